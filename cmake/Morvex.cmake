@@ -1,0 +1,45 @@
+# Build helpers: a subsystem folder becomes one static library, a test folder one
+# GoogleTest executable. Sources are globbed so a new file needs no edit here.
+
+# morvex_library(name folder deps...): static library morvex_<name> from <folder>/*.cpp
+# (top level of the folder only; sub-folders with their own CMakeLists.txt build
+# their own targets). Header-only folders still get an INTERFACE target.
+function(morvex_library name folder)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  set(deps)
+  foreach(dep IN LISTS ARGN)
+    list(APPEND deps morvex_${dep})
+  endforeach()
+  if(sources)
+    add_library(morvex_${name} STATIC ${sources})
+    target_include_directories(morvex_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(morvex_${name} PUBLIC ${deps} Threads::Threads)
+  else()
+    add_library(morvex_${name} INTERFACE)
+    target_include_directories(morvex_${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(morvex_${name} INTERFACE ${deps} Threads::Threads)
+  endif()
+endfunction()
+
+# morvex_test(name folder [LABELS l...] [LIBS t...]): executable <name>_tests from
+# tests/<folder>/*.cpp, discovered by CTest. Tests labelled tsan also run in the
+# ThreadSanitizer build; in that build nothing else is registered.
+function(morvex_test name folder)
+  cmake_parse_arguments(T "" "" "LABELS;LIBS" ${ARGN})
+  if(MORVEX_TSAN AND NOT "tsan" IN_LIST T_LABELS)
+    return()
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name}_tests ${sources})
+  target_include_directories(${name}_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${name}_tests PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name}_tests PRIVATE
+    MORVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    MORVEX_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  gtest_discover_tests(${name}_tests
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300)
+endfunction()
