@@ -32,7 +32,8 @@ enum class OpenResult { Ok, Missing, Unreadable };
 // non-blocking: while one writer holds a file no reader or other writer opens it, inside
 // this process too. A writer truncates only after it holds the lock. Returns null when
 // the file cannot be opened; `result`, when given, tells a missing file from one that
-// exists but could not be opened (locked, no permission).
+// exists but could not be opened (locked, no permission, a folder, or a name that
+// several files match when case is ignored, which is neither opened nor created).
 FILE* OpenFileShared(const char* name, const char* mode, platform::OpenResult* result = nullptr);
 
 // Closes a file opened by OpenFileShared and releases its lock.
@@ -47,7 +48,9 @@ bool ReadLine(FILE* file, std::string& line, bool stopAtEof1A = false);
 
 // Saves through a temporary file in the same folder, renamed onto the target's real name
 // once fully written and flushed. `write` returns false to abandon the save; the old
-// file is then left untouched. Returns false when anything failed.
+// file is then left untouched. A new file gets rw-r--r--, a replaced one keeps its
+// permissions; a name that several files match when case is ignored is refused. Returns
+// false when anything failed.
 bool SaveFileAtomic(std::string_view name, const std::function<bool(FILE*)>& write);
 
 // File-name helpers that split on both '\' and '/'. FileNamePart is the text after the
