@@ -1,0 +1,98 @@
+// Finding and reading the language files, and splitting their pair lines.
+#include "app/language_files.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/files.h"
+
+namespace app {
+
+namespace {
+
+constexpr char kLanguageFolder[] = "LANGUAGE";
+
+void TrimLineEnds(std::string_view& side) {
+    while (side.size() > 1) {
+        const char last = side.back();
+        if (last != '\t' && last != '\n' && last != '\r') {
+            break;
+        }
+        side.remove_suffix(1);
+    }
+}
+
+void StoreSide(std::string_view side, char (&field)[kTextSize]) {
+    TrimLineEnds(side);
+    const size_t length = std::min(side.size(), sizeof field - 1);
+    std::memcpy(field, side.data(), length);
+    field[length] = '\0';
+    // A '|' stands for the TAB between a menu text and its accelerator; a final '|'
+    // is kept as written.
+    for (size_t i = 0; i + 1 < length; ++i) {
+        if (field[i] == '|') {
+            field[i] = '\t';
+        }
+    }
+}
+
+}  // namespace
+
+FILE* OpenLanguageFile(std::string_view folder, std::string_view name) {
+    const std::string inLanguageFolder =
+        platform::JoinPath(platform::JoinPath(folder, kLanguageFolder), name);
+    if (FILE* file = OpenFileShared(inLanguageFolder.c_str(), "r")) {
+        return file;
+    }
+    return OpenFileShared(platform::JoinPath(folder, name).c_str(), "r");
+}
+
+bool ReadLinePiece(FILE* file, std::string& line, size_t maxChars) {
+    line.clear();
+    int c = 0;
+    while (line.size() < maxChars && (c = std::fgetc(file)) != EOF) {
+        if (c == '\n') {
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            return true;
+        }
+        line.push_back(static_cast<char>(c));
+    }
+    return !line.empty();
+}
+
+bool ParsePairLine(std::string_view line, TextReplacement& pair) {
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos || equals + 1 == line.size()) {
+        return false;
+    }
+    StoreSide(line.substr(0, equals), pair.source);
+    StoreSide(line.substr(equals + 1), pair.translation);
+    return true;
+}
+
+void ReadPairFile(FILE* file, TextReplacement* table, int count, size_t maxLineChars) {
+    std::memset(table, 0, sizeof(TextReplacement) * static_cast<size_t>(count));
+    std::string line;
+    int used = 0;
+    while (used < count && ReadLinePiece(file, line, maxLineChars)) {
+        if (ParsePairLine(line, table[used])) {
+            ++used;
+        }
+    }
+}
+
+const char* FindExactTranslation(const TextReplacement* table, int count, const char* text) {
+    if (text == nullptr) {
+        return nullptr;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (table[i].source[0] != '\0' && std::strcmp(table[i].source, text) == 0) {
+            return table[i].translation;
+        }
+    }
+    return text;
+}
+
+}  // namespace app
