@@ -1,4 +1,5 @@
 // Word codes: the integer code of a command word, and its display text.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -42,8 +43,9 @@ int WordCode(const char* word, int quiet) {
     // The number is read from a copy, so an expression's closing brace stays in the line
     // for the word executor to step over.
     char number[interp::kLineLength];
-    std::snprintf(number, sizeof number, "%s", word + 1);
-    interp::CutAtLineEnd(number);
+    const std::size_t length = std::min(std::strcspn(word + 1, "\r\n"), sizeof number - 1);
+    std::memcpy(number, word + 1, length);
+    number[length] = '\0';
     if (number[0] == '{') {
         const char* close = std::strchr(number, '}');
         if (close == nullptr || close == number + 1) {
