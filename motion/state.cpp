@@ -1,0 +1,24 @@
+// Definitions of the motion subsystem's process-wide state.
+#include "motion/state.h"
+
+AppDriverSharedMemory* g_SharedMemory = nullptr;
+MotionRecord* g_MotionRecords = nullptr;
+int g_MotionQueueLength = 0;
+
+int g_MotionWriteIndex = 1;
+int g_MotionPrevIndex = 0;
+
+std::atomic<int> g_PreviewMode{0};
+std::atomic<int> g_JogContinuous{0};
+std::atomic<std::thread*> g_JobThread{nullptr};
+
+void ResetMotionState() {
+    g_SharedMemory = nullptr;
+    g_MotionRecords = nullptr;
+    g_MotionQueueLength = 0;
+    g_MotionWriteIndex = 1;
+    g_MotionPrevIndex = 0;
+    g_PreviewMode = 0;
+    g_JogContinuous = 0;
+    g_JobThread = nullptr;
+}
