@@ -1,0 +1,178 @@
+// The simulated card's logic without its lock: command protocol, FIFO execution on the
+// card clock, interrupts, reset and boot. SimCard owns one and serialises every call.
+//
+// Card time is kept in picoseconds. Ticks are scheduled in TickClock counts from the end
+// of the last boot (the epoch), so tick boundaries do not drift however long the card
+// runs: a boundary at n counts lies at epoch + n * 10^12 / TickClock ps.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "platform/cardsim/info_memory.h"
+#include "platform/cardsim/sim_card.h"
+#include "platform/cardsim/timer8254.h"
+
+namespace cardsim {
+
+inline constexpr int64_t kReadQuantumPs = 250'000;
+inline constexpr int64_t kBootPs = 1'000'000'000;  // 1 ms busy after the run line rises
+inline constexpr int kAckPhaseReads = 2;            // status reads per handshake phase
+inline constexpr uint16_t kDefaultPeriod = kTickClockHz / 1000;
+inline constexpr unsigned kDefaultFifoSize = 512;
+inline constexpr unsigned kDefaultStepsPerInterrupt = 30;
+// Room the busy threshold leaves in the FIFO: the plug-in sends a whole batch (one
+// tick's commands, at most 11, plus a laser-mode command) whenever busy is clear.
+inline constexpr unsigned kBatchRoom = 16;
+
+template <typename T>
+class BoundedLog {
+ public:
+  void Add(const T& entry) {
+    entries_.push_back(entry);
+    while (entries_.size() > capacity_) {
+      entries_.pop_front();
+    }
+  }
+  void SetCapacity(std::size_t capacity) {
+    capacity_ = capacity;
+    while (entries_.size() > capacity_) {
+      entries_.pop_front();
+    }
+  }
+  void Clear() { entries_.clear(); }
+  const std::deque<T>& Entries() const { return entries_; }
+
+ private:
+  std::deque<T> entries_;
+  std::size_t capacity_ = 65536;
+};
+
+class CardLogic {
+ public:
+  explicit CardLogic(const SimCardConfig& config);
+
+  // Moves card time forward to `timePs` (never back), running boot, ticks and interrupts.
+  void AdvanceTo(int64_t timePs);
+  int64_t Now() const { return nowPs_; }
+
+  void WriteOutput(uint32_t value);
+  uint32_t Output() const { return output_; }
+  // Busy and acknowledge bits for one status read; each read moves the handshake on.
+  uint32_t ReadStatusBits();
+  void WriteIntCtlA(uint32_t value);
+  void WriteIntCtlB(uint32_t value);
+  uint32_t IntCtlA() const { return intCtlA_; }
+  uint32_t IntCtlB() const { return intCtlB_; }
+  Timer8254& Timer() { return timer_; }
+  int64_t TimerClocks() const { return nowPs_ / (kPsPerSecond / kTimerClockHz); }
+
+  uint64_t Delivered() const { return delivered_; }
+  uint64_t TakePending();
+  uint64_t Pending() const { return pending_; }
+
+  const StepPositions& Positions() const { return positions_; }
+  void SetDirectionInversion(uint8_t mask) { dirInversion_ = mask; }
+  void SetIdentity(std::string text) { identity_ = std::move(text); }
+  void SetFaults(unsigned faults);
+  unsigned Faults() const { return faults_; }
+
+  void FillState(SimCardState& state);
+  BoundedLog<DecodedCommand>& Commands() { return commands_; }
+  BoundedLog<OutputWrite>& Outputs() { return outputs_; }
+  BoundedLog<ExecutedTick>& Ticks() { return ticks_; }
+
+ private:
+  struct Command {
+    uint8_t code;
+    uint8_t value;
+    uint8_t extra;
+  };
+
+  // card_protocol.cpp
+  void EnterReset();
+  void Strobe(int strobe, uint8_t lane);
+  void Decode(uint8_t code);
+  bool Busy() const;
+  void StartHandshake(bool answer);
+  InfoMemory Info() const;
+
+  // card_execution.cpp
+  bool Queue(const Command& c);
+  void Apply(const Command& c);
+  void Halt();
+  void LoseSteps(uint8_t stepBits);
+  void BeginTick(int64_t targetPs);
+  void RunIdle(int64_t targetPs);
+  int64_t CountsToPs(int64_t counts) const;
+  int64_t LastBoundaryAtOrBefore(int64_t timePs) const;
+  uint32_t EffectivePeriod() const { return period_ == 0 ? 0x10000 : period_; }
+  void RecomputeBusyThreshold();
+
+  // card_interrupts.cpp
+  bool Deliverable() const;
+  void CountTicks(int64_t ticks);
+  void Raise(uint64_t count);
+  void ReleaseHeld();
+
+  std::string identity_;
+  unsigned faults_ = 0;
+  int64_t nowPs_ = 0;
+
+  uint32_t output_ = 0;
+  uint32_t intCtlA_ = 0;
+  uint32_t intCtlB_ = 0;
+  std::optional<uint8_t> valueLatch_;
+  std::optional<uint8_t> extraLatch_;
+
+  bool inReset_ = true;
+  bool booting_ = false;
+  int64_t bootEndPs_ = 0;
+
+  int ackPhase_ = 0;
+  int ackReads_ = 0;
+  bool ackAnswer_ = false;
+
+  std::deque<Command> fifo_;
+  unsigned fifoSize_ = kDefaultFifoSize;
+  unsigned busyRequested_ = 0;
+  unsigned busyThreshold_ = kDefaultFifoSize / 2;
+  unsigned stepsPerInterrupt_ = kDefaultStepsPerInterrupt;
+  uint16_t period_ = kDefaultPeriod;
+  uint8_t dirLines_ = 0;
+  uint8_t stepSetting_ = 0;
+  uint8_t pulseWidth_ = 0;
+  uint8_t parameter232_ = 0;
+  uint8_t laserMode_ = 0;
+  uint16_t laserWidth_ = 0;
+
+  int64_t epochPs_ = 0;
+  int64_t cursorCounts_ = 0;  // start of the tick under way, or of the next one
+  bool tickActive_ = false;
+  int64_t tickEndCounts_ = 0;
+
+  bool started_ = false;
+  bool held_ = false;
+  int64_t ticksSinceInterrupt_ = 0;
+  uint64_t raised_ = 0;
+  uint64_t delivered_ = 0;
+  uint64_t pending_ = 0;
+
+  uint32_t resets_ = 0;
+  uint32_t halts_ = 0;
+  uint32_t overflows_ = 0;
+  uint8_t dirInversion_ = 0;
+  StepPositions positions_{};
+  std::array<int64_t, kStepLines> pulses_{};
+  std::array<uint32_t, kStepLines> lost_{};
+
+  Timer8254 timer_;
+  BoundedLog<DecodedCommand> commands_;
+  BoundedLog<OutputWrite> outputs_;
+  BoundedLog<ExecutedTick> ticks_;
+};
+
+}  // namespace cardsim
