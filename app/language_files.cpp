@@ -1,9 +1,6 @@
 // Finding and reading the language files, and splitting their pair lines.
 #include "app/language_files.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "platform/files.h"
 
 namespace app {
@@ -12,21 +9,9 @@ namespace {
 
 constexpr char kLanguageFolder[] = "LANGUAGE";
 
-void TrimLineEnds(std::string_view& side) {
-    while (side.size() > 1) {
-        const char last = side.back();
-        if (last != '\t' && last != '\n' && last != '\r') {
-            break;
-        }
-        side.remove_suffix(1);
-    }
-}
-
 void StoreSide(std::string_view side, char (&field)[kTextSize]) {
-    TrimLineEnds(side);
-    const size_t length = std::min(side.size(), sizeof field - 1);
-    std::memcpy(field, side.data(), length);
-    field[length] = '\0';
+    CopyText(TrimLineEnds(side, 1), field);
+    const size_t length = std::strlen(field);
     // A '|' stands for the TAB between a menu text and its accelerator; a final '|'
     // is kept as written.
     for (size_t i = 0; i + 1 < length; ++i) {
@@ -37,6 +22,14 @@ void StoreSide(std::string_view side, char (&field)[kTextSize]) {
 }
 
 }  // namespace
+
+std::string_view TrimLineEnds(std::string_view text, size_t keep) {
+    while (text.size() > keep &&
+           (text.back() == '\t' || text.back() == '\n' || text.back() == '\r')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
 
 FILE* OpenLanguageFile(std::string_view folder, std::string_view name) {
     const std::string inLanguageFolder =

@@ -2,7 +2,9 @@
 // are read and how a translation pair is split.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,18 @@ FILE* OpenLanguageFile(std::string_view folder, std::string_view name);
 // line comes as the next piece. The line end (LF, and a CR before it) is dropped. False
 // at the end of the file with nothing read.
 bool ReadLinePiece(FILE* file, std::string& line, size_t maxChars);
+
+// Copies a text into a fixed field, cut to the field's size less its terminator.
+template <size_t N>
+void CopyText(std::string_view text, char (&field)[N]) {
+    const size_t length = std::min(text.size(), N - 1);
+    std::memcpy(field, text.data(), length);
+    field[length] = '\0';
+}
+
+// The text without its trailing TAB, CR and LF characters; the first `keep` characters
+// always stay.
+std::string_view TrimLineEnds(std::string_view text, size_t keep);
 
 // Splits "source=translation" into a pair: both sides lose trailing TAB, CR and LF (never
 // their first character), are cut to 255 characters, and every '|' but a side's last

@@ -41,19 +41,6 @@ constexpr TooltipSlot kTooltipSlots[app::kUsedTooltipCount] = {
     {"SAVE", "Save Manually Digitzed File (Ctrl+W)"},
 };
 
-std::string_view TrimLineEnds(std::string_view text) {
-    while (!text.empty() && (text.back() == '\t' || text.back() == '\n' || text.back() == '\r')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-void CopyText(std::string_view text, char (&field)[app::kTextSize]) {
-    const size_t length = std::min(text.size(), sizeof field - 1);
-    std::memcpy(field, text.data(), length);
-    field[length] = '\0';
-}
-
 void LoadPairTable(const char* name, TextReplacement* table, int count) {
     FILE* file = app::OpenLanguageFile(g_ProgramFolder, name);
     if (file == nullptr) {
@@ -76,7 +63,7 @@ void CMorvexApp::LoadMiscTextFile(const char* name) {
 void CMorvexApp::LoadToolbarTextFile(const char* name) {
     std::memset(m_TooltipTexts, 0, sizeof m_TooltipTexts);
     for (int slot = 0; slot < app::kUsedTooltipCount; ++slot) {
-        CopyText(kTooltipSlots[slot].text, m_TooltipTexts[slot]);
+        app::CopyText(kTooltipSlots[slot].text, m_TooltipTexts[slot]);
     }
 
     FILE* file = app::OpenLanguageFile(g_ProgramFolder, name);
@@ -89,11 +76,11 @@ void CMorvexApp::LoadToolbarTextFile(const char* name) {
         if (equals == std::string::npos) {
             continue;
         }
-        const std::string_view keyPart = TrimLineEnds(std::string_view(line).substr(0, equals));
+        const std::string_view text(line);
+        const std::string_view keyPart = app::TrimLineEnds(text.substr(0, equals), 0);
         for (int slot = 0; slot < app::kUsedTooltipCount; ++slot) {
             if (keyPart.starts_with(kTooltipSlots[slot].key)) {
-                CopyText(TrimLineEnds(std::string_view(line).substr(equals + 1)),
-                         m_TooltipTexts[slot]);
+                app::CopyText(app::TrimLineEnds(text.substr(equals + 1), 0), m_TooltipTexts[slot]);
                 break;
             }
         }

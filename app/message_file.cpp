@@ -66,9 +66,7 @@ bool ApplyMessageLine(std::string_view line, MessageTableEntry* table) {
         colour |= static_cast<int32_t>(value & 0xFF) << (8 * part);
     }
     MessageTableEntry& entry = table[number];
-    const size_t length = std::min(text.size(), sizeof entry.text - 1);
-    std::memcpy(entry.text, text.data(), length);
-    entry.text[length] = '\0';
+    app::CopyText(text, entry.text);
     entry.colour = colour;
     return true;
 }
