@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "app/machine_busy.h"
+
 CMorvexApp g_App;
 
 CMorvexApp& GetApp() { return g_App; }
@@ -10,6 +12,8 @@ CMorvexApp& GetApp() { return g_App; }
 CMorvexApp::CMorvexApp() { ResetToStartState(); }
 
 CMorvexApp::~CMorvexApp() = default;
+
+int CMorvexApp::GetAxisCount() { return ::GetAxisCount(); }
 
 void CMorvexApp::ResetToStartState() {
     m_History.newest = -1;

@@ -53,6 +53,9 @@ public:
     // than '.' and '-', or when '.' occurs more than once.
     static bool IsNumberText(const char* text, int length);
 
+    // The number of configured axes, 0-8.
+    static int GetAxisCount();
+
     // ---- Settings editor, file dialogs, registry, jog keys
     // Whether the settings editor exists in the program folder and can be read.
     static bool HasSettingsEditor();
