@@ -24,9 +24,7 @@ void SimCard::Impl::ClockLoop(uint64_t generation) {
     }
     const auto wall = std::chrono::steady_clock::now() - wallStart;
     const int64_t wallPs = std::chrono::duration_cast<std::chrono::nanoseconds>(wall).count() * 1000;
-    const uint64_t deliveredBefore = logic.Delivered();
-    logic.AdvanceTo(cardStart + wallPs);
-    NotifyIfDelivered(deliveredBefore);
+    AdvanceLocked(cardStart + wallPs);
   }
 }
 

@@ -63,9 +63,7 @@ uint32_t Merge(uint32_t old, uint32_t value, int lane, int width) {
 uint32_t SimCard::Impl::Read(int space, uint32_t offset, int width) {
   const Target t = Find(space, offset, width);
   std::unique_lock lock(mutex);
-  const uint64_t deliveredBefore = logic.Delivered();
-  logic.AdvanceTo(logic.Now() + kReadQuantumPs);
-  NotifyIfDelivered(deliveredBefore);
+  AdvanceLocked(logic.Now() + kReadQuantumPs);
   switch (t.reg) {
     case Reg::kStatus: {
       const uint32_t cardBits = logic.ReadStatusBits();
@@ -108,6 +106,12 @@ void SimCard::Impl::Write(int space, uint32_t offset, uint32_t value, int width)
     case Reg::kNull: break;
     case Reg::kNone: ++unmappedAccesses; break;
   }
+  NotifyIfDelivered(deliveredBefore);
+}
+
+void SimCard::Impl::AdvanceLocked(int64_t timePs) {
+  const uint64_t deliveredBefore = logic.Delivered();
+  logic.AdvanceTo(timePs);
   NotifyIfDelivered(deliveredBefore);
 }
 

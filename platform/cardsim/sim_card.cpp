@@ -15,17 +15,13 @@ void SimCard::AdvanceTicks(int64_t tickClockCounts) {
   const int64_t ps =
       static_cast<int64_t>(static_cast<__int128>(tickClockCounts) * kPsPerSecond / kTickClockHz);
   std::lock_guard lock(impl_->mutex);
-  const uint64_t deliveredBefore = impl_->logic.Delivered();
-  impl_->logic.AdvanceTo(impl_->logic.Now() + std::max<int64_t>(ps, 0));
-  impl_->NotifyIfDelivered(deliveredBefore);
+  impl_->AdvanceLocked(impl_->logic.Now() + std::max<int64_t>(ps, 0));
 }
 
 void SimCard::AdvanceSeconds(double seconds) {
   const int64_t ps = static_cast<int64_t>(std::llround(seconds * static_cast<double>(kPsPerSecond)));
   std::lock_guard lock(impl_->mutex);
-  const uint64_t deliveredBefore = impl_->logic.Delivered();
-  impl_->logic.AdvanceTo(impl_->logic.Now() + std::max<int64_t>(ps, 0));
-  impl_->NotifyIfDelivered(deliveredBefore);
+  impl_->AdvanceLocked(impl_->logic.Now() + std::max<int64_t>(ps, 0));
 }
 
 int64_t SimCard::NowPs() const {

@@ -179,14 +179,16 @@ class SimCard {
   void AdvanceTicks(int64_t tickClockCounts);
   void AdvanceSeconds(double seconds);
   int64_t NowPs() const;
-  // A thread that advances the clock with wall time (never ahead of it is moved back).
+  // A thread that advances the clock with wall time for the running program. A clock
+  // that register reads have moved ahead of wall time waits for it.
   void StartClockThread();
   void StopClockThread();
 
   // Interrupts delivered to the host and not yet taken. WaitForInterrupt waits up to
   // timeout (wall time) for one, takes every pending one and returns how many it took:
   // 0 on timeout or when WakeWaiters was called. Several delivered before the host took
-  // them come back as one call with their count.
+  // them come back as one call with their count. Waiters must have returned before the
+  // card is destroyed.
   int WaitForInterrupt(std::chrono::nanoseconds timeout);
   uint64_t PendingInterrupts() const;
   void WakeWaiters();

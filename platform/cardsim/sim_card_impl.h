@@ -17,6 +17,9 @@ struct SimCard::Impl {
 
   uint32_t Read(int space, uint32_t offset, int width);
   void Write(int space, uint32_t offset, uint32_t value, int width);
+  // Moves card time on to `timePs` and wakes interrupt waiters when that delivered an
+  // interrupt. Called with the lock held.
+  void AdvanceLocked(int64_t timePs);
   // Wakes interrupt waiters when the logic delivered since `deliveredBefore`. Called with
   // the lock held.
   void NotifyIfDelivered(uint64_t deliveredBefore);

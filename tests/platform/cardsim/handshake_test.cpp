@@ -65,12 +65,8 @@ TEST(Handshake, InformationMemoryMirrorsTheCardSettings) {
   EXPECT_EQ(info.substr(10, 10), std::string("not PIC\0\0\0", 10));
   EXPECT_EQ(info.substr(32, 6), std::string("\x00\x01\x64\x00\x0C\x00", 6));
   EXPECT_EQ(info.substr(20, 4), std::string(4, '\0')) << "no reset yet";
-  uint8_t crc = 0;
-  for (int i = 0; i < 50; ++i) {
-    crc ^= static_cast<uint8_t>(info[i]);
-    for (int bit = 0; bit < 8; ++bit) crc = static_cast<uint8_t>(crc & 0x80 ? crc << 1 ^ 0x07 : crc << 1);
-  }
-  EXPECT_EQ(static_cast<uint8_t>(info[50]), crc);
+  // CRC-8, polynomial 0x07 (check value 0xF4 for "123456789"), of bytes 0-49 above.
+  EXPECT_EQ(static_cast<uint8_t>(info[50]), 0xC9);
   EXPECT_FALSE(driver.ReadInfoBit(51 * 8)) << "past the end reads 0";
 }
 
