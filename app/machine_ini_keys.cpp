@@ -1,0 +1,251 @@
+// The key table of the machine settings file, in the order keys are compared.
+//
+// The order matters only for the short-compared entries (RETRACT= matches every key
+// beginning with RETR, VIRTIN without its '=', ...); no line matches two entries. A key
+// whose handler is not written yet holds null and is reported when it appears.
+#include <array>
+#include <cstddef>
+#include <cstring>
+
+#include "app/machine_ini.h"
+
+namespace {
+
+// An entry compared over its whole text, '=' included.
+template <std::size_t N>
+constexpr MachineIniKey Key(const char (&text)[N], MachineIniHandler handler = nullptr) {
+    return {text, static_cast<int>(N - 1), handler, false};
+}
+
+// An entry compared over only its first `length` characters.
+constexpr MachineIniKey ShortKey(const char* text, int length,
+                                 MachineIniHandler handler = nullptr) {
+    return {text, length, handler, false};
+}
+
+// An entry that counts only on the file's first key line.
+template <std::size_t N>
+constexpr MachineIniKey FirstLineKey(const char (&text)[N], MachineIniHandler handler = nullptr) {
+    return {text, static_cast<int>(N - 1), handler, true};
+}
+
+constexpr std::array<MachineIniKey, app::kMachineIniKeyCount> kKeys = {{
+    // Accepted with no effect: the first five were taken before the card was opened,
+    // the others are kept only so that older files read without complaint.
+    Key("TIMERTYPE=", AcceptMachineIniKey),
+    Key("DEMOMODE=", AcceptMachineIniKey),
+    Key("PCI48HREG=", AcceptMachineIniKey),
+    Key("PCI24HREG=", AcceptMachineIniKey),
+    Key("BUFFER=", AcceptMachineIniKey),
+    Key("AXISCHAR=", AcceptMachineIniKey),
+    Key("DCARD=", AcceptMachineIniKey),
+    Key("PASSWORD=", AcceptMachineIniKey),
+    Key("AXISCTRL=", AcceptMachineIniKey),
+    Key("BOUNDARY=", AcceptMachineIniKey),
+    Key("ARC_TOL=", AcceptMachineIniKey),
+    Key("AXIS=", AcceptMachineIniKey),
+    Key("AUTOSIM=", AcceptMachineIniKey),
+    ShortKey("RETRACT=", 4, AcceptMachineIniKey),
+    Key("STEPDIV=", AcceptMachineIniKey),
+    Key("ADJ_PPS", AcceptMachineIniKey),
+    Key("PULSE0=", AcceptMachineIniKey),
+    Key("PULSE1=", AcceptMachineIniKey),
+    Key("PULSE2=", AcceptMachineIniKey),
+    Key("PARAMETRIC=", AcceptMachineIniKey),
+    Key("SST=", AcceptMachineIniKey),
+    Key("SSTNODE=", AcceptMachineIniKey),
+    Key("PORTINIT=", AcceptMachineIniKey),
+    Key("PORTOUT=", AcceptMachineIniKey),
+    Key("PORTIN=", AcceptMachineIniKey),
+    // Keys with handlers of their own.
+    Key("CTRLF1="),
+    Key("CTRLF2="),
+    Key("CTRLF3="),
+    Key("CTRLF4="),
+    Key("CTRLF5="),
+    Key("CTRLF6="),
+    Key("CTRLF7="),
+    Key("CTRLF8="),
+    Key("NUMKP="),
+    Key("ADJTRANS="),
+    Key("KBPAENAB="),
+    Key("PULSEPERINT="),
+    Key("NMODE="),
+    Key("ARRAYTYPE="),
+    Key("G2MODAL="),
+    Key("ARCS="),
+    Key("ARCTYPE="),
+    Key("ARCFEED="),
+    Key("AUTOARCFEED="),
+    Key("CMDSTART="),
+    Key("CMDEND="),
+    Key("BMPSTART="),
+    Key("BMPEND="),
+    Key("CMDABORT="),
+    Key("ERRORABORT="),
+    Key("CMDERROR="),
+    Key("RESTART="),
+    Key("CMDRESTART="),
+    Key("CMDRESTARTFEED="),
+    Key("CMDRESTARTRAPID="),
+    Key("L201="),
+    Key("L202="),
+    Key("L203.1="),
+    FirstLineKey("UNIT="),
+    Key("UNITCONV="),
+    Key("BTNOPTIONS="),
+    Key("RAPIDJOG="),
+    Key("COMCHARS="),
+    Key("COMMATODEC="),
+    Key("SKIPCHARS="),
+    Key("PCI48H="),
+    Key("PCI24H="),
+    Key("WATCH="),
+    Key("TABLE="),
+    Key("DRILLBANK="),
+    Key("COMDLL="),
+    Key("MOBILEDLL="),
+    ShortKey("RAPID_LOCK=", 10),
+    Key("VGROUP="),
+    Key("ATC1="),
+    Key("ATC2="),
+    Key("G37="),
+    Key("G54="),
+    Key("G55="),
+    Key("G56="),
+    Key("G57="),
+    Key("G58="),
+    Key("G59="),
+    Key("G60="),
+    Key("G81SET="),
+    Key("G81DWELL="),
+    Key("G84SET="),
+    Key("LOLIM="),
+    Key("HILIM="),
+    Key("LOBOUND="),
+    Key("HIBOUND="),
+    Key("POSITIONS="),
+    Key("XHC="),
+    Key("MPG="),
+    Key("MPGDIR="),
+    Key("KEYPAD="),
+    Key("KEYPADDIR="),
+    Key("PUMPCONT="),
+    Key("KNIFEMODE="),
+    Key("KNIFEANGLE="),
+    Key("SAWMODE="),
+    Key("SOFTLIM="),
+    Key("G28MOVE="),
+    ShortKey("G28ALTMOVE=", 10),
+    Key("G28COORD="),
+    Key("G28CHECK="),
+    Key("G28CHECKTOL="),
+    Key("ARC_ERR="),
+    Key("ARC_MIN="),
+    Key("G08="),
+    Key("G09="),
+    Key("VSCALE="),
+    Key("VMATCH="),
+    Key("PATH="),
+    ShortKey("FILETYPE=", 5),
+    Key("DIR="),
+    Key("LIB="),
+    Key("AUTOMODE="),
+    Key("AUTOSET="),
+    Key("AUTODIR="),
+    Key("AUTOFDIR="),
+    Key("AUTODELAYCMD="),
+    Key("LOGFILE="),
+    Key("LOGDIR="),
+    Key("HELPFILE="),
+    Key("BITMAPDIR="),
+    Key("HOMEDIR="),
+    Key("SPINCHAR="),
+    Key("SPINDLE="),
+    Key("FREQ="),
+    Key("PWM="),
+    Key("DA="),
+    Key("PWMDA="),
+    Key("AD="),
+    Key("BMPMARGIN="),
+    Key("BMPSET="),
+    Key("BMPOFFSET="),
+    Key("LASER="),
+    Key("MAXSTEPV="),
+    Key("MAXSTEPVLASER="),
+    Key("ACCEL="),
+    Key("EDITOR="),
+    Key("BMPEDITOR="),
+    Key("LASERSCAN="),
+    Key("SCAN="),
+    Key("FSLOCK="),
+    Key("MAXTRANS="),
+    Key("MAXPARAM="),
+    Key("BACKLASH="),
+    Key("OVERRIDE="),
+    Key("AXISSPEC="),
+    Key("ALTAXISSPEC="),
+    Key("AXISLO="),
+    Key("AXISHI="),
+    Key("ALTAXISLO="),
+    Key("ALTAXISHI="),
+    Key("EXALTAXISLO="),
+    Key("EXALTAXISHI="),
+    Key("AXISVEL="),
+    Key("AXISADJ="),
+    Key("AXISBRAKE="),
+    Key("AXISMODE="),
+    Key("PRESETDIR="),
+    Key("DIRLOW="),
+    Key("HOLDDIR="),
+    Key("STEPPULSE="),
+    Key("CONTDELAY="),
+    Key("LIM_CNT="),
+    Key("G28_LIM_CNT="),
+    Key("LIM_STEP="),
+    Key("ESC_STEP="),
+    Key("LIM_MODE="),
+    Key("LIM_BUF="),
+    Key("AUXOUT="),
+    Key("AUTOAUX="),
+    Key("AUXOUTVEL="),
+    Key("AUTOREPEAT="),
+    Key("LHC="),
+    Key("LHCVEL="),
+    Key("LHCDISAB="),
+    Key("AUTOGAS="),
+    Key("THCLIM="),
+    Key("THC="),
+    Key("THCDIV="),
+    Key("THCVEL="),
+    Key("THCDISAB="),
+    Key("THCAUTO="),
+    Key("THCBTN="),
+    Key("TORCHBEVEL="),
+    ShortKey("VIRTIN=", 6),
+    Key("AUXIN="),
+    Key("ENAB="),
+    Key("SIGNAL="),
+    Key("G28REQ="),
+    Key("ANYKEY="),
+    Key("CUTCOMP="),
+    Key("MAPPING="),
+    Key("AXISMAP="),
+    Key("SURFACEMAP="),
+    Key("GRIDMAP="),
+}};
+
+}  // namespace
+
+std::span<const MachineIniKey> MachineIniKeys() { return kKeys; }
+
+const MachineIniKey* FindMachineIniKey(const char* line, std::span<const MachineIniKey> keys) {
+    for (const MachineIniKey& key : keys) {
+        if (std::strncmp(line, key.text, static_cast<std::size_t>(key.compareLength)) == 0) {
+            return &key;
+        }
+    }
+    return nullptr;
+}
+
+void AcceptMachineIniKey(MachineIniReader&) {}
