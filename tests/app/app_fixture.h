@@ -3,9 +3,6 @@
 #pragma once
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +14,7 @@
 #include "app/state.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
+#include "platform/temp_folder.h"
 
 namespace apptest {
 
@@ -31,37 +29,6 @@ inline std::vector<CCmdDisplayMsg> DrainQueue() {
     }
     return lines;
 }
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "morvex-app-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            ADD_FAILURE() << "cannot make a temporary folder";
-        }
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-
-    // Writes `content` byte for byte to `relative`, making its folders.
-    std::filesystem::path Write(const std::string& relative, const std::string& content) const {
-        const std::filesystem::path file = path_ / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream out(file, std::ios::binary);
-        out << content;
-        return file;
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 // A shared block whose axis count is `axisCount`, in place for the object's life.
 class ScopedAxisCount {
@@ -84,14 +51,16 @@ private:
 // A clean application core with the built-in messages and a temporary program folder.
 class AppTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { StartClean(); }
+    // Also for a table's rows, so each starts from the same state.
+    void StartClean() {
         ResetAppState();
         LoadDefaultMessages(GetApp());
         std::snprintf(g_ProgramFolder, sizeof g_ProgramFolder, "%s", folder_.Path().c_str());
     }
     void TearDown() override { ResetAppState(); }
 
-    TempFolder folder_;
+    testing_support::TempFolder folder_;
 };
 
 }  // namespace apptest

@@ -203,7 +203,7 @@ TEST_F(AppTest, JobFileFilterFromTheTypeList) {
 }
 
 TEST_F(AppTest, RegistryValuesDefaultToOneAndRoundTrip) {
-    platform::RegistryStore store(folder_.Path().string());
+    platform::RegistryStore store(folder_.Path());
     CMorvexApp::LoadRegistrySettings(store);
     EXPECT_EQ(g_KeyboardJog, 1);
     EXPECT_EQ(g_HistoryFilterFiles, 1);
@@ -215,7 +215,7 @@ TEST_F(AppTest, RegistryValuesDefaultToOneAndRoundTrip) {
     ASSERT_TRUE(CMorvexApp::SaveRegistrySettings(store));
     ResetAppState();
 
-    platform::RegistryStore reopened(folder_.Path().string());
+    platform::RegistryStore reopened(folder_.Path());
     CMorvexApp::LoadRegistrySettings(reopened);
     EXPECT_EQ(g_KeyboardJog, 0);
     EXPECT_EQ(g_HistoryFilterFiles, 0);
@@ -238,7 +238,7 @@ TEST_F(AppTest, MachineSettingsStartsTheEditorAndClosesTheView) {
     ASSERT_EQ(launches.size(), 1u);
     EXPECT_EQ(launches[0].program, "Knobwell.exe");
     EXPECT_EQ(launches[0].args, std::vector<std::string>{"-wCNC"});
-    EXPECT_EQ(launches[0].folder, folder_.Path().string());
+    EXPECT_EQ(launches[0].folder, folder_.Path());
     const auto messages = view.Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].message, 0x0010u);

@@ -84,7 +84,7 @@ TEST_F(JobFileListTest, EqualKeysKeepTheFolderOrder) {
 
 TEST_F(JobFileListTest, SubFoldersAreListedLikeFiles) {
     SetTypes("*.tap");
-    std::filesystem::create_directory(folder_.Path() / "X.TAP");
+    std::filesystem::create_directory(folder_ / "X.TAP");
     folder_.Write("part.b.tap", "");
     folder_.Write("NOEXT", "");
     folder_.Write("part.tap", "");
@@ -110,7 +110,7 @@ TEST_F(JobFileListTest, MissingFolderGivesAnEmptyList) {
     folder_.Write("a.tap", "");
     List(1);
     ASSERT_EQ(g_JobFileCount, 1);
-    ListJobFiles((folder_.Path() / "missing").c_str(), 1);
+    ListJobFiles((folder_ / "missing").c_str(), 1);
     EXPECT_EQ(g_JobFileCount, 0);
     EXPECT_EQ(g_JobFileList[0], nullptr);
 }

@@ -57,8 +57,7 @@ TEST_F(AppTest, PairLinesAreSplitAndCleaned) {
     };
     for (const PairCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetAppState();
-        std::snprintf(g_ProgramFolder, sizeof g_ProgramFolder, "%s", folder_.Path().c_str());
+        StartClean();
         folder_.Write("MISCTEXT.INI", std::string(c.line) + "\n");
         GetApp().LoadMiscTextFile("MISCTEXT.INI");
         EXPECT_STREQ(GetApp().m_MiscTexts[0].source, c.source);
@@ -132,7 +131,7 @@ TEST_F(AppTest, MissingLanguageFilesLeaveBuiltInTexts) {
 }
 
 TEST_F(AppTest, DialogTableIsReadEachTimeADialogOpens) {
-    const std::string folder = folder_.Path().string();
+    const std::string folder = folder_.Path();
     folder_.Write("LANGUAGE/POSDLG.INI", "Positions=Positionen\nOK=Gut\n");
     ASSERT_TRUE(LoadDialogTextFile(folder.c_str(), "POSDLG.INI"));
     EXPECT_STREQ(LookupDialogText("Positions"), "Positionen");
@@ -149,7 +148,7 @@ TEST_F(AppTest, DialogTableIsReadEachTimeADialogOpens) {
 }
 
 TEST_F(AppTest, DialogLinesAreReadIn255CharacterPieces) {
-    const std::string folder = folder_.Path().string();
+    const std::string folder = folder_.Path();
     folder_.Write("HOMEDLG.INI", std::string(250, 'a') + "=bcdefgh=ij\n");
     ASSERT_TRUE(LoadDialogTextFile(folder.c_str(), "HOMEDLG.INI"));
     EXPECT_STREQ(GetApp().m_DialogTexts[0].translation, "bcde");

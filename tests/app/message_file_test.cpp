@@ -37,9 +37,7 @@ TEST_F(AppTest, MessageFileLinesReplaceOrAreSkipped) {
     };
     for (const OverlayCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetAppState();
-        LoadDefaultMessages(GetApp());
-        std::snprintf(g_ProgramFolder, sizeof g_ProgramFolder, "%s", folder_.Path().c_str());
+        StartClean();
         folder_.Write("MESSAGES.INI", std::string(c.line) + "\r\n");
         GetApp().LoadMessageFile("MESSAGES.INI");
         EXPECT_EQ(EntryText(c.number), c.text);
