@@ -40,34 +40,40 @@ TEST(MachineIniLineTest, CleansLikeTheFileGrammar) {
     }
 }
 
-TEST(MachineIniLineTest, IntegerReadingSelectsItsBase) {
+// Every key line gets both readings: the integer one selects its base, the float one is
+// decimal only.
+TEST(MachineIniLineTest, NumberReadings) {
     struct Case {
         const char* value;
-        int expected;
+        int integer;
+        float decimal;
     } cases[] = {
-        {"010", 8},          {"0X1F", 31},        {"0x1f", 31},     {"12", 12},
-        {" 42 TEXT", 42},    {"-7", -7},          {"+5", 5},        {"08", 0},
-        {"ABC", 0},          {"", 0},             {"1.9", 1},       {"99999999999", INT_MAX},
-        {"-99999999999", INT_MIN},
+        {"010", 8, 10.0f},
+        {"0X1F", 31, 0.0f},
+        {"0x1f", 31, 0.0f},
+        {"08", 0, 8.0f},
+        {" 42 TEXT", 42, 42.0f},
+        {" -2.25X", -2, -2.25f},
+        {"+3", 3, 3.0f},
+        {".5", 0, 0.5f},
+        {"5.", 5, 5.0f},
+        {"1E3", 1, 1000.0f},
+        {"1E", 1, 1.0f},
+        {"INF", 0, 0.0f},
+        {"NAN", 0, 0.0f},
+        {"", 0, 0.0f},
+        {".", 0, 0.0f},
+        {"R100", 0, 0.0f},
+        {"99999999999", INT_MAX, 99999999999.0f},
+        {"-99999999999", INT_MIN, -99999999999.0f},
+        {"1E400", 1, FLT_MAX},
+        {"-1E400", -1, -FLT_MAX},
+        {"1E-400", 1, 0.0f},
+        {"1E39", 1, FLT_MAX},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ReadIniInteger(c.value), c.expected) << c.value;
-    }
-}
-
-TEST(MachineIniLineTest, FloatReadingIsDecimalOnly) {
-    struct Case {
-        const char* value;
-        float expected;
-    } cases[] = {
-        {"1.5", 1.5f},       {" -2.25X", -2.25f}, {"+3", 3.0f},      {".5", 0.5f},
-        {"5.", 5.0f},        {"1E3", 1000.0f},    {"1E", 1.0f},      {"010", 10.0f},
-        {"0X10", 0.0f},      {"INF", 0.0f},       {"NAN", 0.0f},     {"", 0.0f},
-        {".", 0.0f},         {"R100", 0.0f},      {"1E400", FLT_MAX}, {"-1E400", -FLT_MAX},
-        {"1E-400", 0.0f},    {"1E39", FLT_MAX},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ReadIniFloat(c.value), c.expected) << c.value;
+        EXPECT_EQ(ReadIniInteger(c.value), c.integer) << c.value;
+        EXPECT_EQ(ReadIniFloat(c.value), c.decimal) << c.value;
     }
 }
 

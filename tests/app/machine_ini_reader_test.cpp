@@ -40,11 +40,16 @@ TEST_F(MachineIniTest, HandlersGetTheValueAndItsReadings) {
     }
 }
 
-TEST_F(MachineIniTest, AKeyGivenTwiceReachesItsHandlerTwiceInFileOrder) {
-    const KeyTable table = WithHandler({"MAXSTEPV="}, RecordingHandler);
-    Load("MAXSTEPV=1000\nMAXSTEPV=2000\n", table);
-    ASSERT_EQ(g_HandledLines.size(), 2u);
-    EXPECT_EQ(g_HandledLines.back().value, "2000");
+int g_StoredSetting = 0;
+
+void StoreSetting(MachineIniReader& reader) { g_StoredSetting = reader.intValue; }
+
+TEST_F(MachineIniTest, AKeyGivenTwiceKeepsTheLastValue) {
+    const KeyTable table = WithHandler({"MAXSTEPV="}, StoreSetting);
+    const auto messages = Load("MAXSTEPV=1000\nFOO=5\nmaxstepv=2000 [faster\n", table);
+    EXPECT_EQ(g_StoredSetting, 2000);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, "FOO=5\n");
 }
 
 TEST_F(MachineIniTest, UnitCountsOnlyOnTheFirstKeyLine) {
