@@ -3,22 +3,22 @@
 
 # morvex_library(name folder deps...): static library morvex_<name> from <folder>/*.cpp
 # (top level of the folder only; sub-folders with their own CMakeLists.txt build
-# their own targets). Header-only folders still get an INTERFACE target.
+# their own targets).
 function(morvex_library name folder)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   set(deps)
   foreach(dep IN LISTS ARGN)
     list(APPEND deps morvex_${dep})
   endforeach()
-  if(sources)
-    add_library(morvex_${name} STATIC ${sources})
-    target_include_directories(morvex_${name} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_link_libraries(morvex_${name} PUBLIC ${deps} Threads::Threads)
-  else()
-    add_library(morvex_${name} INTERFACE)
-    target_include_directories(morvex_${name} INTERFACE ${CMAKE_SOURCE_DIR})
-    target_link_libraries(morvex_${name} INTERFACE ${deps} Threads::Threads)
+  if(NOT sources)
+    # Always a static library, so the subsystems may reach each other in a cycle.
+    set(sources ${CMAKE_BINARY_DIR}/empty_${name}.cpp)
+    file(WRITE ${sources} "")
   endif()
+  add_library(morvex_${name} STATIC ${sources})
+  target_include_directories(morvex_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(morvex_${name} PUBLIC ${deps} Threads::Threads)
+  set_property(TARGET morvex_${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
 endfunction()
 
 # morvex_test(name folder [LABELS l...] [LIBS t...]): executable <name>_tests from
