@@ -2,22 +2,20 @@
 // words, and the controller's helpers under the interrupt lock.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "motion/shared/controller_access.h"
 #include "motion/shared/record_fields.h"
 #include "motion/shared/shared_fields.h"
+#include "tests/motion/block_buffer.h"
 
 namespace {
 
-struct alignas(64) BlockBuffer {
-    unsigned char bytes[sizeof(AppDriverSharedMemory)] = {};
-};
-
 class FieldAccessTest : public ::testing::Test {
 protected:
-    std::unique_ptr<BlockBuffer> buffer_ = std::make_unique<BlockBuffer>();
+    std::unique_ptr<BlockBuffer> buffer_ = MakeBlockBuffer();
     unsigned char* block_ = buffer_->bytes;
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "motion/shared/shared_fields.h"
+#include "tests/motion/block_buffer.h"
 #include "tests/motion/layout_check.h"
 
 namespace {
@@ -13,8 +14,6 @@ namespace {
 using layout_check::Alias;
 using layout_check::Row;
 using layout_check::WritePattern;
-
-constexpr std::size_t kBlockBytes = 11781;
 
 const std::vector<Row>& IoImageRows() {
     static const std::vector<Row> rows = {
@@ -78,10 +77,6 @@ const std::vector<Alias>& IoImageAliases() {
     return aliases;
 }
 
-struct alignas(64) BlockBuffer {
-    unsigned char bytes[kBlockBytes];
-};
-
 TEST(IoImageLayout, TableCoversTheImageWithoutGaps) {
     EXPECT_EQ(sizeof(IoImage), 6724u);
     layout_check::CheckContiguous(IoImageRows(), 2264, 8988);
@@ -92,13 +87,13 @@ TEST(IoImageLayout, QuotedPositionsMatch) {
 }
 
 TEST(IoImageLayout, EveryFieldLandsAtItsBlockOffset) {
-    auto block = std::make_unique<BlockBuffer>();
-    layout_check::CheckRows(block->bytes, kBlockBytes, IoImageRows());
+    auto block = MakeBlockBuffer();
+    layout_check::CheckRows(block->bytes, sizeof(block->bytes), IoImageRows());
 }
 
 // 128 outputs must be countable: the count is a byte that holds 0 to 128.
 TEST(IoImageLayout, OutputCountHoldsAllOutputs) {
-    auto block = std::make_unique<BlockBuffer>();
+    auto block = MakeBlockBuffer();
     Store(block->bytes, shm::OutputCount, 128);
     EXPECT_EQ(Load(block->bytes, shm::OutputCount), 128);
 }

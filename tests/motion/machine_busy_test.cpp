@@ -7,21 +7,18 @@
 #include "app/machine_busy.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
+#include "tests/motion/block_buffer.h"
 
 namespace {
-
-struct alignas(64) BlockBuffer {
-    unsigned char bytes[sizeof(AppDriverSharedMemory)] = {};
-};
 
 class MachineBusyTest : public ::testing::Test {
 protected:
     void SetUp() override { ResetMotionState(); }
     void TearDown() override { ResetMotionState(); }
 
-    AppDriverSharedMemory* Block() { return reinterpret_cast<AppDriverSharedMemory*>(buffer_->bytes); }
+    AppDriverSharedMemory* Block() { return buffer_->Block(); }
 
-    std::unique_ptr<BlockBuffer> buffer_ = std::make_unique<BlockBuffer>();
+    std::unique_ptr<BlockBuffer> buffer_ = MakeBlockBuffer();
 };
 
 TEST_F(MachineBusyTest, TruthTable) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "motion/shared/shared_fields.h"
+#include "tests/motion/block_buffer.h"
 #include "tests/motion/layout_check.h"
 
 namespace {
@@ -15,8 +16,6 @@ namespace {
 using layout_check::Alias;
 using layout_check::Row;
 using layout_check::WritePattern;
-
-constexpr std::size_t kBlockBytes = 11781;
 
 const std::vector<Row>& BlockRows() {
     static const std::vector<Row> rows = {
@@ -533,13 +532,9 @@ const std::vector<Alias>& BlockAliases() {
     return aliases;
 }
 
-struct alignas(64) BlockBuffer {
-    unsigned char bytes[kBlockBytes];
-};
-
 TEST(SharedBlockLayout, TableCoversTheBlockWithoutGaps) {
-    EXPECT_EQ(sizeof(AppDriverSharedMemory), kBlockBytes);
-    layout_check::CheckContiguous(BlockRows(), 0, kBlockBytes);
+    EXPECT_EQ(sizeof(AppDriverSharedMemory), 11781u);
+    layout_check::CheckContiguous(BlockRows(), 0, 11781);
 }
 
 TEST(SharedBlockLayout, OtherNamesPointAtTheSameBytes) {
@@ -547,8 +542,8 @@ TEST(SharedBlockLayout, OtherNamesPointAtTheSameBytes) {
 }
 
 TEST(SharedBlockLayout, EveryFieldLandsAtItsOffset) {
-    auto block = std::make_unique<BlockBuffer>();
-    layout_check::CheckRows(block->bytes, kBlockBytes, BlockRows());
+    auto block = MakeBlockBuffer();
+    layout_check::CheckRows(block->bytes, sizeof(block->bytes), BlockRows());
 }
 
 }  // namespace
