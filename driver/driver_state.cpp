@@ -1,0 +1,21 @@
+// Definitions of the plug-in's globals and their reset to the state at load.
+#include "driver/driver_state.h"
+
+#include "driver/card_queue.h"
+
+const KpKitServices* g_KpServices = nullptr;
+KpDevice* g_KpDevice = nullptr;
+AppDriverSharedMemory* g_KpShared = nullptr;
+void* g_KpRing = nullptr;
+uint8_t* g_KpRasterRow[2] = {nullptr, nullptr};
+uint8_t* g_KpPowerTable = nullptr;
+
+void KpResetDriverState() {
+  g_KpDevice = nullptr;
+  g_KpShared = nullptr;
+  g_KpRing = nullptr;
+  g_KpRasterRow[0] = nullptr;
+  g_KpRasterRow[1] = nullptr;
+  g_KpPowerTable = nullptr;
+  KpClearCardQueue();
+}
