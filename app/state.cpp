@@ -6,11 +6,13 @@
 #include "app/message_queue.h"
 #include "app/settings.h"
 #include "app/settings_program.h"
+#include "app/settings_startup.h"
 #include "app/status_text.h"
 
 void ResetAppState() {
     ResetAppSettings();
     ResetProgramSettings();
+    ResetStartupSettings();
     g_App.ResetToStartState();
     g_MessageQueue.Clear();
     SetJobStatusText({});
