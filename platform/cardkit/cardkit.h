@@ -141,13 +141,15 @@ uint64_t IntCount(Device* handle);
 cardsim::SimCard* SimulatedCard();
 
 // Every register access the plug-in makes, as it crosses the toolkit (for diagnostics
-// and tests). Called on the accessing thread; must not call back into the toolkit.
+// and tests), refused ones included. Called on the accessing thread; must not call back
+// into the toolkit.
 struct RegisterAccess {
   bool write = false;
   int width = 4;  // 1 or 4 bytes
   uint32_t space = 0;
   uint64_t offset = 0;
   uint32_t value = 0;
+  Status status = kKpStatusOk;  // kKpStatusBadSpace: no such address space on the device
 };
 using RegisterObserver = std::function<void(const RegisterAccess&)>;
 void SetRegisterObserver(Device* handle, RegisterObserver observer);

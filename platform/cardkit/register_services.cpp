@@ -8,39 +8,41 @@
 namespace cardkit {
 namespace {
 
-// Checks the space and range against the device's address spaces. The plug-in passes its
-// own copy of the device record; the toolkit's handle in it leads back to the device.
-Device* Resolve(const KpDevice* record, uint32_t space, uint64_t offset, int width,
-                Status& status) {
-  Device* device = record ? static_cast<Device*>(record->kitDevice) : nullptr;
-  if (device == nullptr) {
-    status = kKpStatusInvalidHandle;
-    return nullptr;
-  }
-  for (const KpAddressSpace& s : device->spaces) {
-    if (s.bar == space && offset + static_cast<uint64_t>(width) <= s.length) {
-      status = kKpStatusOk;
-      return device;
-    }
-  }
-  status = kKpStatusBadSpace;
-  return nullptr;
+// The plug-in passes its own copy of the device record; the toolkit's handle in it leads
+// back to the device.
+Device* FromRecord(const KpDevice* record) {
+  return record == nullptr ? nullptr : static_cast<Device*>(record->kitDevice);
 }
 
-void Observe(Device& device, bool write, int width, uint32_t space, uint64_t offset,
-             uint32_t value) {
+// Checks the space and range against the device's address spaces.
+Status CheckRange(const Device& device, uint32_t space, uint64_t offset, int width) {
+  for (const KpAddressSpace& s : device.spaces) {
+    if (s.bar == space && offset + static_cast<uint64_t>(width) <= s.length) {
+      return kKpStatusOk;
+    }
+  }
+  return kKpStatusBadSpace;
+}
+
+void Observe(Device& device, const RegisterAccess& access) {
   const std::shared_ptr<const RegisterObserver> observer = device.observer.load();
   if (observer && *observer) {
-    (*observer)(RegisterAccess{write, width, space, offset, value});
+    (*observer)(access);
   }
 }
 
 uint32_t Read(const KpDevice* record, uint32_t space, uint64_t offset, int width,
               uint32_t* value) {
-  Status status = kKpStatusOk;
-  Device* device = Resolve(record, space, offset, width, status);
+  Device* device = FromRecord(record);
+  if (value != nullptr) {
+    *value = 0;
+  }
+  if (device == nullptr) {
+    return kKpStatusInvalidHandle;
+  }
+  const Status status = CheckRange(*device, space, offset, width);
   uint32_t v = 0;
-  if (device != nullptr && device->card != nullptr) {
+  if (status == kKpStatusOk && device->card != nullptr) {
     const auto off = static_cast<uint32_t>(offset);
     v = width == 1 ? device->card->Read8(static_cast<int>(space), off)
                    : device->card->Read32(static_cast<int>(space), off);
@@ -48,20 +50,18 @@ uint32_t Read(const KpDevice* record, uint32_t space, uint64_t offset, int width
   if (value != nullptr) {
     *value = v;
   }
-  if (device != nullptr) {
-    Observe(*device, false, width, space, offset, v);
-  }
+  Observe(*device, RegisterAccess{false, width, space, offset, v, status});
   return status;
 }
 
 uint32_t Write(const KpDevice* record, uint32_t space, uint64_t offset, int width,
                uint32_t value) {
-  Status status = kKpStatusOk;
-  Device* device = Resolve(record, space, offset, width, status);
+  Device* device = FromRecord(record);
   if (device == nullptr) {
-    return status;
+    return kKpStatusInvalidHandle;
   }
-  if (device->card != nullptr) {
+  const Status status = CheckRange(*device, space, offset, width);
+  if (status == kKpStatusOk && device->card != nullptr) {
     const auto off = static_cast<uint32_t>(offset);
     if (width == 1) {
       device->card->Write8(static_cast<int>(space), off, static_cast<uint8_t>(value));
@@ -69,7 +69,7 @@ uint32_t Write(const KpDevice* record, uint32_t space, uint64_t offset, int widt
       device->card->Write32(static_cast<int>(space), off, value);
     }
   }
-  Observe(*device, true, width, space, offset, value);
+  Observe(*device, RegisterAccess{true, width, space, offset, value, status});
   return status;
 }
 
