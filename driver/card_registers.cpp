@@ -18,6 +18,12 @@ CardRegisterRef OutputPort0() {
           Load(g_KpShared, shm::OutputPortOffset, 0)};
 }
 
+// Writes the value field to the interrupt-control register the reference field names.
+template <class RefField, class ValueField>
+void WriteIntCtl(RefField ref, ValueField value) {
+  KpWrite32(Load(g_KpShared, ref), static_cast<uint32_t>(Load(g_KpShared, value)));
+}
+
 }  // namespace
 
 uint32_t KpRead32(CardRegisterRef ref) {
@@ -43,11 +49,11 @@ uint32_t KpReadOutputRegister() { return KpRead32(OutputPort0()); }
 void KpWriteOutputRegister(uint32_t value) { KpWrite32(OutputPort0(), value); }
 
 void KpMaskCardInterrupt() {
-  KpWrite32(Load(g_KpShared, shm::IntCtlB), static_cast<uint32_t>(Load(g_KpShared, shm::IntCtlBOff)));
-  KpWrite32(Load(g_KpShared, shm::IntCtlA), static_cast<uint32_t>(Load(g_KpShared, shm::IntCtlAOff)));
+  WriteIntCtl(shm::IntCtlB, shm::IntCtlBOff);
+  WriteIntCtl(shm::IntCtlA, shm::IntCtlAOff);
 }
 
 void KpUnmaskCardInterrupt() {
-  KpWrite32(Load(g_KpShared, shm::IntCtlB), static_cast<uint32_t>(Load(g_KpShared, shm::IntCtlBOn)));
-  KpWrite32(Load(g_KpShared, shm::IntCtlA), static_cast<uint32_t>(Load(g_KpShared, shm::IntCtlAOn)));
+  WriteIntCtl(shm::IntCtlB, shm::IntCtlBOn);
+  WriteIntCtl(shm::IntCtlA, shm::IntCtlAOn);
 }
