@@ -127,8 +127,10 @@ using IntHandler = std::function<void(const IntResult&)>;
 
 // Calls the plug-in's interrupt-enable callback and starts the interrupt thread, which
 // runs the plug-in's interrupt entry at every card interrupt (under the interrupt lock)
-// and the handler when the plug-in passes the interrupt on. Fails when the device has no
-// card or interrupts are already enabled.
+// and the handler when the plug-in passes the interrupt on (and once more, stopped, at
+// disable). The handler runs on the interrupt thread and must not enable or disable
+// interrupts itself. Fails when the device has no card, interrupts are already enabled
+// or the plug-in refuses.
 Status IntEnable(Device* handle, IntHandler handler = {});
 // Stops and joins the interrupt thread, then calls the plug-in's disable callback.
 Status IntDisable(Device* handle);
