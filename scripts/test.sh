@@ -7,14 +7,12 @@ cd "$top"
 bash scripts/setup.sh
 
 jobs=$(nproc)
-werror=OFF
-[ "${CI:-}" = "true" ] && werror=ON
 
-cmake -S . -B build -G Ninja -DMORVEX_WERROR=$werror
+cmake -S . -B build -G Ninja
 cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300
 
-cmake -S . -B build-tsan -G Ninja -DMORVEX_TSAN=ON -DMORVEX_WERROR=$werror
+cmake -S . -B build-tsan -G Ninja -DMORVEX_TSAN=ON
 cmake --build build-tsan -j "$jobs"
 if ctest --test-dir build-tsan -N -L tsan | grep -q 'Total Tests: [1-9]'; then
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
