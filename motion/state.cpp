@@ -1,6 +1,8 @@
 // Definitions of the motion subsystem's process-wide state.
 #include "motion/state.h"
 
+#include "motion/display_state.h"
+
 AppDriverSharedMemory* g_SharedMemory = nullptr;
 MotionRecord* g_MotionRecords = nullptr;
 int g_MotionQueueLength = 0;
@@ -11,6 +13,7 @@ int g_MotionPrevIndex = 0;
 std::atomic<int> g_PreviewMode{0};
 std::atomic<int> g_JogContinuous{0};
 std::atomic<std::thread*> g_JobThread{nullptr};
+std::atomic<int> g_AppRunning{1};
 
 void ResetMotionState() {
     g_SharedMemory = nullptr;
@@ -21,4 +24,6 @@ void ResetMotionState() {
     g_PreviewMode = 0;
     g_JogContinuous = 0;
     g_JobThread = nullptr;
+    g_AppRunning = 1;
+    ResetDisplayState();
 }

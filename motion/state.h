@@ -24,6 +24,9 @@ extern int g_MotionPrevIndex;   // the record filled before it; its EndSpeed may
 extern std::atomic<int> g_PreviewMode;     // 0 normal run, 2 restart View pass, 3 Simulate, 4 View
 extern std::atomic<int> g_JogContinuous;   // a continuous jog runs
 extern std::atomic<std::thread*> g_JobThread;  // the job thread object while one exists (kept by its starter), else null
+// The program's keep-running flag: 1 from start-up until the main window closes; every
+// loop and wait of the worker threads ends when it drops.
+extern std::atomic<int> g_AppRunning;
 
-// Puts every global above back to its start-up value.
+// Puts every global above, and the display queue's state, back to its start-up value.
 void ResetMotionState();
