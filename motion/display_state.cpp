@@ -2,8 +2,9 @@
 #include "motion/display_state.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
+
+#include "motion/display_queue.h"
 
 unsigned char* g_DisplayBuffer = nullptr;
 std::atomic<int> g_DisplayWritePos{0};
@@ -30,8 +31,7 @@ void ResetDisplayValues() {
 }
 
 void ResetDisplayState() {
-    std::free(g_DisplayBuffer);
-    g_DisplayBuffer = nullptr;
+    FreeDisplayQueue();
     g_DisplayWritePos = 0;
     g_DisplayReadPos = 0;
     g_ViewHandshake = 0;
