@@ -51,6 +51,8 @@ struct MachineIniReader {
     int keyLineCount = 0;    // lines that held '=', this one included
     int axisSlot = -1;       // slot of the last accepted axis definition line
     int limitPort = 0;       // input port of the limit keys, 0 to 3
+    // Axis slots whose second motor was defined ("ALTAXISSPEC=").
+    bool secondMotorGiven[8] = {};
     // Applied once the last line is read: comment characters to add, and the step pulse
     // length in microseconds (0: keep the present one).
     char pendingCommentChars[app::kIniLineSize] = {};

@@ -1,14 +1,15 @@
 // The work on the machine settings after the file's last line.
 //
-// The derivations that need the whole file (axis count, the laser and probe checks,
-// step pulse, height and knife divisors, step rates, velocity limits, table extents)
-// belong before the close; the axis kind check, the compensation maps, the alternate
-// homing moves and the pendant axis map after it. Each lands here with the keys it
-// derives from.
+// The derivations that need the whole file belong before the close; the axis kind
+// check, the comment characters, the compensation maps and the alternate homing moves
+// after it. Derivations of keys not read yet (torch and laser height feeds, the pendant
+// axis map) land here with those keys.
 #include <cstring>
 
+#include "app/ini_finish_steps.h"
 #include "app/machine_ini.h"
 #include "app/settings_program.h"
+#include "motion/state.h"
 #include "platform/files.h"
 
 namespace {
@@ -23,7 +24,17 @@ void AppendCommentChars(const char* added) {
 }  // namespace
 
 void FinishMachineIni(MachineIniReader& reader) {
+    AppDriverSharedMemory* block = g_SharedMemory;
+    if (block != nullptr) DropFrequencyCounters(block);
+    FinishCurveFeeds();
+    if (block != nullptr) {
+        CountAxes(block);
+        DeriveCardTimings(reader, block);
+        LimitAxisVelocities(block);
+    }
+    DeriveViewWindow();
     CloseFileShared(reader.file);
     reader.file = nullptr;
     AppendCommentChars(reader.pendingCommentChars);
+    if (block != nullptr) FinishAxes(reader, block);
 }

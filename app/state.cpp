@@ -2,6 +2,7 @@
 #include "app/state.h"
 
 #include "app/app_object.h"
+#include "app/default_settings.h"
 #include "app/job_file_list.h"
 #include "app/message_queue.h"
 #include "app/settings.h"
@@ -12,6 +13,7 @@
 void ResetAppState() {
     ResetAppSettings();
     ResetProgramSettings();
+    ResetDefaultSettings();
     ResetStartupSettings();
     g_App.ResetToStartState();
     g_MessageQueue.Clear();

@@ -2,18 +2,24 @@
 // in the program rounds the same way.
 #include "app/units.h"
 
+#include "app/settings_zero.h"
+
+int g_MachineUnit;
+int g_CurrentUnit;
+int g_PreviousUnit;
+int g_UnitConvMode;
+int g_UnitMarks[app::kUnitCount];
+
 namespace {
 
-constexpr int kUnitCount = 3;
-
 // Row: from; column: to; in the order inch, centimetre, millimetre.
-constexpr float kFactors[kUnitCount][kUnitCount] = {
+constexpr float kFactors[app::kUnitCount][app::kUnitCount] = {
     {1.0f, 2.54f, 25.4f},
     {0.39370078f, 1.0f, 10.0f},
     {0.03937008f, 0.1f, 1.0f},
 };
 
-bool IsUnit(int code) { return code >= 0 && code < kUnitCount; }
+bool IsUnit(int code) { return code >= 0 && code < app::kUnitCount; }
 
 }  // namespace
 
@@ -22,4 +28,8 @@ float UnitFactor(int from, int to) {
         return 0.0f;
     }
     return kFactors[from][to];
+}
+
+void ResetUnitSettings() {
+    ZeroSettings(g_MachineUnit, g_CurrentUnit, g_PreviousUnit, g_UnitConvMode, g_UnitMarks);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app_object.h"
+#include "app/default_settings.h"
 #include "app/machine_ini.h"
 #include "app/message_queue.h"
 #include "app/messages.h"
@@ -61,6 +62,8 @@ protected:
         LoadDefaultMessages(GetApp());
         g_MessageQueue.Clear();
         ResetProgramSettings();
+        // The steps after the last line work on the defaults, as at start-up.
+        SetDefaultSettings();
         g_HandledLines.clear();
     }
 

@@ -1,0 +1,78 @@
+// Per-axis step rates from a programmed feed, and the stored rates per feed mode.
+#include "motion/feed_rate.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/machine_busy.h"
+#include "app/settings_axes.h"
+#include "app/settings_zero.h"
+
+int32_t g_AxisFeedRate[app::kMaxAxes];
+float g_StoredAxisFeed[motion::kFeedModeRows][app::kMaxAxes];
+int32_t g_StoredAxisRate[motion::kFeedModeRows][app::kMaxAxes];
+int32_t g_AxisFeedLock[motion::kFeedModeRows][app::kMaxAxes];
+float g_RapidScale;
+
+namespace {
+
+constexpr int kRotaryRateFactor = 360;
+
+// The axes that take the feed, as a mask of blanks and marks.
+void MarkFeedAxes(const char* mask, int mode, char (&marked)[motion::kFeedMaskLength + 1]) {
+    std::memset(marked, ' ', motion::kFeedMaskLength);
+    marked[motion::kFeedMaskLength] = '\0';
+    const int axisCount = std::clamp(GetAxisCount(), 0, app::kMaxAxes);
+    const bool blank = std::all_of(mask, mask + axisCount, [](char c) { return c == ' '; });
+    if (blank) MarkGroupAxes(marked, g_FeedGroup);
+    if (mode == motion::kFeedArc) {
+        marked[0] = '0';
+        marked[1] = '1';
+    }
+    for (int axis = 0; axis < motion::kFeedMaskLength && mask[axis] != '\0'; ++axis) {
+        if (mask[axis] == '*') {
+            marked[axis] = static_cast<char>('0' + axis);
+        } else if (mask[axis] != ' ') {
+            MarkGroupAxes(marked, g_AxisGroups[axis]);
+        }
+    }
+}
+
+}  // namespace
+
+void SetFeedRate(const char* mask, float feed, int mode) {
+    if (mode == motion::kFeedRapid) feed *= g_RapidScale;
+    if (mode == motion::kFeedArc && feed > 0.0f) mode = motion::kFeedNormal;
+    ComputeAxisStepRates(mode == motion::kFeedRapid ? g_AxisRapidAccel : g_AxisFeedAccel);
+
+    char marked[motion::kFeedMaskLength + 1] = {};
+    if (feed >= 0.0f) MarkFeedAxes(mask, mode, marked);
+    bool unstored = false;
+    for (int axis = 0; axis < app::kMaxAxes; ++axis) {
+        const bool takesFeed = feed >= 0.0f && marked[axis] != ' ' &&
+                               g_AxisFeedLock[mode][axis] != motion::kFeedLocked;
+        if (!takesFeed) {
+            const int row = mode == motion::kFeedArc ? motion::kFeedNormal : mode;
+            g_AxisFeedRate[axis] = g_StoredAxisRate[row][axis];
+            continue;
+        }
+        const int factor =
+            g_AxisUnitMode[axis] == app::kUnitModePerRevolution ? kRotaryRateFactor : 1;
+        const float capped = std::min(feed, g_AxisVelocity[axis]);
+        const auto rate = static_cast<int32_t>(g_StepsPerUnit[axis] * (capped / 60.0f) * factor);
+        if (g_AxisFeedLock[mode][axis] == 0 && (mode != motion::kFeedArc || axis < 2)) {
+            g_StoredAxisFeed[mode][axis] = capped;
+            g_StoredAxisRate[mode][axis] = rate;
+        } else {
+            unstored = true;
+        }
+        g_AxisFeedRate[axis] = mode == motion::kFeedArc && !unstored
+                                   ? g_StoredAxisRate[motion::kFeedNormal][axis]
+                                   : rate;
+    }
+}
+
+void ResetFeedRateState() {
+    ZeroSettings(g_AxisFeedRate, g_StoredAxisFeed, g_StoredAxisRate, g_AxisFeedLock, g_AxisGroups,
+                 g_FeedGroup, g_RapidScale, g_AxisGroupsDefined);
+}
