@@ -6,14 +6,24 @@
 #include "app/job_file_list.h"
 #include "app/message_queue.h"
 #include "app/settings.h"
+#include "app/settings_devices.h"
+#include "app/settings_folders.h"
+#include "app/settings_laser.h"
+#include "app/settings_outputs.h"
 #include "app/settings_program.h"
 #include "app/settings_startup.h"
+#include "app/settings_workmodes.h"
 #include "app/status_text.h"
 
 void ResetAppState() {
     ResetAppSettings();
     ResetProgramSettings();
     ResetDefaultSettings();
+    ResetWorkModeSettings();
+    ResetFolderSettings();
+    ResetOutputSettings();
+    ResetDeviceSettings();
+    ResetLaserSettings();
     ResetStartupSettings();
     g_App.ResetToStartState();
     g_MessageQueue.Clear();
