@@ -1,0 +1,12 @@
+// The letters of a settings value read as a letter list (ParseLetterValues), for the key
+// handlers: a letter's float or integer, and whether it was given.
+#pragma once
+
+// Fills the letter table from the current value; every letter starts unset (1e8).
+void ReadLetterList(const char* value);
+// A letter's float, unset (1e8) when not given or not one of the 22 letters.
+float LetterValue(char letter);
+bool LetterGiven(char letter);
+// A float toward zero, held to the int range: the unset value reads as 100,000,000.
+int TruncateToInt(float value);
+inline int LetterInt(char letter) { return TruncateToInt(LetterValue(letter)); }
