@@ -9,6 +9,7 @@
 #include "app/messages.h"
 #include "app/settings_axes.h"
 #include "app/settings_gcode.h"
+#include "app/settings_laser.h"
 #include "app/settings_limits.h"
 #include "app/settings_motion.h"
 #include "app/settings_tools.h"
@@ -80,11 +81,13 @@ void CountAxes(AppDriverSharedMemory* block) {
                    Load(block, shm::AxisPortLane, axis) == 0 &&
                    Load(block, shm::AxisStepMask, axis) == kLaserStepMask) {
             Store(block, shm::VectorLaserEnabled, 0);
+            g_LaserConfigured = 0;
             Notice(kNoticeLaserDisabled, "");
         }
     }
-    if (count < 2 && Load(block, shm::ScannerPresent) != 0) {
+    if (count < 2 && (Load(block, shm::ScannerPresent) != 0 || g_ScanType != 0)) {
         Store(block, shm::ScannerPresent, 0);
+        g_ScanType = 0;
         Notice(kNoticeDigitizingDisabled, "");
     }
     g_AxisLetters[count] = '\0';

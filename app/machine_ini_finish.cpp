@@ -6,6 +6,7 @@
 // axis map) land here with those keys.
 #include <cstring>
 
+#include "app/ini_finish_devices.h"
 #include "app/ini_finish_steps.h"
 #include "app/machine_ini.h"
 #include "app/settings_program.h"
@@ -30,6 +31,7 @@ void FinishMachineIni(MachineIniReader& reader) {
     if (block != nullptr) {
         CountAxes(block);
         DeriveCardTimings(reader, block);
+        DeriveHeightFeedPeriods(block);
         LimitAxisVelocities(block);
     }
     DeriveViewWindow();
@@ -37,4 +39,5 @@ void FinishMachineIni(MachineIniReader& reader) {
     reader.file = nullptr;
     AppendCommentChars(reader.pendingCommentChars);
     if (block != nullptr) FinishAxes(reader, block);
+    BuildPendantAxisMap();
 }
