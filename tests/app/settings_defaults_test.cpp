@@ -1,0 +1,105 @@
+// The default machine settings, as start-up leaves them before the settings file is
+// read.
+#include <gtest/gtest.h>
+
+#include "app/settings_axes.h"
+#include "app/settings_gcode.h"
+#include "app/settings_limits.h"
+#include "app/settings_motion.h"
+#include "app/settings_tools.h"
+#include "app/units.h"
+#include "motion/planner_mode.h"
+#include "motion/shared/controller_access.h"
+#include "motion/soft_limits.h"
+#include "settings_fixture.h"
+
+namespace {
+
+using settingstest::SettingsTest;
+
+TEST_F(SettingsTest, MachineBeforeTheSettingsFile) {
+    EXPECT_EQ(Load(Block(), shm::AxisCount), 4);
+    for (int axis = 0; axis < app::kMaxAxes; ++axis) {
+        EXPECT_FLOAT_EQ(g_StepsPerUnit[axis], 754.53f) << axis;
+        EXPECT_EQ(g_AxisStepChannel[axis], -1) << axis;
+        EXPECT_FLOAT_EQ(g_AxisVelocity[axis], 99999.0f) << axis;
+        EXPECT_EQ(g_AxisJumpSpeed[axis], 20) << axis;
+        EXPECT_EQ(Load(Block(), shm::MasterSlave, axis), -1) << axis;
+        EXPECT_EQ(Load(Block(), shm::AxisSeparateLimits, axis), 1) << axis;
+    }
+    for (int i = 0; i < motion::kLimitAxes; ++i) {
+        EXPECT_FLOAT_EQ(g_SoftLimitLow[i], app::kUnsetFloat);
+        EXPECT_FLOAT_EQ(g_BoundaryHighSaved[i], app::kUnsetFloat);
+    }
+    EXPECT_EQ(g_PositionCount, 10);
+    EXPECT_EQ(g_HomeCount, 10);
+    EXPECT_EQ(g_ToolCount, 8);
+    // The stored positions P0 to P10, H1 to H10 and T1 to T8.
+    EXPECT_EQ(g_PositionCount + 1 + g_HomeCount + g_ToolCount, 29);
+    EXPECT_EQ(g_MachineUnit, app::kUnitInch);
+    EXPECT_EQ(g_CurrentUnit, app::kUnitInch);
+    EXPECT_FLOAT_EQ(Load(Block(), shm::UnitsPerMetre), 39.37008f);
+    EXPECT_EQ(g_PlannerMode, motion::kPlannerIterative);
+    EXPECT_EQ(g_JogKeyAxis[0], -1);
+}
+
+TEST_F(SettingsTest, DefaultFeedsReachAllEightAxes) {
+    struct Case {
+        int axis;
+        float rapid;
+        float feed;
+        int32_t rapidRate;  // whole steps per second at 754.53 steps per inch
+    };
+    for (const Case& c : {Case{0, 200, 100, 2515}, Case{1, 200, 100, 2515},
+                          Case{2, 100, 50, 1257}, Case{4, 100, 50, 1257},
+                          Case{7, 100, 50, 1257}}) {
+        SCOPED_TRACE(c.axis);
+        EXPECT_FLOAT_EQ(g_StoredAxisFeed[motion::kFeedRapid][c.axis], c.rapid);
+        EXPECT_FLOAT_EQ(g_StoredAxisFeed[motion::kFeedNormal][c.axis], c.feed);
+        EXPECT_EQ(g_StoredAxisRate[motion::kFeedRapid][c.axis], c.rapidRate);
+    }
+}
+
+TEST_F(SettingsTest, EngineLoopsDependOnDemoMode) {
+    EXPECT_EQ(g_LoopsPerInterrupt, 500);
+    EXPECT_EQ(LockedLoad(Block(), shm::LoopsPerInterrupt), 500);
+    StartWithBlock(true);
+    EXPECT_EQ(g_LoopsPerInterrupt, 200);
+    EXPECT_EQ(LockedLoad(Block(), shm::LoopsPerInterrupt), 200);
+}
+
+TEST_F(SettingsTest, CardWordsOfTheDefaults) {
+    EXPECT_EQ(Load(Block(), shm::FeedOverride), 32767);  // 100 of 200 percent
+    EXPECT_EQ(Load(Block(), shm::PwmFullScale), 53333);  // 4,000,000 / 75
+    EXPECT_EQ(Load(Block(), shm::MaxSpeedStep), 50);
+    EXPECT_EQ(Load(Block(), shm::StepPulseTicks), 5);
+    EXPECT_EQ(Load(Block(), shm::TogglePeriod), 100);
+    EXPECT_EQ(LockedLoad(Block(), shm::TimerOutputFlag), -1);
+    EXPECT_EQ(Load(Block(), shm::HeightAxis), -1);
+    EXPECT_EQ(Load(Block(), shm::KnifeAxis), -1);
+    EXPECT_EQ(Load(Block(), shm::ProbeAxis), 2);
+    EXPECT_EQ(Load(Block(), shm::ProbeReadLimit), 10);
+    // SetDefaultAxisParameters, which runs next, lowers the probe stop's ramp to 20.
+    EXPECT_EQ(Load(Block(), shm::StopSpeedLimit), 20);
+}
+
+TEST_F(SettingsTest, ProgramDefaults) {
+    EXPECT_FLOAT_EQ(g_ArcAngles[1], 0.7853975f);
+    EXPECT_FLOAT_EQ(g_ArcAngles[8], 8 * 0.7853975f);
+    EXPECT_EQ(g_CurveFeedLimitMode, 1);
+    EXPECT_FLOAT_EQ(g_CurveFeedLimits.f, 30.0f);
+    EXPECT_FLOAT_EQ(g_CurveFeedLimits.m, 20.0f);
+    EXPECT_FLOAT_EQ(g_HomePhases[3].l, 400.0f);
+    EXPECT_FLOAT_EQ(g_HomePhases[3].target[0], app::kUnsetFloat);
+    EXPECT_FLOAT_EQ(g_WorkModes[0].offset[1], 0.0f);
+    EXPECT_FLOAT_EQ(g_WorkModes[0].offset[2], app::kUnsetFloat);
+    EXPECT_FLOAT_EQ(g_WorkModes[6].offset[0], app::kUnsetFloat);
+    EXPECT_EQ(g_KnifeSettings.state, -1);
+    EXPECT_EQ(g_KnifeSettings.n, 4);
+    EXPECT_EQ(g_TapDirection, 1);
+    EXPECT_FLOAT_EQ(g_TableExtents[1], 36.0f);
+    EXPECT_EQ(g_OverrideHighPercent, 200);
+    EXPECT_EQ(g_Dio48Ports[1], -1);
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// Units of the settings file: the inch defaults rescaled when "UNIT=" names another
+// unit, and one machine written in inches and in millimetres read as the same machine.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "app/settings_axes.h"
+#include "app/settings_gcode.h"
+#include "app/settings_limits.h"
+#include "app/settings_motion.h"
+#include "app/settings_tools.h"
+#include "app/units.h"
+#include "motion/compensation_maps.h"
+#include "motion/soft_limits.h"
+#include "settings_fixture.h"
+
+namespace {
+
+using settingstest::SettingsTest;
+
+constexpr float kMm = 25.4f;
+
+std::string Fixture(const char* name) {
+    std::ifstream in(std::string(MORVEX_SOURCE_DIR) + "/tests/app/data/settings_units/" + name +
+                     "/MORVEX.INI");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A setting and the factor from its inch value to its millimetre value.
+struct Scaled {
+    const char* name;
+    const float* value;
+    float factor;
+};
+
+std::vector<Scaled> ComparedSettings() {
+    std::vector<Scaled> rows;
+    for (int axis = 0; axis < app::kMaxAxes; ++axis) {
+        const bool rotary = axis == 3;  // given per degree in both files
+        const float length = rotary ? 1.0f : kMm;
+        rows.push_back({"steps per unit", &g_StepsPerUnit[axis], 1.0f / length});
+        rows.push_back({"rapid accel", &g_AxisRapidAccel[axis], length});
+        rows.push_back({"rapid accel set", &g_AxisRapidAccelSet[axis], length});
+        rows.push_back({"feed accel", &g_AxisFeedAccel[axis], length});
+        rows.push_back({"feed accel set", &g_AxisFeedAccelSet[axis], length});
+        rows.push_back({"speed low", &g_AxisSpeedLow[axis], length});
+        rows.push_back({"speed medium", &g_AxisSpeedMedium[axis], length});
+        rows.push_back({"speed high", &g_AxisSpeedHigh[axis], length});
+        rows.push_back({"stored rapid", &g_StoredAxisFeed[motion::kFeedRapid][axis], kMm});
+        rows.push_back({"stored feed", &g_StoredAxisFeed[motion::kFeedNormal][axis], kMm});
+        rows.push_back({"home coordinate", &g_HomeCoordinates[axis], length});
+    }
+    for (int axis = 0; axis < 4; ++axis) {
+        const float length = axis == 3 ? 1.0f : kMm;
+        rows.push_back({"velocity", &g_AxisVelocity[axis], length});
+        rows.push_back({"default feed", &g_AxisDefaultFeed[axis], length});
+        rows.push_back({"laser velocity", &g_AxisLaserVelocity[axis], length});
+    }
+    for (int i = 0; i < 4; ++i) rows.push_back({"table extent", &g_TableExtents[i], 1.0f});
+    const HomePhase& z = g_HomePhases[0];
+    const HomePhase& a = g_HomePhases[1];
+    const Scaled more[] = {
+        {"table margin", &g_TableMargin, 1.0f},
+        {"phase 1 Z", &z.target[2], kMm},
+        {"phase 1 F", &z.f, kMm},
+        {"phase 1 T", &z.t, kMm},
+        {"phase 1 L", &z.l, kMm},
+        {"phase 1 R", &z.r, kMm},
+        {"phase 2 W", &a.target[3], 1.0f},
+        {"phase 2 F", &a.f, 1.0f},
+        {"phase 2 T", &a.t, kMm},
+        {"phase 8 F", &g_HomePhases[7].f, kMm},
+        {"curve F", &g_CurveFeedLimits.f, kMm},
+        {"curve S", &g_CurveFeedLimits.s, kMm},
+        {"curve L", &g_CurveFeedLimits.l, kMm},
+        {"curve M", &g_CurveFeedLimits.m, kMm},
+        {"arc tolerance", &g_ArcSettings[0], kMm},
+        {"arc minimum", &g_ArcSettings[1], kMm},
+        {"arc segment", &g_ArcSegmentLength, kMm},
+        {"jog travel", &g_MaxJogTravel, kMm},
+        {"look-ahead length", &g_LookAheadMaxLength, kMm},
+        {"cycle retract", &g_CycleRetract, kMm},
+        {"cycle peck", &g_CyclePeck, kMm},
+        {"tilt step", &g_TiltStepLength, kMm},
+        {"saw height", &g_SawSafeHeight, kMm},
+        {"knife Z", &g_KnifeSettings.z, kMm},
+        {"tool sense F", &g_ToolSenseSettings.f, kMm},
+        {"map split", &g_AxisMap.splitLength, kMm},
+        {"map end", &g_AxisMap.end[0], kMm},
+        {"cutter E", &g_CutCompOptions.e, kMm},
+        {"soft low Z", &g_SoftLimitLow[2], kMm},
+        {"soft high X", &g_SoftLimitHigh[0], kMm},
+        {"soft high Y", &g_SoftLimitHigh[1], kMm},
+    };
+    rows.insert(rows.end(), std::begin(more), std::end(more));
+    return rows;
+}
+
+TEST_F(SettingsTest, MillimetreFileIsTheSameMachineAsItsInchTwin) {
+    EXPECT_TRUE(Read(Fixture("inch")).empty());
+    const std::vector<Scaled> rows = ComparedSettings();
+    std::vector<float> inch;
+    for (const Scaled& row : rows) inch.push_back(*row.value);
+    const int32_t backlash = Load(Block(), shm::BacklashSteps, 0);
+
+    StartWithBlock(false);
+    EXPECT_TRUE(Read(Fixture("mm")).empty());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const float expected = inch[i] * rows[i].factor;
+        EXPECT_NEAR(*rows[i].value, expected, std::fabs(expected) * 1e-5f + 1e-6f)
+            << rows[i].name << " (row " << i << ")";
+    }
+    EXPECT_EQ(Load(Block(), shm::BacklashSteps, 0), backlash);
+    EXPECT_FLOAT_EQ(Load(Block(), shm::UnitsPerMetre), 1000.0f);
+    EXPECT_EQ(g_MachineUnit, app::kUnitMillimetre);
+}
+
+TEST_F(SettingsTest, StepsPerUnitNotGivenIsTheInchDefaultConverted) {
+    Read("UNIT=MM\nAXISSPEC=P0 R100 A100\n");
+    EXPECT_FLOAT_EQ(g_StepsPerUnit[0], 100.0f);
+    EXPECT_FLOAT_EQ(g_StepsPerUnit[1], 754.53f / 25.4f);
+}
+
+TEST_F(SettingsTest, ConvertUnitsRescalesTheDefaults) {
+    ConvertUnits(app::kUnitInch);
+    ConvertUnits(7);
+    EXPECT_FLOAT_EQ(g_StepsPerUnit[0], 754.53f);
+    EXPECT_FLOAT_EQ(Load(Block(), shm::UnitsPerMetre), 39.37008f);
+    g_RapidLock = 0;
+    ConvertUnits(app::kUnitCentimetre);
+    EXPECT_EQ(g_RapidLock, 1);
+    EXPECT_FLOAT_EQ(Load(Block(), shm::UnitsPerMetre), 100.0f);
+    EXPECT_EQ(Load(Block(), shm::AxisCount), 4);  // eight only while the feeds are set
+    EXPECT_FLOAT_EQ(g_StepsPerUnit[6], 754.53f / 2.54f);
+    EXPECT_FLOAT_EQ(g_AxisRapidAccel[6], 508.0f);
+    EXPECT_FLOAT_EQ(g_StoredAxisFeed[motion::kFeedRapid][1], 508.0f);
+    EXPECT_FLOAT_EQ(g_StoredAxisFeed[motion::kFeedNormal][7], 127.0f);
+    EXPECT_FLOAT_EQ(g_AxisVelocity[0], 99999.0f);  // not among the defaults rescaled
+}
+
+}  // namespace
