@@ -14,8 +14,6 @@ constexpr float kFullPower = 100.0f;
 constexpr int kLaserSliderLowest = 1;
 constexpr int kLaserSliderHighest = 100;
 
-bool IsAxisSlot(int slot) { return slot >= 0 && slot < app::kMaxAxes; }
-
 // A fraction or percentage given and not 0, else the full value; one outside (0, full]
 // becomes 0 and refuses the line.
 float LaserShare(MachineIniReader& reader, char letter, float scale, float full) {

@@ -2,11 +2,10 @@
 // the surface map and the grid map. The maps are allocated once the file is read.
 #include "app/ini_key_handlers.h"
 #include "app/ini_key_values.h"
+#include "app/ini_letter_list.h"
 #include "motion/compensation_maps.h"
 
 namespace {
-
-bool IsAxisSlot(int slot) { return slot >= 0 && slot < app::kMaxAxes; }
 
 // The area's axes index the axis tables, and its size, spacing and split length divide:
 // a map without them stays off.

@@ -15,8 +15,6 @@ namespace {
 constexpr int kStepLineCount = 6;
 constexpr int kFirstProbeInput = 1;
 
-bool IsAxisSlot(int slot) { return slot >= 0 && slot < app::kMaxAxes; }
-
 // Letters stored when given, each held to its bounds whether given or not.
 void ReadScannerValues(LaserScanSettings& scanner) {
     if (LetterGiven('M')) scanner.overTravel = LetterValue('M');

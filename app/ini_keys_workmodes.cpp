@@ -18,8 +18,6 @@ constexpr float kDegreesPerTurn = 360.0f;
 
 float DegreesToRadians(float degrees) { return degrees / kDegreesPerTurn * kTurn; }
 
-bool IsAxisSlot(int slot) { return slot >= 0 && slot < app::kMaxAxes; }
-
 bool IsRefusedKind(int mode, int kind) {
     const int highest = mode == app::kWorkModeCount - 1 ? app::kMaxG60Kind : app::kMaxWorkModeKind;
     return kind == app::kWorkModeKindRefusedA || kind == app::kWorkModeKindRefusedB ||

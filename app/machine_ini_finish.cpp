@@ -1,9 +1,8 @@
 // The work on the machine settings after the file's last line.
 //
 // The derivations that need the whole file belong before the close; the axis kind
-// check, the comment characters, the compensation maps and the alternate homing moves
-// after it. Derivations of keys not read yet (torch and laser height feeds, the pendant
-// axis map) land here with those keys.
+// check, the comment characters, the compensation maps, the alternate homing moves and
+// the pendant axis map after it.
 #include <cstring>
 
 #include "app/ini_finish_devices.h"

@@ -112,6 +112,18 @@ TEST_F(IniKeysFileTest, ScannersNeedTwoAxes) {
     }
 }
 
+// Step channel 5 of the first lane is the laser's fire line: an axis stepping on it
+// switches the vector laser off.
+TEST_F(IniKeysFileTest, AxisOnTheLaserLineSwitchesTheLaserOff) {
+    EnableAxes(2);
+    Store(Block(), shm::AxisStepMask, 1, 32);
+    EXPECT_EQ(Read(folder_.Write(app::kMachineIniFile, "LASER=P50\n")),
+              std::vector<std::string>{"6th Axis is Enabled/Laser is Disabled"});
+    EXPECT_EQ(Load(Block(), shm::VectorLaserEnabled), 0);
+    EXPECT_EQ(g_LaserConfigured, 0);
+    EXPECT_FLOAT_EQ(g_LaserPowerPercent, 50.0f);
+}
+
 TEST_F(IniKeysFileTest, HeightFeedsBecomeStepPeriodsOfTheHeightAxis) {
     EnableAxes(3);
     Store(Block(), shm::TickClock, 1000000);
