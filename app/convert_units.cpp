@@ -5,6 +5,7 @@
 #include "app/default_settings.h"
 #include "app/settings_axes.h"
 #include "app/settings_gcode.h"
+#include "app/settings_laser.h"
 #include "app/settings_limits.h"
 #include "app/settings_motion.h"
 #include "app/settings_tools.h"
@@ -57,6 +58,8 @@ void ConvertUnits(int unit) {
     Scale(a, g_TableMargin, g_CycleRetract, g_CyclePeck, g_ArcSettings[0], g_ArcSettings[1],
           g_ArcSegmentLength, g_CurveFeedLimits.l, g_CurveFeedLimits.s, g_CurveFeedLimits.m,
           g_TiltStepLength);
+    Scale(a, g_ProbeSettings.h, g_ProbeSettings.f, g_ProbeSettings.p, g_ProbeSettings.r,
+          g_ProbeSettings.l);
     ScaleAxisDefaults(a);
     g_RapidLock = 1;
     SetDefaultFeeds(a);

@@ -169,11 +169,15 @@ void SetDefaultSettings() {
     SetOverrideDefaults();
     SetToolDefaults();
     SetOutputBlockDefaults();
+    SetOutputDefaults();
     SetProgramDefaults();
     SetCycleAndHomingDefaults();
     SetWorkModeAndKnifeDefaults();
     SetHeightAndCardDefaults();
+    SetHeightControlDefaults();
+    SetProbeAndScanDefaults();
     SetMapRestartAndViewDefaults();
+    SetScreenAndFileDefaults();
 }
 
 void ResetDefaultSettings() {
