@@ -146,6 +146,18 @@ TEST_F(IniKeysFileTest, HeightFeedsWithoutAHeightAxisHaveNoPeriod) {
     EXPECT_EQ(g_ActiveThcConfig.StepPeriod[0], 0);
 }
 
+// Axis maps read after a surface map leave only the axis maps in use.
+TEST_F(IniKeysFileTest, AxisMapsSwitchTheSurfaceMapOff) {
+    const std::string path = folder_.Write(app::kMachineIniFile,
+                                           "SURFACEMAP=A0 B1 C2 W10 H10 M1 I1\n"
+                                           "AXISSPEC=P0 R1000 A100\n"
+                                           "AXISMAP=S0 E10 M2\n");
+    Read(path);
+    EXPECT_EQ(g_SurfaceMap.area.configured, 0);
+    EXPECT_EQ(g_AxisMap.configured, 1);
+    EXPECT_EQ(g_AxisMap.cellCount[0], 6);
+}
+
 TEST_F(IniKeysFileTest, PendantPlacesMapToTheirAxisLetters) {
     EnableAxes(3);
     const std::string path = folder_.Write(app::kMachineIniFile, "XHC=T2 A\"X Z\"\n");
