@@ -17,6 +17,7 @@
 #include "app/settings_motion.h"
 #include "app/settings_runtime.h"
 #include "app/settings_tools.h"
+#include "app/settings_zero.h"
 #include "app/units.h"
 #include "motion/compensation_maps.h"
 #include "motion/feed_rate.h"
@@ -30,28 +31,23 @@ namespace {
 
 constexpr float kUnset = app::kUnsetFloat;
 
-template <class T, std::size_t N>
-void Fill(T (&values)[N], T value) {
-    std::fill(std::begin(values), std::end(values), value);
-}
-
 void SetRuntimeDefaults() {
     ClearThreadAliveFlags();
-    Fill(g_ScaleCentre, 0.0f);
-    Fill(g_ScaleEnabled, 0);
-    Fill(g_ScaleFactor, 1.0f);
+    FillSetting(g_ScaleCentre, 0.0f);
+    FillSetting(g_ScaleEnabled, 0);
+    FillSetting(g_ScaleFactor, 1.0f);
     g_DistanceMode = g_DistanceModeSaved = app::kDistanceAbsolute;
-    for (auto& shifts : g_WorkShifts) Fill(shifts, 0.0f);
-    Fill(g_WorkOffset, 0.0f);
-    Fill(g_LocalOffset, 0.0f);
+    for (auto& shifts : g_WorkShifts) FillSetting(shifts, 0.0f);
+    FillSetting(g_WorkOffset, 0.0f);
+    FillSetting(g_LocalOffset, 0.0f);
     g_WorkMode = g_AutoRun = g_AutoRepeat = g_WatchMode = g_AutoRepeatSecond = g_AutoView = 0;
     g_SimulationUnit = 0;
-    Fill(g_HomingPending, 0);
-    Fill(g_HomingSecond, 0);
+    FillSetting(g_HomingPending, 0);
+    FillSetting(g_HomingSecond, 0);
     g_HomingRun = 0;
-    Fill(g_HomeStepOffset, 0);
-    Fill(g_VirtualInputs, 0);
-    Fill(g_VirtualInputsAtStart, 0);
+    FillSetting(g_HomeStepOffset, 0);
+    FillSetting(g_VirtualInputs, 0);
+    FillSetting(g_VirtualInputsAtStart, 0);
     g_SubmitState = {0, 1};
     g_ManualDigitizeType = g_ToolbarHidden = g_ToolbarSize = 0;
     g_ButtonOptions = 1;
@@ -80,7 +76,7 @@ void SetAxisBlockDefaults(AppDriverSharedMemory* block) {
 
 void SetLimitDefaults() {
     float unset[motion::kLimitAxes];
-    Fill(unset, kUnset);
+    FillSetting(unset, kUnset);
     SetSoftLimitLow(unset);
     SetSoftLimitHigh(unset);
     SetBoundaryLow(1, unset);
@@ -88,8 +84,8 @@ void SetLimitDefaults() {
 }
 
 void SetAxisDefaults() {
-    Fill(g_AxisStepChannel, -1);
-    Fill(g_AxisSecondChannel, -1);
+    FillSetting(g_AxisStepChannel, -1);
+    FillSetting(g_AxisSecondChannel, -1);
     SetLimitDefaults();
     g_DefaultSlowLoops = 6;
     g_SlowLoopsAlt = 60;
@@ -105,40 +101,40 @@ void SetAxisDefaults() {
     SetPlannerMode(motion::kPlannerIterative);
     g_JunctionMode = 1;
     g_CornerMode3 = 0;
-    Fill(g_JogKeyAxis, -1);
+    FillSetting(g_JogKeyAxis, -1);
     g_SoftLimitScreenMode = 1;
     g_ContinueDelay = 0;
     g_VectorScaleMode = 0;
     g_MatchThreshold = 0.98f;
     g_PlannerVariant = 2;
-    Fill(g_FileStartPosition, kUnset);
-    Fill(g_JobStartPosition, kUnset);
+    FillSetting(g_FileStartPosition, kUnset);
+    FillSetting(g_JobStartPosition, kUnset);
 }
 
 void SetAxisMotionDefaults() {
-    Fill(g_AxisRapidAccel, 200.0f);
-    Fill(g_AxisFeedAccel, 200.0f);
-    Fill(g_AxisFeedAccelSet, 200.0f);
-    Fill(g_StepsPerUnit, app::kDefaultStepsPerUnit);
-    Fill(g_AxisVelocity, 99999.0f);
-    Fill(g_AxisSpeedLow, 10.0f);
-    Fill(g_AxisSpeedMedium, 100.0f);
-    Fill(g_AxisSpeedHigh, 300.0f);
-    Fill(g_AxisAccelScale, 1.0f);
+    FillSetting(g_AxisRapidAccel, 200.0f);
+    FillSetting(g_AxisFeedAccel, 200.0f);
+    FillSetting(g_AxisFeedAccelSet, 200.0f);
+    FillSetting(g_StepsPerUnit, app::kDefaultStepsPerUnit);
+    FillSetting(g_AxisVelocity, 99999.0f);
+    FillSetting(g_AxisSpeedLow, 10.0f);
+    FillSetting(g_AxisSpeedMedium, 100.0f);
+    FillSetting(g_AxisSpeedHigh, 300.0f);
+    FillSetting(g_AxisAccelScale, 1.0f);
     g_MaxStepRate = 75000;
     g_MaxStepRateLaser = 0;
     g_RapidMode = app::kFullRapidMode;
     g_RapidScale = 1.0f;
     g_RapidLock = 1;
     g_RapidJogOption = 0;
-    Fill(g_AxisWords, 0);
+    FillSetting(g_AxisWords, 0);
     g_AuxPerFeed = 0.0f;
     SetDefaultFeeds(1.0f);
-    Fill(g_AxisJumpSpeed, 20);
+    FillSetting(g_AxisJumpSpeed, 20);
     if (g_SharedMemory != nullptr) Store(g_SharedMemory, shm::AxisCount, app::kDefaultAxisCount);
     g_MaxJogTravel = 720.0f;
     g_MaxTargetValue = 99999.0f;
-    Fill(g_AxisHasBrake, 0);
+    FillSetting(g_AxisHasBrake, 0);
     g_AnyAxisBrake = 0;
     g_RotaryWrap = {0, 1};
     g_HoldAllAxes = 1;

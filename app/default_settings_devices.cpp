@@ -13,15 +13,11 @@
 #include "app/settings_laser.h"
 #include "app/settings_outputs.h"
 #include "app/settings_workmodes.h"
+#include "app/settings_zero.h"
 
 namespace {
 
 constexpr float kUnset = app::kUnsetFloat;
-
-template <class T, std::size_t N>
-void Fill(T (&values)[N], T value) {
-    std::fill(std::begin(values), std::end(values), value);
-}
 
 // A folder of the program folder, written as the settings file writes folders.
 std::string ProgramSubfolder(const char* name) {
@@ -45,8 +41,8 @@ void SetThcDefaults() {
     thc.ColdPierceDelay = thc.ColdTime = 0.0f;
     thc.EndDelay = thc.PierceDelay = 0.25f;
     thc.DisableTime = thc.DisableJump = 0.0f;
-    Fill(thc.StepFeed, 0.0f);
-    Fill(thc.StepThreshold, 0.0f);
+    FillSetting(thc.StepFeed, 0.0f);
+    FillSetting(thc.StepThreshold, 0.0f);
 }
 
 void SetLhcDefaults() {
@@ -57,8 +53,8 @@ void SetLhcDefaults() {
     lhc.maxVoltage = 12.0f;
     lhc.deadband = 0.01f;
     lhc.bandCount = 0;
-    Fill(lhc.feeds, 0.0f);
-    Fill(lhc.thresholds, 0.0f);
+    FillSetting(lhc.feeds, 0.0f);
+    FillSetting(lhc.thresholds, 0.0f);
 }
 
 }  // namespace

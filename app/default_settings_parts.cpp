@@ -14,6 +14,7 @@
 #include "app/settings_program.h"
 #include "app/settings_runtime.h"
 #include "app/settings_tools.h"
+#include "app/settings_zero.h"
 #include "app/units.h"
 #include "motion/compensation_maps.h"
 #include "motion/shared/controller_access.h"
@@ -23,11 +24,6 @@
 namespace {
 
 constexpr float kUnset = app::kUnsetFloat;
-
-template <class T, std::size_t N>
-void Fill(T (&values)[N], T value) {
-    std::fill(std::begin(values), std::end(values), value);
-}
 
 // The feed override word: the percentage of the maximum, at most 0.999, of 65535.
 uint16_t FeedOverrideWord() {
@@ -46,7 +42,7 @@ void SetOverrideDefaults() {
     g_OverrideMaxPercent = g_OverrideHighPercent = 200;
     g_OverridePercent = g_OverrideCentrePercent = g_OverrideThirdPercent = 100;
     g_OverrideInputMode = 0;
-    Fill(g_OverrideInputWords, 0);
+    FillSetting(g_OverrideInputWords, 0);
     if (AppDriverSharedMemory* block = g_SharedMemory) {
         Store(block, shm::FeedOverride, FeedOverrideWord());
         Store(block, shm::MaxSpeedStep, 50);
@@ -59,7 +55,7 @@ void SetToolDefaults() {
     g_PositionSheetL = g_PositionSwitch = 0;
     g_ToolChangers[0] = {2, 0.0f, 0.0f, 0.0f, 0};
     g_ToolChangers[1] = {3, 0.0f, 0.0f, 0.0f, 0};
-    Fill(g_ToolSenseValues, 0.0f);
+    FillSetting(g_ToolSenseValues, 0.0f);
     g_ToolSenseSettings = {kUnset, kUnset, kUnset, kUnset, kUnset, 20.0f};
 }
 
@@ -88,7 +84,7 @@ void SetProgramDefaults() {
     for (int k = 0; k < app::kArcAngleCount; ++k) {
         g_ArcAngles[k] = static_cast<float>(k) * app::kArcQuarterTurn;
     }
-    Fill(g_ArcRadiusCorrection, 0.0f);
+    FillSetting(g_ArcRadiusCorrection, 0.0f);
     g_ArcChordTolerance = 0.0005f;
     g_ArcSettings[0] = 0.01f;
     g_ArcSettings[1] = 0.002f;
@@ -117,7 +113,7 @@ void SetCycleAndHomingDefaults() {
     g_HomingRequired = 1;
     g_HomeLimitCount = 0;
     for (HomePhase& phase : g_HomePhases) {
-        Fill(phase.target, kUnset);
+        FillSetting(phase.target, kUnset);
         phase.m = 0;
         phase.d = 0.0f;
         phase.f = 50.0f;
@@ -127,9 +123,9 @@ void SetCycleAndHomingDefaults() {
         phase.flag = 0;
     }
     g_HomePhaseCount = 0;
-    Fill(g_HomeCoordinates, 0.0f);
-    Fill(g_HomeAltMove, 0.0f);
-    Fill(g_HomeCheckTolerance, 0.0f);
+    FillSetting(g_HomeCoordinates, 0.0f);
+    FillSetting(g_HomeAltMove, 0.0f);
+    FillSetting(g_HomeCheckTolerance, 0.0f);
     g_HomeCheck = 0;
     g_LookAheadMaxLength = 0.05f;
     g_LookAheadMinCount = 10;
@@ -138,7 +134,7 @@ void SetCycleAndHomingDefaults() {
 
 void SetWorkModeAndKnifeDefaults() {
     for (WorkModeSettings& mode : g_WorkModes) {
-        Fill(mode.offset, kUnset);
+        FillSetting(mode.offset, kUnset);
         mode.e = 0.0f;
         mode.m = 1;
     }
@@ -178,7 +174,7 @@ void SetHeightAndCardDefaults() {
         Store(block, shm::FreqCountersEnabled, 0);
         Store(block, shm::UnitsPerMetre, app::kUnitsPerMetre[app::kUnitInch]);
     }
-    Fill(g_Dio48Ports, -1);
+    FillSetting(g_Dio48Ports, -1);
     g_Dio24Port = -1;
     g_NumericKeypad = 1;
     g_JogTravelAdjust = 0.0001f;
@@ -188,10 +184,10 @@ void SetHeightAndCardDefaults() {
 void SetMapRestartAndViewDefaults() {
     g_AxisMap.splitRapids = 0;
     g_AxisMap.splitLength = 0.5f;
-    Fill(g_AxisMap.spacing, 1.0f);
-    Fill(g_AxisMap.start, 0.0f);
-    Fill(g_AxisMap.end, 50.0f);
-    Fill(g_AxisMap.cellCount, 50);
+    FillSetting(g_AxisMap.spacing, 1.0f);
+    FillSetting(g_AxisMap.start, 0.0f);
+    FillSetting(g_AxisMap.end, 50.0f);
+    FillSetting(g_AxisMap.cellCount, 50);
     g_CutCompOptions.e = 0.0005f;
     g_CutCompOptions.tolerance[0] = 0.003f;
     g_CutCompOptions.tolerance[1] = 0.1f;
@@ -206,7 +202,7 @@ void SetMapRestartAndViewDefaults() {
     g_TableExtents[2] = 0.0f;
     g_TableExtents[3] = app::kFallbackTableSize;
     g_TableWord = 0;
-    Fill(g_TableFloats, 0.0f);
+    FillSetting(g_TableFloats, 0.0f);
     g_TableMargin = app::kFallbackTableMargin;
     g_ViewExtentsMode = 1;
     g_TableWordsAfter[0] = 10;
