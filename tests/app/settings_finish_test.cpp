@@ -56,6 +56,22 @@ TEST_F(SettingsTest, AxisOfKindZeroIsDisabledButStillCounted) {
     EXPECT_EQ(Load(Block(), shm::AxisCount), 2);
 }
 
+TEST_F(SettingsTest, KnifeAxisBecomesRotaryWithItsCardWords) {
+    Read("AXISSPEC=P0 R1000 A100\nAXISSPEC=P1 R1000 A100\nAXISSPEC=P2 R1000 A100\n"
+         "AXISSPEC=P3 R10 A100\nAXISVEL=R600\nKNIFEMODE=N3\n");
+    EXPECT_EQ(g_AxisKinds[3], app::kAxisKindRotary);
+    EXPECT_EQ(Load(Block(), shm::KnifeAxis), 3);
+    EXPECT_EQ(Load(Block(), shm::KnifeStepsPerTurn), 3600);
+    // 1 MHz over 600 / 60 x 10 = 100 steps per second.
+    EXPECT_EQ(Load(Block(), shm::KnifeSpeedDivisor), 10000);
+    EXPECT_EQ(Load(Block(), shm::HeightHold), 1);
+}
+
+TEST_F(SettingsTest, KnifeAxisBeyondTheAxisCountIsLeftAlone) {
+    Read("AXISSPEC=P0 R1000 A100\nKNIFEMODE=N3\n");
+    EXPECT_EQ(Load(Block(), shm::KnifeAxis), -1);
+}
+
 TEST_F(SettingsTest, FrequencyCountersGiveWayToTheCardsConverter) {
     Store(Block(), shm::AdInputEnabled, 1);
     Store(Block(), shm::FreqCountersEnabled, 1);
