@@ -7,6 +7,7 @@ const KpKitServices* g_KpServices = nullptr;
 KpDevice* g_KpDevice = nullptr;
 AppDriverSharedMemory* g_KpShared = nullptr;
 void* g_KpRing = nullptr;
+uint32_t g_KpRingBytes = 0;
 uint8_t* g_KpRasterRow[2] = {nullptr, nullptr};
 uint8_t* g_KpPowerTable = nullptr;
 
@@ -14,6 +15,7 @@ void KpResetDriverState() {
   g_KpDevice = nullptr;
   g_KpShared = nullptr;
   g_KpRing = nullptr;
+  g_KpRingBytes = 0;
   g_KpRasterRow[0] = nullptr;
   g_KpRasterRow[1] = nullptr;
   g_KpPowerTable = nullptr;

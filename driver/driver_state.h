@@ -18,6 +18,8 @@ extern KpDevice* g_KpDevice;
 // The shared block (message 3 to 5) and the segment ring (message 4 to 6).
 extern AppDriverSharedMemory* g_KpShared;
 extern void* g_KpRing;
+// Bytes of the ring buffer as locked: the engine never reads past it, whatever RingLength says.
+extern uint32_t g_KpRingBytes;
 // Raster row buffers (messages 23, 24 to 25) and the raster power table (26 to 27).
 extern uint8_t* g_KpRasterRow[2];
 extern uint8_t* g_KpPowerTable;

@@ -1,9 +1,11 @@
-// The engine step run at every card interrupt and by message 10, and the engine's resets.
+// The engine step: what the plug-in does at every card interrupt and, in demo mode, at
+// every message 10.
 //
-// What stands here is the frame of the step: mask the card interrupt, send the card
-// command queue when the card is not busy (drop it in demo mode), unmask. The segment
-// engine fills the pass between (ring records, ticks, stops, outputs); until then a step
-// moves nothing and leaves the output register alone.
+// The step masks the card's interrupt, then runs passes: each sends the card command
+// batch the previous pass queued and computes one more tick, until the card reports
+// itself busy or LoopsPerInterrupt batches have gone. The step ends by writing the output
+// word and unmasking the interrupt. In demo mode there is no card: nothing is read, the
+// batches are dropped unsent, and the step runs its LoopsPerInterrupt ticks.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +14,3 @@
 extern uint32_t KpStatus;
 
 void KpEngineStep();
-// Engine variables back to their start values (message 3).
-void KpResetEngineVariables();
-// Engine variables back to their job-start values (message 18).
-void KpResetJobStartVariables();

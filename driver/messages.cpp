@@ -11,6 +11,7 @@
 #include "driver/card_reset.h"
 #include "driver/driver_messages.h"
 #include "driver/driver_state.h"
+#include "driver/engine_state.h"
 #include "driver/engine_step.h"
 #include "driver/timer_messages.h"
 #include "motion/shared/shared_fields.h"
@@ -152,10 +153,14 @@ uint32_t HandleMessage(void* driverContext, uint32_t message, void* data) {
         return 0;
       }
       g_KpRing = DmaAddress(data);
+      g_KpRingBytes = static_cast<const KpDma*>(data)->bytes;
       return 1;
     case kKpFreeSharedBlock: g_KpShared = nullptr; return 1;
     case kKpStartDemoMode: return 1;
-    case kKpFreeMotionQueue: g_KpRing = nullptr; return 1;
+    case kKpFreeMotionQueue:
+      g_KpRing = nullptr;
+      g_KpRingBytes = 0;
+      return 1;
     case kKpRasterBuffer0: return KeepBuffer(data, &g_KpRasterRow[0]);
     case kKpRasterBuffer1: return KeepBuffer(data, &g_KpRasterRow[1]);
     case kKpFreeRasterBuffers: g_KpRasterRow[0] = g_KpRasterRow[1] = nullptr; return 1;

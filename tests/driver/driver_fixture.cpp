@@ -93,6 +93,7 @@ void DriverFixture::SetUp() {
   ASSERT_EQ(Send(kKpMotionQueue, ringDma_), 1u);
   Store(block_, shm::MotionQueueLength, kRingRecords);
   SetUpCardRegisters();
+  SetUpOutputImage();
 }
 
 void DriverFixture::TearDown() {
@@ -124,6 +125,14 @@ void DriverFixture::SetUpCardRegisters() {
   Store(block_, shm::OutputPortSpace, 0, 1);
   Store(block_, shm::OutputPortOffset, 0, 0x14);
   Store(block_, shm::TickClock, static_cast<int32_t>(cardsim::kTickClockHz));
+}
+
+void DriverFixture::SetUpOutputImage() {
+  Store(block_, shm::OutputImage, kRunLineImage);
+  Store(block_, shm::OutputRegister, kRunLineImage);
+  Store(block_, shm::IdleAndMask, -1);
+  Store(block_, shm::RunAndMask, -1);
+  Store(block_, shm::LoopsPerInterrupt, 50);
 }
 
 uint32_t DriverFixture::SendCardCommand(uint8_t code, uint8_t mode, uint16_t value,

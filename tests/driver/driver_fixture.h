@@ -22,7 +22,9 @@ inline constexpr uint32_t kIntCtlAOn = 0xB21F00;
 inline constexpr uint32_t kIntCtlAOff = 0xB20F00;
 inline constexpr uint32_t kIntCtlBOn = 0x21;
 inline constexpr uint32_t kIntCtlBOff = 0x20;
-inline constexpr int kRingRecords = 8;
+inline constexpr int kRingRecords = 64;
+// Output register image as the controller's start-up leaves it: the card's run line set.
+inline constexpr int32_t kRunLineImage = 0x04000000;
 
 // Register accesses seen crossing the toolkit, in order.
 class RegisterLog {
@@ -63,6 +65,9 @@ class DriverFixture : public ToolkitFixture {
 
   // Writes the register references and interrupt values of a card (not demo mode).
   void SetUpCardRegisters();
+  // The output image and masks the controller's start-up leaves, and the engine's loop
+  // count: the engine writes the output word at every step, so it must keep the run line.
+  void SetUpOutputImage();
   // Fills the card command mailbox and sends message 17.
   uint32_t SendCardCommand(uint8_t code, uint8_t mode, uint16_t value, uint8_t extra);
 

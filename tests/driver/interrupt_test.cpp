@@ -71,8 +71,9 @@ TEST_F(InterruptTest, EnableAndDisableWriteBothInterruptControlRegisters) {
   EXPECT_NE(cardkit::IntDisable(device_), kKpStatusOk) << "already disabled";
 }
 
-// Each interrupt runs one step of the plug-in: mask, the queued card commands, unmask.
-// A command queued by message 35 goes out with the next interrupt.
+// Each interrupt runs one step of the plug-in: mask, status read, the queued card
+// commands, the output word, unmask. A command queued by message 35 goes out once, with
+// the next interrupt.
 TEST_F(InterruptTest, EachInterruptMasksSendsTheQueueAndUnmasks) {
   Store(block_, shm::VectorLaserEnabled, 1);
   ASSERT_EQ(cardkit::IntEnable(device_), kKpStatusOk);
@@ -94,26 +95,23 @@ TEST_F(InterruptTest, EachInterruptMasksSendsTheQueueAndUnmasks) {
     }
   }
   ASSERT_GE(steps.size(), 3u);
-  int stepsThatSent = 0;
   for (size_t s = 0; s < 3; ++s) {
     const auto& step = steps[s];
-    ASSERT_GE(step.size(), 5u) << "step " << s;
+    ASSERT_GE(step.size(), 6u) << "step " << s;
     EXPECT_TRUE(IsMask(step[0], step[1])) << "step " << s;
     EXPECT_TRUE(!step[2].write && Touches(step[2], cardsim::kStatusRegister)) << "step " << s;
     const size_t n = step.size();
+    EXPECT_TRUE(IsWrite(step[n - 3], cardsim::kOutputRegister, kRunLineImage)) << "step " << s;
     EXPECT_TRUE(IsUnmask(step[n - 2], step[n - 1])) << "step " << s;
-    size_t outputWrites = 0;
-    for (size_t i = 3; i + 2 < n; ++i) {
-      outputWrites += step[i].write && Touches(step[i], cardsim::kOutputRegister);
-    }
-    stepsThatSent += outputWrites > 0;
-    EXPECT_TRUE(outputWrites == 0 || outputWrites == 4) << "233 with its value byte";
   }
-  EXPECT_EQ(stepsThatSent, 1) << "the queued command goes out once";
   const auto commands = card_->CommandLog();
-  ASSERT_EQ(commands.size(), 2u);
+  ASSERT_FALSE(commands.empty());
   EXPECT_EQ(commands[0].code, 225);
-  EXPECT_TRUE(commands[1].code == 233 && commands[1].value == 1);
+  int laserModes = 0;
+  for (const auto& c : commands) {
+    laserModes += c.code == 233 && c.value == 1;
+  }
+  EXPECT_EQ(laserModes, 1) << "the queued command goes out once";
 }
 
 TEST_F(InterruptTest, CardCommandTwoHundredTwentyFiveAloneStopsTheInterrupts) {

@@ -69,7 +69,16 @@ TEST_F(RegisterMessageTest, WritePortWritesTheValueByteToThatPort) {
   }
 }
 
-// One engine step as at an interrupt: mask, the queue sent, unmask.
+std::vector<uint8_t> Codes(const std::vector<cardsim::DecodedCommand>& log) {
+  std::vector<uint8_t> codes;
+  for (const auto& c : log) {
+    codes.push_back(c.code);
+  }
+  return codes;
+}
+
+// One engine step as at an interrupt: mask, the status read, the queued command sent and
+// the idle tick's card settings after it, the output word written, unmask.
 TEST_F(RegisterMessageTest, SimulateInterruptRunsOneEngineStep) {
   ASSERT_EQ(Send(kKpResetCard), 2u);
   card_->ClearLogs();
@@ -78,14 +87,19 @@ TEST_F(RegisterMessageTest, SimulateInterruptRunsOneEngineStep) {
   registers_.Take();
   EXPECT_EQ(Send(kKpSimulateInterrupt), 1u);
   const auto accesses = registers_.Take();
-  ASSERT_EQ(accesses.size(), 2u + 1u + 4u + 2u);
+  ASSERT_GE(accesses.size(), 6u);
+  const size_t n = accesses.size();
   EXPECT_TRUE(Same(accesses[0], {true, 4, 1, 0x1C, kIntCtlBOff, kKpStatusOk}));
   EXPECT_TRUE(Same(accesses[1], {true, 4, 0, 0x38, kIntCtlAOff, kKpStatusOk}));
   EXPECT_TRUE(!accesses[2].write && Touches(accesses[2], cardsim::kStatusRegister));
-  EXPECT_TRUE(Same(accesses[7], {true, 4, 1, 0x1C, kIntCtlBOn, kKpStatusOk}));
-  EXPECT_TRUE(Same(accesses[8], {true, 4, 0, 0x38, kIntCtlAOn, kKpStatusOk}));
-  ASSERT_EQ(card_->CommandLog().size(), 1u);
-  EXPECT_EQ(card_->CommandLog()[0].code, 233);
+  EXPECT_TRUE(Same(accesses[n - 3], {true, 4, 1, 0x14, kRunLineImage, kKpStatusOk}));
+  EXPECT_TRUE(Same(accesses[n - 2], {true, 4, 1, 0x1C, kIntCtlBOn, kKpStatusOk}));
+  EXPECT_TRUE(Same(accesses[n - 1], {true, 4, 0, 0x38, kIntCtlAOn, kKpStatusOk}));
+  // 233 first, then the first idle tick: the card parameters, direction lines and the
+  // idle period TickClock / 1000 = 1093 in full.
+  EXPECT_EQ(Codes(card_->CommandLog()), (std::vector<uint8_t>{233, 230, 229, 226, 192}));
+  EXPECT_EQ(card_->State().period, 1093);
+  EXPECT_EQ(card_->State().fifoSize, 512u);
 }
 
 // A busy card takes no commands: the step leaves them queued for a later one.
@@ -99,20 +113,23 @@ TEST_F(RegisterMessageTest, TheEngineStepSendsNothingToABusyCard) {
   EXPECT_TRUE(card_->CommandLog().empty());
   card_->SetFaults(0);
   EXPECT_EQ(Send(kKpSimulateInterrupt), 1u);
-  EXPECT_EQ(card_->CommandLog().size(), 1u);
+  ASSERT_FALSE(card_->CommandLog().empty());
+  EXPECT_EQ(card_->CommandLog()[0].code, 233);
 }
 
-// Demo mode: every reference is (0, 0) and queued commands are dropped unsent.
+// Demo mode: every reference is (0, 0), nothing is read, and queued commands are dropped
+// unsent.
 TEST_F(RegisterMessageTest, InDemoModeTheEngineStepDropsTheQueue) {
   AppDriverSharedMemory zero{};
   std::memcpy(block_, &zero, sizeof(zero));
   Store(block_, shm::DemoMode, 1);
+  Store(block_, shm::LoopsPerInterrupt, 50);
   Store(block_, shm::VectorLaserEnabled, 1);
   Send(kKpVectorLaserOn);
   EXPECT_EQ(Send(kKpSimulateInterrupt), 1u);
   EXPECT_EQ(Send(kKpSimulateInterrupt), 1u);
   const auto accesses = registers_.Take();
-  ASSERT_EQ(accesses.size(), 8u) << "two masks and two unmasks, nothing else";
+  ASSERT_EQ(accesses.size(), 10u) << "mask, output word and unmask twice, nothing else";
   for (const Access& a : accesses) {
     EXPECT_TRUE(a.write && a.space == 0 && a.offset == 0);
   }

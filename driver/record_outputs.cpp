@@ -1,0 +1,61 @@
+// Laser state the engine resets, the stop of the pulse timer, and the seams of the output,
+// laser and command-record duties (each does nothing until those duties are built).
+#include "driver/record_outputs.h"
+
+#include "driver/card_registers.h"
+#include "driver/driver_state.h"
+#include "motion/shared/shared_fields.h"
+
+uint16_t KpLaserWidth = 0;
+int32_t KpLaserFire = 0;
+uint16_t KpLaserWidthSent = 0xFFFF;
+int32_t KpPowerIdUsed = 0;
+uint32_t KpLaserSpeed = 0;
+int32_t KpRasterOrigin = 0;
+int32_t KpPulseTimerRunning = 0;
+int32_t KpPulsesStarted = 0;
+
+void KpResetLaserVariables() {
+  KpLaserWidth = 0;
+  KpLaserFire = 0;
+  KpLaserWidthSent = 0xFFFF;
+  KpPowerIdUsed = 0;
+  KpLaserSpeed = 0;
+  KpRasterOrigin = 0;
+  KpPulseTimerRunning = 0;
+  KpPulsesStarted = 0;
+}
+
+void KpIdleLaser() {
+  KpLaserWidth = 0;
+  KpLaserFire = 0;
+  KpLaserWidthSent = 0;
+  KpPowerIdUsed = 0;
+  KpLaserSpeed = 0;
+}
+
+void KpForgetLaserWidth() {
+  KpLaserWidthSent = 0;
+  KpPowerIdUsed = 0;
+}
+
+void KpStopPulseTimer() {
+  if (Load(g_KpShared, shm::FeedTimerEnabled) == 0) {
+    return;
+  }
+  KpWrite32(Load(g_KpShared, shm::TimerCtl),
+            static_cast<uint32_t>(Load(g_KpShared, shm::TimerStopControl)));
+  KpPulseTimerRunning = 0;
+  KpPulsesStarted = 0;
+}
+
+void KpApplyOutputChange() {}
+void KpPassOutputDuties() {}
+bool KpSerialWordTakesOutput() { return false; }
+void KpStartRecordLaser(void*) {}
+void KpDwellLaser() {}
+void KpExecuteCommandRecord(void*) {}
+void KpRecordAction(void*) {}
+void KpLaserPower(void*) {}
+void KpApplyRecordOutputs(void*) {}
+void KpEmitLaserWidth() {}

@@ -1,0 +1,50 @@
+// The engine's output, laser and command-record duties: what a record switches, fires or
+// tells the card besides its steps.
+//
+// Only their seams stand here for now. Each duty does what the finished one does while
+// nothing of it is configured: no output change request, no serial word, no A/D read, no
+// pulse timer, no laser and no command record reach the engine then, so each does nothing.
+// The laser state the engine resets at message 3, in idle passes and at sync records is
+// real, so those resets keep their places in the engine already.
+#pragma once
+
+#include <cstdint>
+
+extern uint16_t KpLaserWidth;      // pulse width of the current tick (card command 234)
+extern int32_t KpLaserFire;        // the laser fires in this tick (step line bit 5)
+extern uint16_t KpLaserWidthSent;  // width last sent; 0xFFFF at message 3
+extern int32_t KpPowerIdUsed;      // power id the laser width was computed for
+extern uint32_t KpLaserSpeed;      // speed cap the laser width was computed for
+extern int32_t KpRasterOrigin;     // raster index offset chosen at record start
+extern int32_t KpPulseTimerRunning;  // the laser pulse gate runs
+extern int32_t KpPulsesStarted;
+
+// Message 3: width last sent 0xFFFF, laser reference speed 0.
+void KpResetLaserVariables();
+// Idle pass: width, fire flag, width last sent, power id last used and reference speed 0.
+void KpIdleLaser();
+// At a sync record: width last sent and power id last used 0, so the next laser record
+// sends its width afresh.
+void KpForgetLaserWidth();
+// After stop codes 1 and 2: a configured pulse timer is stopped and its state cleared.
+void KpStopPulseTimer();
+
+// First thing in every pass body: the output change the controller requested.
+void KpApplyOutputChange();
+// Pass body: serial word shifting, the A/D output handshake and the end of a pulse burst.
+void KpPassOutputDuties();
+// End of the engine step: true when a pending serial word took over the output register
+// write; false leaves the engine to write OutputWord.
+bool KpSerialWordTakesOutput();
+// Record start: power id, laser pulse width and fire state.
+void KpStartRecordLaser(void* record);
+// A dwell tick clears the laser pulse counter.
+void KpDwellLaser();
+// A command record's command, in its first tick.
+void KpExecuteCommandRecord(void* record);
+// Every running tick, in this order: pulse action, laser power, record outputs.
+void KpRecordAction(void* record);
+void KpLaserPower(void* record);
+void KpApplyRecordOutputs(void* record);
+// Tick emitter: the fire bit and card command 234 when the laser width changed.
+void KpEmitLaserWidth();
