@@ -4,6 +4,7 @@
 // file's own values that follow are already in its unit.
 #include "app/default_settings.h"
 #include "app/settings_axes.h"
+#include "app/settings_digitize.h"
 #include "app/settings_gcode.h"
 #include "app/settings_laser.h"
 #include "app/settings_limits.h"
@@ -45,6 +46,30 @@ void ScaleMapDefaults(float a) {
     }
 }
 
+// The probing, digitizing and scan defaults: their lengths and feeds.
+void ScaleScanDefaults(float a) {
+    Scale(a, g_ProbeSettings.h, g_ProbeSettings.f, g_ProbeSettings.p, g_ProbeSettings.r,
+          g_ProbeSettings.l);
+    FrameScanSettings& frame = g_FrameScanSettings;
+    Scale(a, frame.offsetT, frame.offsetB, frame.maxWidth, frame.maxLength, frame.feedXY,
+          frame.feedZ, frame.feedPositioning, frame.tolerance, frame.stuckClearance, frame.sliceX,
+          frame.sliceZ, frame.maxNegativeMove, frame.stylusDiameter);
+    OutlineScanSettings& outline = g_OutlineScanSettings;
+    Scale(a, outline.feed, outline.initialYMove, outline.stylusDiameter);
+    AutoDigitizeSettings& digitize = g_AutoDigitizeSettings;
+    Scale(a, digitize.incrementI, digitize.incrementJ, digitize.length, digitize.width,
+          digitize.depth, digitize.retract);
+}
+
+// The laser scanner's lengths and feed, and its resolutions in points per unit.
+void ScaleLaserScanDefaults(float a) {
+    LaserScanState& scan = g_LaserScanState;
+    Scale(a, scan.x, scan.y, scan.i, scan.j);
+    scan.a = static_cast<int>(static_cast<float>(scan.a) / a);
+    scan.b = static_cast<int>(static_cast<float>(scan.b) / a);
+    scan.s = static_cast<int>(static_cast<float>(scan.s) * a);
+}
+
 }  // namespace
 
 void ConvertUnits(int unit) {
@@ -58,13 +83,13 @@ void ConvertUnits(int unit) {
     Scale(a, g_TableMargin, g_CycleRetract, g_CyclePeck, g_ArcSettings[0], g_ArcSettings[1],
           g_ArcSegmentLength, g_CurveFeedLimits.l, g_CurveFeedLimits.s, g_CurveFeedLimits.m,
           g_TiltStepLength);
-    Scale(a, g_ProbeSettings.h, g_ProbeSettings.f, g_ProbeSettings.p, g_ProbeSettings.r,
-          g_ProbeSettings.l);
+    ScaleScanDefaults(a);
     ScaleAxisDefaults(a);
     g_RapidLock = 1;
     SetDefaultFeeds(a);
     ScaleToolDefaults(a);
     ScaleMapDefaults(a);
+    ScaleLaserScanDefaults(a);
     Scale(a, g_CutCompOptions.e, g_CutCompOptions.tolerance[0], g_CutCompOptions.tolerance[1],
           g_MaxJogTravel, g_LookAheadMaxLength);
 }

@@ -12,10 +12,13 @@
 #include "app/settings.h"
 #include "app/settings_axes.h"
 #include "app/settings_commands.h"
+#include "app/settings_converters.h"
+#include "app/settings_digitize.h"
 #include "app/settings_gcode.h"
 #include "app/settings_limits.h"
 #include "app/settings_motion.h"
 #include "app/settings_runtime.h"
+#include "app/settings_screen.h"
 #include "app/settings_tools.h"
 #include "app/settings_zero.h"
 #include "app/units.h"
@@ -166,14 +169,17 @@ void SetDefaultSettings() {
     SetToolDefaults();
     SetOutputBlockDefaults();
     SetOutputDefaults();
+    SetConverterDefaults();
     SetProgramDefaults();
     SetCycleAndHomingDefaults();
     SetWorkModeAndKnifeDefaults();
     SetHeightAndCardDefaults();
     SetHeightControlDefaults();
     SetProbeAndScanDefaults();
+    SetDigitizeDefaults();
     SetMapRestartAndViewDefaults();
     SetScreenAndFileDefaults();
+    SetScreenDefaults();
 }
 
 void ResetDefaultSettings() {
@@ -189,4 +195,7 @@ void ResetDefaultSettings() {
     ResetFeedRateState();
     ResetPlannerMode();
     ResetCompensationMaps();
+    ResetDigitizeSettings();
+    ResetScreenSettings();
+    ResetConverterSettings();
 }

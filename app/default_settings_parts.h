@@ -17,6 +17,13 @@ void SetHeightAndCardDefaults();
 void SetHeightControlDefaults();
 // The touch-probe scan and the laser-probe scanner.
 void SetProbeAndScanDefaults();
+// Frame, outline and automatic digitizing, probe calibration and the laser scanner's
+// scan values.
+void SetDigitizeDefaults();
+// The D/A calibration tables and the laser power ratio.
+void SetConverterDefaults();
 void SetMapRestartAndViewDefaults();
+// The screen's layout, colours, title and pictures.
+void SetScreenDefaults();
 // Watched and other folders, editors, help file, serial devices and the pendant.
 void SetScreenAndFileDefaults();

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "app/settings_axes.h"
+#include "app/settings_converters.h"
 #include "app/settings_devices.h"
+#include "app/settings_digitize.h"
 #include "app/settings_folders.h"
 #include "app/settings_laser.h"
 #include "app/settings_outputs.h"
+#include "app/settings_screen.h"
 #include "app/settings_gcode.h"
 #include "app/settings_limits.h"
 #include "app/settings_motion.h"
@@ -129,6 +132,30 @@ TEST_F(SettingsTest, OutputDeviceAndFolderDefaults) {
     EXPECT_STREQ(g_EditorProgram, "notepad.exe");
     EXPECT_EQ(g_PendantSecondMs, 200);
     EXPECT_EQ(g_PendantAxisMap[4], 4);
+}
+
+TEST_F(SettingsTest, DigitizeConverterAndScreenDefaults) {
+    EXPECT_EQ(g_AutoDigitizeFile, std::string(g_ProgramFolder) + "\\scan.stl");
+    EXPECT_EQ(g_AutoDigitizeSettings.tileCount, 1);
+    EXPECT_FLOAT_EQ(g_AutoDigitizeSettings.retract, 1000.0f);
+    EXPECT_FLOAT_EQ(g_FrameScanSettings.feedPositioning, 200.0f);
+    EXPECT_FLOAT_EQ(g_FrameScanSettings.maxNegativeMove, -2.0f);
+    EXPECT_FLOAT_EQ(g_FrameScanSettings.slicePosition[19], app::kUnsetFloat);
+    EXPECT_EQ(g_OutlineScanSettings.xDirection, -1);
+    EXPECT_EQ(g_ScanGrid[7], -1);
+    EXPECT_EQ(g_LaserScanState.p, 1024);
+    EXPECT_EQ(g_LaserScanDataFile, std::string(g_ProgramFolder) + "\\Scan.bin");
+    const int dac[] = {0, 51, 102, 153, 204, 255, 306, 357, 408, 459, 511, 511};
+    for (int k = 0; k < app::kDacCalibrationEntries; ++k) EXPECT_EQ(g_DacCalibration[k], dac[k]);
+    EXPECT_EQ(g_PwmDacCalibration[1], 43);
+    EXPECT_EQ(g_PwmDacCalibration[30], 1000);
+    EXPECT_FLOAT_EQ(g_LaserPowerRatio, 1.0f);
+    EXPECT_EQ(g_WindowTitle, "Morvex Controller");
+    EXPECT_EQ(g_ScreenLayout.rects[2].left, 392);
+    EXPECT_EQ(g_ScreenLayout.rects[2].bottom, 150);
+    EXPECT_EQ(g_ScreenLayout.colours[12], 0x064496);
+    EXPECT_EQ(g_ScreenLayout.options[1], 3);
+    EXPECT_EQ(g_KeypadTerminalWords[0], -1);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <sstream>
 
 #include "app/settings_axes.h"
+#include "app/settings_digitize.h"
 #include "app/settings_gcode.h"
+#include "app/settings_laser.h"
 #include "app/settings_limits.h"
 #include "app/settings_motion.h"
 #include "app/settings_tools.h"
@@ -95,6 +97,12 @@ std::vector<Scaled> ComparedSettings() {
         {"soft low Z", &g_SoftLimitLow[2], kMm},
         {"soft high X", &g_SoftLimitHigh[0], kMm},
         {"soft high Y", &g_SoftLimitHigh[1], kMm},
+        {"probe retract", &g_ProbeSettings.r, kMm},
+        {"frame scan feed", &g_FrameScanSettings.feedXY, kMm},
+        {"frame scan slice", &g_FrameScanSettings.sliceZ, kMm},
+        {"outline scan feed", &g_OutlineScanSettings.feed, kMm},
+        {"digitize increment", &g_AutoDigitizeSettings.incrementI, kMm},
+        {"laser scan end", &g_LaserScanState.i, kMm},
     };
     rows.insert(rows.end(), std::begin(more), std::end(more));
     return rows;
@@ -140,6 +148,8 @@ TEST_F(SettingsTest, ConvertUnitsRescalesTheDefaults) {
     EXPECT_FLOAT_EQ(g_StoredAxisFeed[motion::kFeedRapid][1], 508.0f);
     EXPECT_FLOAT_EQ(g_StoredAxisFeed[motion::kFeedNormal][7], 127.0f);
     EXPECT_FLOAT_EQ(g_AxisVelocity[0], 99999.0f);  // not among the defaults rescaled
+    EXPECT_EQ(g_LaserScanState.a, 19);  // 50 points per inch, whole points per centimetre
+    EXPECT_EQ(g_LaserScanState.s, 50);
 }
 
 }  // namespace
