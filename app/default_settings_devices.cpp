@@ -12,6 +12,7 @@
 #include "app/settings_folders.h"
 #include "app/settings_laser.h"
 #include "app/settings_outputs.h"
+#include "app/settings_runtime.h"
 #include "app/settings_workmodes.h"
 #include "app/settings_zero.h"
 
@@ -98,6 +99,7 @@ void SetHeightControlDefaults() {
     g_BevelHead = {0, 0, 0, 0.0f};
     g_AutoGasSettings.configured = 0;
     g_AutoGasSettings.replyDelayMs = 1000;
+    g_AutoGasCommand = g_AutoGasStatus = -1;
 }
 
 void SetProbeAndScanDefaults() {

@@ -45,6 +45,8 @@ int g_ButtonOptions;
 int g_NumericKeypad;
 float g_JogTravelAdjust;
 int g_KeyboardPauseEnabled;
+int g_AutoGasCommand;
+int g_AutoGasStatus;
 float g_FileStartPosition[app::kMaxAxes];
 float g_JobStartPosition[app::kMaxAxes];
 
@@ -67,5 +69,6 @@ void ResetRuntimeSettings() {
                  g_SimulationUnit, g_HomingSecond, g_HomingRun, g_HomeStepOffset,
                  g_VirtualInputs, g_VirtualInputsAtStart, g_SubmitState);
     ZeroSettings(g_ManualDigitizeType, g_ToolbarHidden, g_ToolbarSize, g_ButtonOptions,
-                 g_NumericKeypad, g_JogTravelAdjust, g_KeyboardPauseEnabled, g_FileStartPosition, g_JobStartPosition);
+                 g_NumericKeypad, g_JogTravelAdjust, g_KeyboardPauseEnabled, g_AutoGasCommand,
+                 g_AutoGasStatus, g_FileStartPosition, g_JobStartPosition);
 }

@@ -9,6 +9,7 @@
 #include "app/settings_folders.h"
 #include "app/settings_laser.h"
 #include "app/settings_outputs.h"
+#include "app/settings_runtime.h"
 #include "app/settings_screen.h"
 #include "app/settings_gcode.h"
 #include "app/settings_limits.h"
@@ -125,6 +126,7 @@ TEST_F(SettingsTest, OutputDeviceAndFolderDefaults) {
     EXPECT_EQ(g_ActiveThcConfig.AdcSamples, 20);
     EXPECT_FLOAT_EQ(g_LhcSettings.maxVoltage, 12.0f);
     EXPECT_EQ(g_AutoGasSettings.replyDelayMs, 1000);
+    EXPECT_EQ(g_AutoGasCommand, -1);
     EXPECT_FLOAT_EQ(g_ProbeSettings.r, 1000.0f);
     EXPECT_EQ(g_ProbeSettings.direction, -1);
     EXPECT_EQ(g_LaserScanSettings.x, 520);
