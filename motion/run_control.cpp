@@ -1,0 +1,123 @@
+// Run control on the shared block's run state and stop request.
+#include "motion/run_control.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "app/settings_motion.h"
+#include "motion/shared/controller_access.h"
+#include "motion/shared/shared_fields.h"
+#include "motion/state.h"
+
+namespace {
+
+constexpr int kRunNormal = 0;
+constexpr int kRunPauseRequested = 1;
+constexpr int kRunPausing = 2;
+constexpr int kRunResuming = 3;
+constexpr int kRunOperatorStop = 4;
+constexpr int kRunEndRequested = 7;
+constexpr int kRunPaused = 10;
+constexpr int kRunPausedOutputsSaved = 11;
+constexpr int kRunOperatorWait = 12;
+constexpr int kRunInputWait = 14;
+constexpr int kStopClear = 3;
+constexpr int kLowestStop = 1;
+constexpr int kHighestStop = 5;
+constexpr auto kDelaySlice = std::chrono::milliseconds(20);
+
+// RunState from -> to in one step under the interrupt lock; true when it was `from`.
+bool SwapRunState(int from, int to) {
+  if (g_SharedMemory == nullptr) {
+    return false;
+  }
+  return RunUnderInterruptLock([&] {
+    if (Load(g_SharedMemory, shm::RunState) != from) {
+      return false;
+    }
+    Store(g_SharedMemory, shm::RunState, to);
+    return true;
+  });
+}
+
+int RunState() { return g_SharedMemory == nullptr ? kRunNormal : Load(g_SharedMemory, shm::RunState); }
+
+void WaitWhileRunning(std::chrono::milliseconds delay) {
+  const auto end = std::chrono::steady_clock::now() + delay;
+  while (g_AppRunning.load() != 0) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= end) {
+      return;
+    }
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kDelaySlice, end - now));
+  }
+}
+
+}  // namespace
+
+// The pause outputs belong to the I/O image's port logic; while no port has pause masks
+// configured they change nothing, which is what the image does then.
+const RunControlServices& StandardRunControl() {
+  static const RunControlServices services{[] {}, [] {}, WaitWhileRunning};
+  return services;
+}
+
+bool RequestPause() { return SwapRunState(kRunNormal, kRunPauseRequested); }
+
+bool RequestDecelStop() { return SwapRunState(kRunNormal, kRunEndRequested); }
+
+bool IsPaused(const RunControlServices& services) {
+  if (SwapRunState(kRunPaused, kRunPausedOutputsSaved)) {
+    services.applyPauseOutputs();
+  }
+  return RunState() >= kRunPaused;
+}
+
+void ResumeFromPause(const RunControlServices& services) {
+  if (RunState() != kRunPausedOutputsSaved) {
+    return;
+  }
+  services.restorePauseOutputs();
+  if (g_ContinueDelay > 0) {
+    services.waitContinueDelay(std::chrono::milliseconds(g_ContinueDelay));
+  }
+  SwapRunState(kRunPausedOutputsSaved, kRunResuming);
+}
+
+bool IsDwellWaiting() { return RunState() == kRunOperatorWait; }
+
+bool IsInputWaiting() { return RunState() == kRunInputWait; }
+
+void ClearRunState() {
+  if (g_SharedMemory != nullptr) {
+    LockedStore(g_SharedMemory, shm::StopRequest, kStopClear);
+  }
+}
+
+void RequestStop(int code) {
+  if (g_SharedMemory == nullptr || code < kLowestStop || code > kHighestStop) {
+    return;
+  }
+  RunUnderInterruptLock([&] {
+    if (code > Load(g_SharedMemory, shm::StopCodeActive)) {
+      Store(g_SharedMemory, shm::StopRequest, code);
+    }
+  });
+}
+
+int GetRunStatus() {
+  if (g_SharedMemory == nullptr || Load(g_SharedMemory, shm::QueueRunFlag) == 0) {
+    return 0;
+  }
+  switch (RunState()) {
+    case kRunNormal: return 1;
+    case kRunPauseRequested:
+    case kRunPausing:
+    case kRunPaused: return 2;
+    case kRunPausedOutputsSaved: return 3;
+    case kRunResuming:
+    case kRunOperatorStop: return 4;
+    case kRunOperatorWait: return 5;
+    default: return -1;
+  }
+}
