@@ -97,8 +97,8 @@ void DeriveCardTimings(const MachineIniReader& reader, AppDriverSharedMemory* bl
     const double tickClock = Load(block, shm::TickClock);
     const int pulseUs =
         reader.pendingStepPulse != 0 ? reader.pendingStepPulse : Load(block, shm::StepPulseTicks);
-    Store(block, shm::StepPulseTicks,
-          static_cast<int32_t>(pulseUs * tickClock / kMicrosecondsPerSecond));
+    const double ticks = pulseUs * tickClock / kMicrosecondsPerSecond;
+    Store(block, shm::StepPulseTicks, static_cast<int32_t>(std::clamp(ticks, 0.0, 2147483647.0)));
     Store(block, shm::HeightHold, g_HeightAdjust.enable);
     const int axisCount = GetAxisCount();
     const int heightAxis = Load(block, shm::HeightAxis);

@@ -63,7 +63,9 @@ void IniPci24H(MachineIniReader& reader) {
 
 void IniStepPulse(MachineIniReader& reader) {
     const IniArguments args(reader, "P");
-    reader.pendingStepPulse = args.Int('P', 0);
+    const int pulseUs = args.Int('P', 0);
+    if (pulseUs < 0) return reader.Refuse();
+    reader.pendingStepPulse = pulseUs;
 }
 
 void IniContDelay(MachineIniReader& reader) {

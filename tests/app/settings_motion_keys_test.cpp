@@ -177,6 +177,13 @@ TEST_F(SettingsTest, StepPulseAndBacklash) {
     Store(Block(), shm::TickClock, 2000000);
     Read("STEPPULSE=P0\n");  // the present 5 converted the same way
     EXPECT_EQ(Load(Block(), shm::StepPulseTicks), 10);
+    StartWithBlock(false);
+    EXPECT_EQ(Read("STEPPULSE=P-3\n"), std::vector<std::string>{"STEPPULSE=P-3\n"});
+    EXPECT_EQ(Load(Block(), shm::StepPulseTicks), 5);  // 5 us at 1 MHz
+    StartWithBlock(false);
+    Store(Block(), shm::TickClock, 4000000);
+    Read("STEPPULSE=P2000000000\n");  // held to the word rather than wrapped
+    EXPECT_EQ(Load(Block(), shm::StepPulseTicks), 2147483647);
 }
 
 }  // namespace
