@@ -1,0 +1,203 @@
+// The engine fixture: machine set-up, hand-written ring records and the two ways to run.
+#include "engine_fixture.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "motion/shared/controller_access.h"
+
+namespace drivertest {
+
+namespace {
+
+constexpr auto kPatience = std::chrono::seconds(60);
+constexpr double kSliceSeconds = 0.0005;
+
+}  // namespace
+
+void EngineFixture::SetUp() {
+  DriverFixture::SetUp();
+  ASSERT_EQ(Send(kKpResetCard), 2u);
+  Store(block_, shm::AxisCount, kAxes);
+  for (int i = 0; i < 8; ++i) {
+    Store(block_, shm::MasterSlave, i, -1);
+  }
+  for (int i = 0; i < kAxes; ++i) {
+    Store(block_, shm::AxisStepMask, i, 1 << i);
+    Store(block_, shm::AxisDirMask, i, 1 << i);
+  }
+  Store(block_, shm::MaxSpeedStep, uint16_t{50});
+  Store(block_, shm::StopDecelTicksFast, 300);
+  Store(block_, shm::StopDecelTicks, 100);
+  Store(block_, shm::StopSpeedLimit, 100);
+  Store(block_, shm::StopCountdown, 0x7FFF);
+  Store(block_, shm::ConsumerIndex, 1);
+  ASSERT_EQ(Send(kKpResetEngineState), 1u);
+  card_->ClearLogs();
+}
+
+void EngineFixture::TearDown() { DriverFixture::TearDown(); }
+
+void* EngineFixture::Record(int index) { return RecordAt(ring_, kRingRecords, index); }
+
+namespace {
+
+// The fields every record has, a free record's leftovers cleared first.
+void* Begin(void* record, int index, uint8_t kind, int32_t ticks) {
+  std::memset(record, 0, sizeof(MotionRecord));
+  Store(record, rec::Kind, kind);
+  Store(record, rec::DisplayPos, index);
+  Store(record, rec::Ticks, ticks);
+  Store(record, rec::StartSpeed, 20);
+  Store(record, rec::CruiseSpeed, 20);
+  Store(record, rec::EndSpeed, 20);
+  Store(record, rec::BaseRate, 20);
+  Store(record, rec::LaserPower, -1);
+  Store(record, rec::RasterBuffer, uint8_t{255});
+  return record;
+}
+
+void FillMove(void* record, int index, const MoveSpec& m) {
+  int32_t ticks = 0;
+  for (int32_t s : m.steps) {
+    ticks = std::max(ticks, std::abs(s));
+  }
+  Begin(record, index, m.kind, ticks);
+  int32_t dirBits = 0;
+  for (int i = 0; i < kAxes; ++i) {
+    const int32_t steps = std::abs(m.steps[i]);
+    Store(record, rec::AxisIncrement, i,
+          static_cast<int32_t>((int64_t{steps} << 24) / std::max(ticks, 1)));
+    Store(record, rec::AxisDir, i, m.steps[i] > 0 ? 1 : m.steps[i] < 0 ? -1 : 0);
+    if (m.steps[i] < 0) {
+      dirBits ^= 1 << i;
+    }
+  }
+  const double c = m.cruiseSpeed;
+  const double e = m.endSpeed;
+  const int32_t decel = m.decelTicks >= 0
+                            ? m.decelTicks
+                            : std::min<int32_t>(ticks, static_cast<int32_t>((c * c - e * e) / m.accel) + 1);
+  Store(record, rec::StartSpeed, m.startSpeed);
+  Store(record, rec::CruiseSpeed, m.cruiseSpeed);
+  Store(record, rec::EndSpeed, m.endSpeed);
+  Store(record, rec::Accel, m.accel);
+  Store(record, rec::AccelTicks, ticks - decel);
+  Store(record, rec::DecelTicks, decel);
+  Store(record, rec::BaseRate, m.baseRate == 0 ? m.cruiseSpeed : m.baseRate);
+  Store(record, rec::FeedLimit, m.feedLimit);
+  Store(record, rec::DirBits, dirBits);
+  Store(record, rec::LimitMask, m.limitMask);
+  Store(record, rec::ProbeFlags, m.probeFlags);
+  Store(record, rec::RampStep, static_cast<uint32_t>(std::sqrt(2.0 * m.accel) * 65536));
+  Store(record, rec::RampBase, int64_t{m.startSpeed} << 16);
+  Store(record, rec::RampGap, uint16_t{1});
+}
+
+}  // namespace
+
+int EngineFixture::QueuePlanned(const MoveSpec& move) {
+  const int index = writeIndex_;
+  FillMove(Record(index), index, move);
+  Store(Record(index), rec::State, kRecordPlanned);
+  writeIndex_ = (writeIndex_ + 1) % kRingRecords;
+  return index;
+}
+
+int EngineFixture::QueueMove(const MoveSpec& move) {
+  const int index = QueuePlanned(move);
+  Store(Record(index), rec::State, kRecordReleased);
+  return index;
+}
+
+int EngineFixture::QueueDwell(int32_t ticks) {
+  const int index = writeIndex_;
+  Store(Begin(Record(index), index, kRecordDwell, ticks), rec::State, kRecordReleased);
+  writeIndex_ = (writeIndex_ + 1) % kRingRecords;
+  return index;
+}
+
+int EngineFixture::QueueSync() {
+  const int index = writeIndex_;
+  Store(Begin(Record(index), index, kRecordSync, 1), rec::State, kRecordReleased);
+  writeIndex_ = (writeIndex_ + 1) % kRingRecords;
+  return index;
+}
+
+int EngineFixture::QueueWait(uint8_t kind, int64_t mask, int64_t wanted, int32_t mode) {
+  const int index = writeIndex_;
+  void* record = Begin(Record(index), index, kind, 2);
+  Store(record, rec::WaitMask, mask);
+  Store(record, rec::WaitWanted, wanted);
+  Store(record, rec::WaitMode, mode);
+  Store(record, rec::State, kRecordReleased);
+  writeIndex_ = (writeIndex_ + 1) % kRingRecords;
+  return index;
+}
+
+int EngineFixture::QueueEnd() {
+  const int index = writeIndex_;
+  Store(Begin(Record(index), index, kRecordNone, 0), rec::State, kRecordEndOfJob);
+  writeIndex_ = (writeIndex_ + 1) % kRingRecords;
+  return index;
+}
+
+void EngineFixture::StartInterrupts() {
+  ASSERT_EQ(cardkit::IntEnable(device_), kKpStatusOk);
+  ASSERT_EQ(Send(kKpStartCardInterrupt), 1u);
+}
+
+bool EngineFixture::RunCard(const std::function<bool()>& step, double cardSeconds) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  const int64_t endPs = card_->NowPs() + static_cast<int64_t>(cardSeconds * 1e12);
+  while (!step()) {
+    if (std::chrono::steady_clock::now() > deadline || card_->NowPs() > endPs) {
+      return false;
+    }
+    if (card_->PendingInterrupts() == 0) {
+      card_->AdvanceSeconds(kSliceSeconds);
+    }
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+void EngineFixture::StepByHand(double seconds) {
+  Send(kKpSimulateInterrupt);
+  if (seconds > 0) {
+    card_->AdvanceSeconds(seconds);
+  }
+}
+
+void EngineFixture::DrainCard() {
+  for (int slice = 0; slice < 10000 && card_->State().fifoFill != 0; ++slice) {
+    card_->AdvanceSeconds(0.01);
+  }
+  ASSERT_EQ(card_->State().fifoFill, 0u);
+}
+
+int32_t EngineFixture::Position(int axis) { return LockedLoad(block_, shm::AxisPosition, axis); }
+int32_t EngineFixture::RunFlag() { return Load(block_, shm::QueueRunFlag); }
+int32_t EngineFixture::RunState() { return Load(block_, shm::RunState); }
+int64_t EngineFixture::CardPosition(int axis) { return card_->State().lines[axis].position; }
+
+void EngineFixture::ExpectCardMatchesEngine() {
+  for (int i = 0; i < kAxes; ++i) {
+    EXPECT_EQ(CardPosition(i), Position(i)) << "axis " << i;
+  }
+}
+
+std::vector<double> EngineFixture::StepSpeeds(int line) {
+  std::vector<double> speeds;
+  for (const auto& tick : card_->TickLog()) {
+    if ((tick.stepBits >> line & 1) != 0) {
+      speeds.push_back(double(kTickClock) / tick.periodCounts);
+    }
+  }
+  return speeds;
+}
+
+}  // namespace drivertest

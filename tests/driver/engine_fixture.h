@@ -1,0 +1,76 @@
+// The segment engine under test: a three-axis machine on the simulated card, records
+// written into the ring by hand as the controller's writers would, and two ways to run
+// them: the card's interrupt thread, or message 10 stepped by hand on the card clock.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "driver_fixture.h"
+#include "motion/shared/motion_record.h"
+#include "motion/shared/record_fields.h"
+
+namespace drivertest {
+
+inline constexpr int kAxes = 3;
+inline constexpr int32_t kTickClock = static_cast<int32_t>(cardsim::kTickClockHz);
+
+// A move record as the planner would hand it over: per-axis steps and the speeds of the
+// leading axis. The ramp accelerates on square marks from the start speed to the cruise
+// speed and falls in a straight line to the end speed over its last decelTicks ticks.
+struct MoveSpec {
+  std::array<int32_t, kAxes> steps{};
+  int32_t startSpeed = 20;
+  int32_t cruiseSpeed = 2000;
+  int32_t endSpeed = 20;
+  int32_t accel = 40000;
+  int32_t decelTicks = -1;  // -1: enough ticks to fall from the cruise speed at accel
+  uint8_t kind = kRecordMove;
+  int32_t limitMask = 0;
+  uint8_t probeFlags = 0;
+  int32_t baseRate = 0;     // 0: the cruise speed, so the feed cap never limits
+  uint16_t feedLimit = 0;
+};
+
+class EngineFixture : public DriverFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Ring writers; each fills the record at the write index, releases it (State last) and
+  // returns its index.
+  int QueueMove(const MoveSpec& move);
+  int QueueDwell(int32_t ticks);
+  int QueueSync();
+  int QueueWait(uint8_t kind, int64_t mask, int64_t wanted, int32_t mode);
+  int QueueEnd();
+  // A record written but not yet released (State 1), as the planner holds the last ones.
+  int QueuePlanned(const MoveSpec& move);
+  void* Record(int index);
+
+  // Interrupts on: enable through the toolkit, then card command 225 with value 1.
+  void StartInterrupts();
+  // Advances the card clock in small slices while the interrupt thread serves the card,
+  // calling `step` between slices; it acts as the controller would and returns true when
+  // the run is where the test wants it. False when card time or patience ran out.
+  bool RunCard(const std::function<bool()>& step, double cardSeconds = 30.0);
+  // One engine step by message 10, then the card clock moves on by `seconds`.
+  void StepByHand(double seconds = 0.0);
+  // Lets the card run its buffered ticks out (interrupts off or idle).
+  void DrainCard();
+
+  // Shared fields as the controller reads them while the engine runs.
+  int32_t Position(int axis);
+  int32_t RunFlag();
+  int32_t RunState();
+  int64_t CardPosition(int axis);
+  // The engine's positions equal the card's step lines, axis by axis.
+  void ExpectCardMatchesEngine();
+  // Speeds of the ticks that stepped the line, from the card's tick log (ticks per second).
+  std::vector<double> StepSpeeds(int line);
+
+  int writeIndex_ = 1;
+};
+
+}  // namespace drivertest
