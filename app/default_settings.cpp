@@ -167,16 +167,14 @@ void SetDefaultSettings() {
     SetAxisMotionDefaults();
     SetOverrideDefaults();
     SetToolDefaults();
-    SetOutputBlockDefaults();
     SetOutputDefaults();
-    SetConverterDefaults();
     SetProgramDefaults();
     SetCycleAndHomingDefaults();
     SetWorkModeAndKnifeDefaults();
     SetHeightAndCardDefaults();
     SetHeightControlDefaults();
-    SetProbeAndScanDefaults();
     SetDigitizeDefaults();
+    SetLaserScanDefaults();
     SetMapRestartAndViewDefaults();
     SetScreenAndFileDefaults();
     SetScreenDefaults();

@@ -1,21 +1,17 @@
-// Defaults of the digitizing and scanning settings, the D/A calibration tables and the
-// screen's start values.
+// Defaults of the touch probe, digitizing and scanning settings, the laser-probe scanner
+// and the screen's start values.
 #include <string>
 
 #include "app/default_settings_parts.h"
 #include "app/settings.h"
-#include "app/settings_converters.h"
 #include "app/settings_digitize.h"
+#include "app/settings_laser.h"
 #include "app/settings_screen.h"
 #include "app/settings_zero.h"
 
 namespace {
 
 constexpr float kUnset = app::kUnsetFloat;
-
-std::string InProgramFolder(const char* name) {
-    return std::string(g_ProgramFolder) + "\\" + name;
-}
 
 void SetFrameAndOutlineScanDefaults() {
     FrameScanSettings& frame = g_FrameScanSettings;
@@ -39,6 +35,10 @@ void SetFrameAndOutlineScanDefaults() {
 
 }  // namespace
 
+std::string InProgramFolder(const char* name) {
+    return std::string(g_ProgramFolder) + "\\" + name;
+}
+
 void SetDigitizeDefaults() {
     g_OutlineDigitizeFile = "test.txt";
     g_AutoDigitizeFile = InProgramFolder("scan.stl");
@@ -47,27 +47,36 @@ void SetDigitizeDefaults() {
                               .retract = 1000.0f, .tileCount = 1};
     g_ProbeOffset = 0.0f;
     g_ProbeCalibrationValue = 0.0f;
+    g_ProbeSettings = {.h = 0.005f, .f = 30.0f, .p = 30.0f, .r = 1000.0f, .l = 0.003f,
+                       .optionU = 3, .direction = -1};
+    g_FrameScanLock = 0;
     g_ProbeFlagsNext = 0;
     FillSetting(g_ScanGrid, -1);
     SetFrameAndOutlineScanDefaults();
     g_ManualDigitizeFile = "Digitized";
     g_ManualDigitizeFolder = g_ProgramFolder;
+}
+
+void SetLaserScanDefaults() {
     g_LaserScanState = {.x = 0.0f, .y = 0.0f, .i = 10.0f, .j = 10.0f, .a = 50, .b = 50,
                         .s = 20, .c = 1500, .p = 1024, .r = 0.65f, .d = 2, .t = 1, .o = 0,
                         .z = 0.0f, .e = 0.0f, .k = 0.0f, .m = 0};
+    LaserScanSettings& scan = g_LaserScanSettings;
+    scan.overTravel = 0.0f;
+    scan.overTravelFactor = 1.0f;
+    scan.overTravelPoints = 0;
+    scan.scanAxis = 0;
+    scan.rotaryAxis = 0;
+    scan.x = 520;
+    scan.y = 415;
+    scan.postProcess = 1;
+    scan.strictCount = 1;
+    scan.restoreAcquisition = 0;
+    scan.d = 0;
+    scan.counterKind = 0;
+    scan.triggerFlag = 0;
     g_LaserScanFile = InProgramFolder("Scan.stl");
     g_LaserScanDataFile = InProgramFolder("Scan.bin");
-}
-
-void SetConverterDefaults() {
-    for (int k = 0; k < app::kDacCalibrationEntries; ++k) {
-        g_DacCalibration[k] = k < app::kDacCalibrationEntries - 2 ? 51 * k : 511;
-    }
-    g_DacTableOn = 1;
-    for (int k = 0; k < app::kPwmDacCalibrationEntries; ++k) g_PwmDacCalibration[k] = 10 + 33 * k;
-    g_PwmDacTableWord = 0;
-    g_PwmDacTableOn = 1;
-    g_LaserPowerRatio = 1.0f;
 }
 
 void SetScreenDefaults() {

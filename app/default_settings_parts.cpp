@@ -1,5 +1,5 @@
-// Defaults of the override, tool, output, program, cycle, homing, work mode, knife,
-// height, map, restart and view settings.
+// Defaults of the override, tool, program, cycle, homing, work mode, knife, height,
+// map, restart and view settings.
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -57,27 +57,6 @@ void SetToolDefaults() {
     g_ToolChangers[1] = {3, 0.0f, 0.0f, 0.0f, 0};
     FillSetting(g_ToolSenseValues, 0.0f);
     g_ToolSenseSettings = {kUnset, kUnset, kUnset, kUnset, kUnset, 20.0f};
-}
-
-void SetOutputBlockDefaults() {
-    g_SpindleLetter = app::kDefaultSpindleLetter;
-    AppDriverSharedMemory* block = g_SharedMemory;
-    if (block == nullptr) return;
-    Store(block, shm::PwmFullScale,
-          static_cast<uint16_t>(app::kOutputClockHz / app::kDefaultPwmFrequency));
-    Store(block, shm::FreqOutputEnabled, 0);
-    Store(block, shm::FreqOutputDivisor, 0);
-    LockedStore(block, shm::TimerOutputFlag, -1);
-    Store(block, shm::TimerSequence, 0);
-    Store(block, shm::TimerOutputScaled, 0);
-    Store(block, shm::Reserved9906, 0, 0);
-    Store(block, shm::TimerOutputMode, 0);
-    Store(block, shm::TimerOutputArgA, 0);
-    Store(block, shm::TimerOutputArgB, 0);
-    LockedStore(block, shm::ToggleState, 0);
-    LockedStore(block, shm::ToggleRequest, 0);
-    Store(block, shm::EngineIdle, 0);
-    Store(block, shm::TogglePeriod, 100);
 }
 
 void SetProgramDefaults() {

@@ -2,12 +2,16 @@
 // SetDefaultSettings calls them in this order.
 #pragma once
 
+#include <string>
+
+// A file or folder of the program folder, written as the settings file writes paths.
+std::string InProgramFolder(const char* name);
+
 void SetOverrideDefaults();
 void SetToolDefaults();
-// The shared block's words of the spindle, timed, frequency and PWM outputs.
-void SetOutputBlockDefaults();
-// The spindle, frequency, PWM and D/A outputs, the A/D meter, the laser power, the
-// feed-following timer and the automatic output.
+// The spindle, frequency, PWM and D/A outputs with their calibration tables and block
+// words, the A/D meter, the laser power, the feed-following timer and the automatic
+// output.
 void SetOutputDefaults();
 void SetProgramDefaults();
 void SetCycleAndHomingDefaults();
@@ -15,15 +19,12 @@ void SetWorkModeAndKnifeDefaults();
 void SetHeightAndCardDefaults();
 // Torch and laser height control, the bevel head and the gas console.
 void SetHeightControlDefaults();
-// The touch-probe scan and the laser-probe scanner.
-void SetProbeAndScanDefaults();
-// Frame, outline and automatic digitizing, probe calibration and the laser scanner's
-// scan values.
+// The touch probe, probe calibration and frame, outline and automatic digitizing.
 void SetDigitizeDefaults();
-// The D/A calibration tables and the laser power ratio.
-void SetConverterDefaults();
+// The laser-probe scanner: its scan values, its settings and its files.
+void SetLaserScanDefaults();
 void SetMapRestartAndViewDefaults();
-// The screen's layout, colours, title and pictures.
-void SetScreenDefaults();
 // Watched and other folders, editors, help file, serial devices and the pendant.
 void SetScreenAndFileDefaults();
+// The screen's layout, colours, title and pictures.
+void SetScreenDefaults();

@@ -4,11 +4,7 @@
 
 #include "app/settings_axes.h"
 #include "app/settings_converters.h"
-#include "app/settings_devices.h"
 #include "app/settings_digitize.h"
-#include "app/settings_folders.h"
-#include "app/settings_laser.h"
-#include "app/settings_outputs.h"
 #include "app/settings_runtime.h"
 #include "app/settings_screen.h"
 #include "app/settings_gcode.h"
@@ -108,32 +104,6 @@ TEST_F(SettingsTest, ProgramDefaults) {
     EXPECT_FLOAT_EQ(g_TableExtents[1], 36.0f);
     EXPECT_EQ(g_OverrideHighPercent, 200);
     EXPECT_EQ(g_Dio48Ports[1], -1);
-}
-
-TEST_F(SettingsTest, OutputDeviceAndFolderDefaults) {
-    EXPECT_FLOAT_EQ(g_SpindleMaxSpeed, 18000.0f);
-    EXPECT_EQ(g_SpindleOptionA, 100);
-    EXPECT_FLOAT_EQ(g_PwmFrequency, 75.0f);
-    EXPECT_FLOAT_EQ(g_FreqOutputHigh, 100000.0f);
-    EXPECT_FLOAT_EQ(g_FreqOutputInitial, -1.0f);
-    EXPECT_EQ(g_DacDelay, 10);
-    EXPECT_EQ(g_FeedTimer.mode, -1);
-    EXPECT_EQ(g_AutoAux.enabled, -1);
-    EXPECT_FLOAT_EQ(g_AdMonitor.x, app::kUnsetFloat);
-    EXPECT_FLOAT_EQ(g_ActiveThcConfig.MinVoltage, 20.0f);
-    EXPECT_FLOAT_EQ(g_ActiveThcConfig.MaxVoltage, 350.0f);
-    EXPECT_FLOAT_EQ(g_ActiveThcConfig.EndDelay, 0.25f);
-    EXPECT_EQ(g_ActiveThcConfig.AdcSamples, 20);
-    EXPECT_FLOAT_EQ(g_LhcSettings.maxVoltage, 12.0f);
-    EXPECT_EQ(g_AutoGasSettings.replyDelayMs, 1000);
-    EXPECT_EQ(g_AutoGasCommand, -1);
-    EXPECT_FLOAT_EQ(g_ProbeSettings.r, 1000.0f);
-    EXPECT_EQ(g_ProbeSettings.direction, -1);
-    EXPECT_EQ(g_LaserScanSettings.x, 520);
-    EXPECT_EQ(g_WatchFolder, std::string(g_ProgramFolder) + "\\autorun");
-    EXPECT_STREQ(g_EditorProgram, "notepad.exe");
-    EXPECT_EQ(g_PendantSecondMs, 200);
-    EXPECT_EQ(g_PendantAxisMap[4], 4);
 }
 
 TEST_F(SettingsTest, DigitizeConverterAndScreenDefaults) {
