@@ -31,15 +31,21 @@ bool MovesAxes(uint8_t kind) {
          kind != kRecordWaitOperator;
 }
 
+// A record the skip to the next sync record drops in this pass never moves: its checks
+// would only act on the probe still touching after the probe stop that started the skip.
+bool BeingDropped(uint8_t kind) { return KpSkipToSync == 2 && kind != kRecordSync; }
+
 // An ended run (3, 4, 5) is acknowledged as -3, -2, -1; a running record is checked.
 void RunFlagStep(void* record) {
   const int32_t flag = RunFlag();
   if (flag > 2) {
     Store(g_KpShared, shm::QueueRunFlag, flag - 6);
     Store(g_KpShared, shm::RunState, kRunNormal);
-  } else if (flag > 0 && RunState() < kRunPaused && IsRunning(record) &&
-             MovesAxes(Load(record, rec::Kind))) {
-    KpCheckLimitsAndProbe(record);
+  } else if (flag > 0 && RunState() < kRunPaused && IsRunning(record)) {
+    const uint8_t kind = Load(record, rec::Kind);
+    if (MovesAxes(kind) && !BeingDropped(kind)) {
+      KpCheckLimitsAndProbe(record);
+    }
   }
 }
 

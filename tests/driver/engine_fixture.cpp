@@ -165,11 +165,21 @@ bool EngineFixture::RunCard(const std::function<bool()>& step, double cardSecond
   return true;
 }
 
-void EngineFixture::StepByHand(double seconds) {
+void EngineFixture::StepByHand() {
   Send(kKpSimulateInterrupt);
-  if (seconds > 0) {
-    card_->AdvanceSeconds(seconds);
+  for (int slice = 0; slice < 1000 && card_->State().fifoFill != 0; ++slice) {
+    card_->AdvanceSeconds(0.002);
   }
+}
+
+bool EngineFixture::StepUntil(const std::function<bool()>& done, int steps) {
+  for (int i = 0; i < steps; ++i) {
+    if (done()) {
+      return true;
+    }
+    StepByHand();
+  }
+  return done();
 }
 
 void EngineFixture::DrainCard() {
@@ -182,6 +192,8 @@ void EngineFixture::DrainCard() {
 int32_t EngineFixture::Position(int axis) { return LockedLoad(block_, shm::AxisPosition, axis); }
 int32_t EngineFixture::RunFlag() { return Load(block_, shm::QueueRunFlag); }
 int32_t EngineFixture::RunState() { return Load(block_, shm::RunState); }
+uint16_t EngineFixture::Divisor() { return Load(block_, shm::TimerDivisor); }
+int32_t EngineFixture::SpeedOfDivisor() { return Divisor() == 0 ? 0 : kTickClock / Divisor(); }
 int64_t EngineFixture::CardPosition(int axis) { return card_->State().lines[axis].position; }
 
 void EngineFixture::ExpectCardMatchesEngine() {

@@ -55,8 +55,11 @@ class EngineFixture : public DriverFixture {
   // calling `step` between slices; it acts as the controller would and returns true when
   // the run is where the test wants it. False when card time or patience ran out.
   bool RunCard(const std::function<bool()>& step, double cardSeconds = 30.0);
-  // One engine step by message 10, then the card clock moves on by `seconds`.
-  void StepByHand(double seconds = 0.0);
+  // One engine step by message 10, then the card runs out the ticks it was sent, so it is
+  // never busy at the next step.
+  void StepByHand();
+  // Message 10 until `done`, at most `steps` times; true when done.
+  bool StepUntil(const std::function<bool()>& done, int steps = 20000);
   // Lets the card run its buffered ticks out (interrupts off or idle).
   void DrainCard();
 
@@ -64,6 +67,9 @@ class EngineFixture : public DriverFixture {
   int32_t Position(int axis);
   int32_t RunFlag();
   int32_t RunState();
+  // The tick period the engine chose last, and the speed it stands for.
+  uint16_t Divisor();
+  int32_t SpeedOfDivisor();
   int64_t CardPosition(int axis);
   // The engine's positions equal the card's step lines, axis by axis.
   void ExpectCardMatchesEngine();
