@@ -153,14 +153,21 @@ void EngineFixture::StartInterrupts() {
 bool EngineFixture::RunCard(const std::function<bool()>& step, double cardSeconds) {
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
   const int64_t endPs = card_->NowPs() + static_cast<int64_t>(cardSeconds * 1e12);
+  auto late = [&] { return std::chrono::steady_clock::now() > deadline; };
   while (!step()) {
-    if (std::chrono::steady_clock::now() > deadline || card_->NowPs() > endPs) {
+    if (late() || card_->NowPs() > endPs) {
       return false;
     }
-    if (card_->PendingInterrupts() == 0) {
-      card_->AdvanceSeconds(kSliceSeconds);
+    // The card never runs ahead of an interrupt the engine has not served yet, however
+    // slowly the interrupt thread is scheduled.
+    const uint64_t delivered = card_->State().interruptsDelivered;
+    const uint64_t served = cardkit::IntCount(device_);
+    card_->AdvanceSeconds(kSliceSeconds);
+    if (card_->State().interruptsDelivered > delivered) {
+      while ((cardkit::IntCount(device_) == served || card_->PendingInterrupts() != 0) && !late()) {
+        std::this_thread::yield();
+      }
     }
-    std::this_thread::yield();
   }
   return true;
 }

@@ -51,7 +51,7 @@ class EngineFixture : public DriverFixture {
 
   // Interrupts on: enable through the toolkit, then card command 225 with value 1.
   void StartInterrupts();
-  // Advances the card clock in small slices while the interrupt thread serves the card,
+  // Advances the card clock in small slices, each interrupt served before the next slice,
   // calling `step` between slices; it acts as the controller would and returns true when
   // the run is where the test wants it. False when card time or patience ran out.
   bool RunCard(const std::function<bool()>& step, double cardSeconds = 30.0);

@@ -75,6 +75,37 @@ TEST_F(EngineRecordTest, ABacklashReversalPulsesWithoutCounting) {
   EXPECT_EQ(CardPosition(0), 3);
 }
 
+// HOLDDIR puts an empty tick before each change of the direction lines while running, so
+// the drives see the new direction settle before the next step.
+TEST_F(EngineRecordTest, ADirectionChangeWaitsOneEmptyTickWhenHolddirAsks) {
+  for (int32_t holdDir : {0, 1}) {
+    SCOPED_TRACE(holdDir);
+    Store(block_, shm::AuxStepMode, holdDir);
+    card_->ClearLogs();
+    writeIndex_ = Load(block_, shm::ConsumerIndex);
+    QueueMove({.steps = {4, 0, 0}, .cruiseSpeed = 100, .accel = 1000});
+    QueueMove({.steps = {-4, 0, 0}, .cruiseSpeed = 100, .accel = 1000});
+    QueueEnd();
+    ASSERT_TRUE(RunToEnd());
+    StepByHand();
+    const auto ticks = card_->TickLog();
+    const auto first = std::find_if(ticks.begin(), ticks.end(), [](auto& t) { return t.stepBits != 0; });
+    const auto last = std::find_if(ticks.rbegin(), ticks.rend(), [](auto& t) { return t.stepBits != 0; });
+    ASSERT_NE(first, ticks.end());
+    std::vector<uint8_t> pattern;
+    for (auto t = first; t != last.base(); ++t) {
+      pattern.push_back(static_cast<uint8_t>(t->stepBits | t->directionLines << 4));
+    }
+    const std::vector<uint8_t> up(4, 0x01);
+    std::vector<uint8_t> want = up;
+    if (holdDir != 0) {
+      want.push_back(0x00);
+    }
+    want.insert(want.end(), 4, 0x11);
+    EXPECT_EQ(pattern, want);
+  }
+}
+
 TEST_F(EngineRecordTest, TheEndMarkerFreesItselfInPlaceAndTheNextPassEndsTheRun) {
   const int move = QueueMove({.steps = {2, 0, 0}, .cruiseSpeed = 100, .accel = 1000});
   const int end = QueueEnd();
