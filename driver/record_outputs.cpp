@@ -15,23 +15,20 @@ int32_t KpRasterOrigin = 0;
 int32_t KpPulseTimerRunning = 0;
 int32_t KpPulsesStarted = 0;
 
-void KpResetLaserVariables() {
-  KpLaserWidth = 0;
-  KpLaserFire = 0;
-  KpLaserWidthSent = 0xFFFF;
-  KpPowerIdUsed = 0;
-  KpLaserSpeed = 0;
-  KpRasterOrigin = 0;
-  KpPulseTimerRunning = 0;
-  KpPulsesStarted = 0;
-}
-
 void KpIdleLaser() {
   KpLaserWidth = 0;
   KpLaserFire = 0;
   KpLaserWidthSent = 0;
   KpPowerIdUsed = 0;
   KpLaserSpeed = 0;
+}
+
+void KpResetLaserVariables() {
+  KpIdleLaser();
+  KpLaserWidthSent = 0xFFFF;
+  KpRasterOrigin = 0;
+  KpPulseTimerRunning = 0;
+  KpPulsesStarted = 0;
 }
 
 void KpForgetLaserWidth() {

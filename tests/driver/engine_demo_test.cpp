@@ -40,7 +40,6 @@ TEST_F(EngineDemoTest, MessageTenRunsTheRingWithoutACard) {
   Store(block_, shm::QueueRunFlag, 1);
 
   int steps = 0;
-  int restarts = 0;
   int32_t travelled = 0;
   int fastest = 0;
   while (RunFlag() >= 0 && steps < 1000) {
@@ -50,14 +49,10 @@ TEST_F(EngineDemoTest, MessageTenRunsTheRingWithoutACard) {
     ASSERT_LE(now - travelled, kLoops) << "at most LoopsPerInterrupt ticks a step";
     travelled = now;
     fastest = std::max(fastest, kTickClock / std::max<int>(Divisor(), 1));
-    if (Load(block_, shm::DeferredState) == 4) {
-      Store(block_, shm::DeferredState, 0);
-      Store(block_, shm::QueueRunFlag, 1);
-      ++restarts;
-    }
+    RestartAfterSyncUntilEnd();
   }
   EXPECT_EQ(RunFlag(), -1);
-  EXPECT_EQ(restarts, 1);
+  EXPECT_EQ(restarts_, 1);
   EXPECT_GE(steps, 3000 / kLoops);
   EXPECT_EQ(Position(0), 2200);
   EXPECT_EQ(Position(1), -300);

@@ -99,50 +99,64 @@ void FillMove(void* record, int index, const MoveSpec& m) {
 
 }  // namespace
 
-int EngineFixture::QueuePlanned(const MoveSpec& move) {
+int EngineFixture::Hand(uint8_t state) {
   const int index = writeIndex_;
-  FillMove(Record(index), index, move);
-  Store(Record(index), rec::State, kRecordPlanned);
+  Store(Record(index), rec::State, state);
   writeIndex_ = (writeIndex_ + 1) % kRingRecords;
   return index;
+}
+
+int EngineFixture::QueuePlanned(const MoveSpec& move) {
+  FillMove(Record(writeIndex_), writeIndex_, move);
+  return Hand(kRecordPlanned);
 }
 
 int EngineFixture::QueueMove(const MoveSpec& move) {
-  const int index = QueuePlanned(move);
-  Store(Record(index), rec::State, kRecordReleased);
-  return index;
+  FillMove(Record(writeIndex_), writeIndex_, move);
+  return Hand(kRecordReleased);
 }
 
 int EngineFixture::QueueDwell(int32_t ticks) {
-  const int index = writeIndex_;
-  Store(Begin(Record(index), index, kRecordDwell, ticks), rec::State, kRecordReleased);
-  writeIndex_ = (writeIndex_ + 1) % kRingRecords;
-  return index;
+  Begin(Record(writeIndex_), writeIndex_, kRecordDwell, ticks);
+  return Hand(kRecordReleased);
 }
 
 int EngineFixture::QueueSync() {
-  const int index = writeIndex_;
-  Store(Begin(Record(index), index, kRecordSync, 1), rec::State, kRecordReleased);
-  writeIndex_ = (writeIndex_ + 1) % kRingRecords;
-  return index;
+  Begin(Record(writeIndex_), writeIndex_, kRecordSync, 1);
+  return Hand(kRecordReleased);
 }
 
 int EngineFixture::QueueWait(uint8_t kind, int64_t mask, int64_t wanted, int32_t mode) {
-  const int index = writeIndex_;
-  void* record = Begin(Record(index), index, kind, 2);
+  void* record = Begin(Record(writeIndex_), writeIndex_, kind, 2);
   Store(record, rec::WaitMask, mask);
   Store(record, rec::WaitWanted, wanted);
   Store(record, rec::WaitMode, mode);
-  Store(record, rec::State, kRecordReleased);
-  writeIndex_ = (writeIndex_ + 1) % kRingRecords;
-  return index;
+  return Hand(kRecordReleased);
 }
 
 int EngineFixture::QueueEnd() {
-  const int index = writeIndex_;
-  Store(Begin(Record(index), index, kRecordNone, 0), rec::State, kRecordEndOfJob);
-  writeIndex_ = (writeIndex_ + 1) % kRingRecords;
-  return index;
+  Begin(Record(writeIndex_), writeIndex_, kRecordNone, 0);
+  return Hand(kRecordEndOfJob);
+}
+
+void EngineFixture::ArmProbe() {
+  Store(block_, shm::ProbeInput, uint8_t{0});
+  Store(block_, shm::InputPort, 0, 0);
+  Store(block_, shm::InputBit, 0, 1u << kProbeLine);
+  Store(block_, shm::ProbeAxis, 2);
+  Store(block_, shm::ProbeArmed, uint8_t{1});
+}
+
+bool EngineFixture::RestartAfterSyncUntilEnd() {
+  if (Load(block_, shm::DeferredState) == 4) {
+    RunUnderInterruptLock([&] {
+      Store(block_, shm::ProbeArmed, uint8_t{0});
+      Store(block_, shm::DeferredState, 0);
+      Store(block_, shm::QueueRunFlag, 1);
+    });
+    ++restarts_;
+  }
+  return RunFlag() < 0;
 }
 
 void EngineFixture::StartInterrupts() {

@@ -14,6 +14,7 @@
 namespace drivertest {
 
 inline constexpr int kAxes = 3;
+inline constexpr int kProbeLine = 5;  // status bit of the probe
 inline constexpr int32_t kTickClock = static_cast<int32_t>(cardsim::kTickClockHz);
 
 // A move record as the planner would hand it over: per-axis steps and the speeds of the
@@ -49,6 +50,14 @@ class EngineFixture : public DriverFixture {
   int QueuePlanned(const MoveSpec& move);
   void* Record(int index);
 
+  // The probe on status bit kProbeLine, active high, watched by the engine; the third
+  // latched axis is axis 2.
+  void ArmProbe();
+  // The controller's part at a sync record: once the engine has passed it, the deferred
+  // command runs (it puts the probe away) and the ring restarts. True once the run ended.
+  bool RestartAfterSyncUntilEnd();
+  int restarts_ = 0;
+
   // Interrupts on: enable through the toolkit, then card command 225 with value 1.
   void StartInterrupts();
   // Advances the card clock in small slices, each interrupt served before the next slice,
@@ -77,6 +86,10 @@ class EngineFixture : public DriverFixture {
   std::vector<double> StepSpeeds(int line);
 
   int writeIndex_ = 1;
+
+ private:
+  // Stores the record's State last and moves the write index on; returns the record's index.
+  int Hand(uint8_t state);
 };
 
 }  // namespace drivertest

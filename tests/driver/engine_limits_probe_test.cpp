@@ -7,36 +7,14 @@ namespace drivertest {
 namespace {
 
 constexpr int kLimitLine = 3;
-constexpr int kProbeLine = 5;
 
 class EngineLimitProbeTest : public EngineFixture {
  protected:
-  void ArmProbe() {
-    Store(block_, shm::ProbeInput, uint8_t{0});
-    Store(block_, shm::InputPort, 0, 0);
-    Store(block_, shm::InputBit, 0, 1u << kProbeLine);
-    Store(block_, shm::ProbeArmed, uint8_t{1});
-    Store(block_, shm::ProbeAxis, 2);
-  }
-
   // An input line that comes on once axis 0 of the card has reached `position`.
   void LineOnFrom(int line, int64_t position) {
     card_->SetInputModel([=](const cardsim::StepPositions& p, uint32_t lines) {
       return p[0] >= position ? lines | 1u << line : lines;
     });
-  }
-
-  // The controller's part: at the sync record's deferred command the probe is read and
-  // put away, then the ring restarts.
-  bool RestartAfterSyncUntilEnd() {
-    if (Load(block_, shm::DeferredState) == 4) {
-      RunUnderInterruptLock([&] {
-        Store(block_, shm::ProbeArmed, uint8_t{0});
-        Store(block_, shm::DeferredState, 0);
-        Store(block_, shm::QueueRunFlag, 1);
-      });
-    }
-    return RunFlag() < 0;
   }
 
   void StepFor(int steps) {

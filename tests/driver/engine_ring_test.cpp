@@ -15,23 +15,15 @@ constexpr int64_t kZSwitchAt = 500;
 class EngineRingTest : public EngineFixture {
  protected:
   // The controller's part while the ring runs: restart after the sync record's deferred
-  // command, end the input wait. True once the run has ended.
+  // command, end the input wait as the input monitor does. True once the run has ended.
   bool Controller() {
-    if (Load(block_, shm::DeferredState) == 4) {
-      RunUnderInterruptLock([&] {
-        Store(block_, shm::DeferredState, 0);
-        Store(block_, shm::QueueRunFlag, 1);
-      });
-      ++restarts_;
-    }
     if (RunState() == 14) {
       LockedStore(block_, shm::RunState, 0);
       ++waitsEnded_;
     }
-    return RunFlag() < 0;
+    return RestartAfterSyncUntilEnd();
   }
 
-  int restarts_ = 0;
   int waitsEnded_ = 0;
 };
 

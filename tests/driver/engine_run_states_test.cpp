@@ -46,6 +46,15 @@ class EngineRunStateTest : public EngineFixture {
 
   static double Speed(const cardsim::ExecutedTick& t) { return double(kTickClock) / t.periodCounts; }
 
+  // Runs until the run ends with `flag`; the card, run out, stands where the engine does.
+  void ExpectRunEnds(int32_t flag) {
+    ASSERT_TRUE(RunCard([&] { return RunFlag() < 0; }));
+    DrainCard();
+    EXPECT_EQ(RunFlag(), flag);
+    EXPECT_EQ(RunState(), 0);
+    ExpectCardMatchesEngine();
+  }
+
   RunControlServices services_;
 };
 
@@ -66,11 +75,7 @@ TEST_F(EngineRunStateTest, PauseSlowsToAStopAndResumeAcceleratesBackWithoutLosin
 
   ResumeFromPause(services_);
   EXPECT_EQ(RunState(), 3);
-  ASSERT_TRUE(RunCard([&] { return RunFlag() < 0; }));
-  DrainCard();
-  EXPECT_EQ(RunFlag(), -1);
-  EXPECT_EQ(RunState(), 0);
-  ExpectCardMatchesEngine();
+  ExpectRunEnds(-1);
   EXPECT_EQ(Position(0), 8000);
   EXPECT_EQ(Position(1), 4000);
   EXPECT_EQ(card_->State().lines[0].lostSteps, 0u);
@@ -98,13 +103,9 @@ TEST_F(EngineRunStateTest, AnOperatorStopRampsDownAndEndsTheRun) {
   StartMove(20000, 2500);
   ASSERT_TRUE(RunUntilCardAt(3000));
   RequestStop(1);
-  ASSERT_TRUE(RunCard([&] { return RunFlag() < 0; }));
-  DrainCard();
-  EXPECT_EQ(RunFlag(), -3);
-  EXPECT_EQ(RunState(), 0);
+  ExpectRunEnds(-3);
   EXPECT_EQ(LockedLoad(block_, shm::StopCodeActive), 1);
   EXPECT_EQ(LockedLoad(block_, shm::StopRequest), 0);
-  ExpectCardMatchesEngine();
   EXPECT_EQ(card_->State().lines[0].lostSteps, 0u) << "a ramp, not a halt";
   EXPECT_LT(Position(0), 20000);
   const auto ticks = StepTicks();
@@ -122,11 +123,7 @@ TEST_F(EngineRunStateTest, AReducedSpeedStopEndsTheRunLikeTheEndOfTheJob) {
   StartMove(20000, 2500);
   ASSERT_TRUE(RunUntilCardAt(3000));
   ASSERT_TRUE(RequestDecelStop());
-  ASSERT_TRUE(RunCard([&] { return RunFlag() < 0; }));
-  DrainCard();
-  EXPECT_EQ(RunFlag(), -1);
-  EXPECT_EQ(RunState(), 0);
-  ExpectCardMatchesEngine();
+  ExpectRunEnds(-1);
   EXPECT_LT(Position(0), 20000);
   EXPECT_LE(Speed(StepTicks().back()), 70);
 }

@@ -8,7 +8,6 @@
 namespace drivertest {
 namespace {
 
-constexpr int kProbeLine = 5;
 constexpr int kLimitLine = 3;
 
 class EngineStopTest : public EngineFixture {
@@ -16,14 +15,6 @@ class EngineStopTest : public EngineFixture {
   void SetUp() override {
     EngineFixture::SetUp();
     Store(block_, shm::LoopsPerInterrupt, 1);
-  }
-
-  // The probe on status bit 5, active high, watched by the engine.
-  void ArmProbe() {
-    Store(block_, shm::ProbeInput, uint8_t{0});
-    Store(block_, shm::InputPort, 0, 0);
-    Store(block_, shm::InputBit, 0, 1u << kProbeLine);
-    Store(block_, shm::ProbeArmed, uint8_t{1});
   }
 
   bool RunUntilTicksLeft(int record, int32_t ticks) {
