@@ -60,7 +60,7 @@ void* Begin(void* record, int index, uint8_t kind, int32_t ticks) {
   return record;
 }
 
-void FillMove(void* record, int index, const MoveSpec& m) {
+void FillMove(void* record, int index, const TestMove& m) {
   int32_t ticks = 0;
   for (int32_t s : m.steps) {
     ticks = std::max(ticks, std::abs(s));
@@ -106,12 +106,12 @@ int EngineFixture::Hand(uint8_t state) {
   return index;
 }
 
-int EngineFixture::QueuePlanned(const MoveSpec& move) {
+int EngineFixture::QueuePlanned(const TestMove& move) {
   FillMove(Record(writeIndex_), writeIndex_, move);
   return Hand(kRecordPlanned);
 }
 
-int EngineFixture::QueueMove(const MoveSpec& move) {
+int EngineFixture::QueueMove(const TestMove& move) {
   FillMove(Record(writeIndex_), writeIndex_, move);
   return Hand(kRecordReleased);
 }

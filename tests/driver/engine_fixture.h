@@ -20,7 +20,7 @@ inline constexpr int32_t kTickClock = static_cast<int32_t>(cardsim::kTickClockHz
 // A move record as the planner would hand it over: per-axis steps and the speeds of the
 // leading axis. The ramp accelerates on square marks from the start speed to the cruise
 // speed and falls in a straight line to the end speed over its last decelTicks ticks.
-struct MoveSpec {
+struct TestMove {
   std::array<int32_t, kAxes> steps{};
   int32_t startSpeed = 20;
   int32_t cruiseSpeed = 2000;
@@ -41,13 +41,13 @@ class EngineFixture : public DriverFixture {
 
   // Ring writers; each fills the record at the write index, releases it (State last) and
   // returns its index.
-  int QueueMove(const MoveSpec& move);
+  int QueueMove(const TestMove& move);
   int QueueDwell(int32_t ticks);
   int QueueSync();
   int QueueWait(uint8_t kind, int64_t mask, int64_t wanted, int32_t mode);
   int QueueEnd();
   // A record written but not yet released (State 1), as the planner holds the last ones.
-  int QueuePlanned(const MoveSpec& move);
+  int QueuePlanned(const TestMove& move);
   void* Record(int index);
 
   // The probe on status bit kProbeLine, active high, watched by the engine; the third
