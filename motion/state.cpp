@@ -2,6 +2,7 @@
 #include "motion/state.h"
 
 #include "motion/display_state.h"
+#include "motion/motion_queue.h"
 
 AppDriverSharedMemory* g_SharedMemory = nullptr;
 MotionRecord* g_MotionRecords = nullptr;
@@ -26,4 +27,5 @@ void ResetMotionState() {
     g_JobThread = nullptr;
     g_AppRunning = 1;
     ResetDisplayState();
+    ResetMotionQueueState();
 }

@@ -28,5 +28,6 @@ extern std::atomic<std::thread*> g_JobThread;  // the job thread object while on
 // loop and wait of the worker threads ends when it drops.
 extern std::atomic<int> g_AppRunning;
 
-// Puts every global above, and the display queue's state, back to its start-up value.
+// Puts every global above, and the display queue's and the ring writers' state, back to
+// its start-up value.
 void ResetMotionState();

@@ -1,0 +1,63 @@
+// The segment ring's controller side: indexes, room, the wait for room, the preview
+// release, the run flag, and the resets.
+//
+// The job thread is the one writer; the engine the one consumer. A record is handed over
+// by its State byte, stored last. The consumer index belongs to the engine (and to
+// ReleaseDoneRecords in a preview run, when no engine consumes). Without a shared block or
+// ring (no card link yet) every call here does nothing and the ring counts as empty.
+#pragma once
+
+#include <cstdint>
+
+// The pause between two looks of a waiting writer: a 1 ms sleep. Tests replace it with a
+// step of a virtual clock or of a stand-in engine.
+using MotionQueuePauseFunction = void (*)();
+extern MotionQueuePauseFunction g_MotionQueuePause;
+
+// True when the ring and the shared block are there.
+bool HaveMotionQueue();
+// The record at a ring index (0 to length - 1), and its neighbours' indexes.
+void* MotionRecordAt(int index);
+int NextRingIndex(int index);
+int PreviousRingIndex(int index);
+// The records at the write index and at the previous index.
+void* CurrentMotionRecord();
+void* PreviousMotionRecord();
+
+// Records that can still be written: consumer - write - 1, wrapped (0 to length - 1).
+int MotionQueueFreeCount();
+// n = 0: the record at the write index or the one after it is not free; n > 0: fewer than
+// n are free. When full, outside a preview run, a run flag of 0 becomes 1 (the engine
+// starts).
+bool MotionQueueFull(int n);
+// Fewer than max(n, 1) records are free; false in a preview run; no side effect.
+bool MotionQueueLow(int n);
+
+// What a writer's wait for room does in a preview run.
+enum class PreviewWrite { Skip, Wait };
+// Waits until the current record and the next are free. False, and the writer writes
+// nothing: in a preview run (Skip), without a ring, when the run flag drops below 0 (the
+// run ended or was stopped), or when the program closes.
+bool WaitForMotionRoom(PreviewWrite preview);
+
+// Previous and write index move on by one; the new current record starts cleared.
+void AdvanceMotionQueue();
+
+// The whole ring to its idle state: start-up, job start and end, after a stop.
+void ResetMotionQueue();
+// The same for the job step before a deferred command runs, keeping the stop words and
+// the records' display positions.
+void ClearMotionQueue();
+// Preview runs: frees the released records the engine would have run; at the end marker
+// publishes the display position and ends the run.
+void ReleaseDoneRecords();
+
+void SetQueueRunFlag(std::int32_t value);
+std::int32_t GetQueueRunFlag();
+// Per-axis step positions of the shared block: the first `count` axes out; all eight in.
+void ReadAxisPositions(std::int32_t* positions, int count);
+void WriteAxisPositions(std::int32_t p0, std::int32_t p1, std::int32_t p2, std::int32_t p3,
+                        std::int32_t p4, std::int32_t p5, std::int32_t p6, std::int32_t p7);
+
+// The writers' own state (pause, one-shot record words, plans) back to start-up values.
+void ResetMotionQueueState();

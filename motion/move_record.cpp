@@ -1,0 +1,205 @@
+// The move record writer: one record from the segment the linear planner prepared.
+//
+// The leading axis (most steps) runs one tick per step; every other axis steps by its 8.24
+// share of a step per tick. Speeds enter the plan per axis, signed, scaled by what the
+// operator's feed factor may add, so the junction sees the real corner.
+#include <algorithm>
+#include <cmath>
+
+#include "app/settings_axes.h"
+#include "app/settings_motion.h"
+#include "interp/motion_mode.h"
+#include "motion/display_queue.h"
+#include "motion/feed_rate.h"
+#include "motion/motion_queue.h"
+#include "motion/move_segment.h"
+#include "motion/move_target.h"
+#include "motion/record_writers.h"
+#include "motion/shared/controller_access.h"
+#include "motion/shared/record_fields.h"
+#include "motion/shared/shared_fields.h"
+#include "motion/speed_planning.h"
+#include "motion/state.h"
+
+namespace {
+
+constexpr int kMoveKindMachineRapid = 53;  // G53
+constexpr double kOneStepPerTick = 16'777'216.0;
+constexpr double kDefaultFeedFactorCeiling = 2.0;
+constexpr double kFeedLimitOne = 65536.0;
+constexpr double kFeedLimitMax = 65535.0;
+constexpr double kFeedLimitHalf = 32768.0;
+constexpr int kSlowModeOff[] = {512, 0, 30, 0};
+constexpr std::uint16_t kFullPower = 0xFFFF;
+
+// Switch and probe moves run the engine with fewer card loops per interrupt; the first
+// ordinary move after them switches back.
+void SwitchSlowLoops() {
+    const int display = DisplayWritePosition();
+    if (g_SlowLoopsNext == 0 && g_ProbeFlagsNext == 0) {
+        if (g_SlowModeActive == 0) return;
+        g_SlowModeActive = 0;
+        QueueCommandRecord(motion::kCommandSlowLoops, g_LoopsPerInterrupt, kSlowModeOff[0], kSlowModeOff[1],
+                           kSlowModeOff[2], kSlowModeOff[3], display);
+    } else if (g_SlowModeActive == 0) {
+        g_SlowModeActive = 1;
+        const int loops = g_SlowLoopsNext > 1 ? g_SlowLoopsNext : g_DefaultSlowLoops;
+        QueueCommandRecord(motion::kCommandSlowLoops, loops, loops, 0, g_ProbeEngineVar, 0, display);
+    }
+}
+
+int AxisCount() { return std::clamp<int>(Load(g_SharedMemory, shm::AxisCount), 0, app::kMaxAxes); }
+
+bool SegmentMoves() {
+    for (int axis = 0; axis < AxisCount(); ++axis) {
+        if (g_StepDelta[axis] != 0) return true;
+    }
+    return false;
+}
+
+void StampLaser(void* r) {
+    if (g_MoveKind != interp::kCodeG1 || g_LaserMode != 1) return;
+    const double ratio = g_LaserPowerRatio;
+    const auto power = ratio < 1.0 ? static_cast<std::uint16_t>(std::max(ratio, 0.0) * kFeedLimitOne) : kFullPower;
+    Store(r, rec::PowerRatio, power);
+    if (g_StepDelta[0] != 0 || g_StepDelta[1] != 0) Store(r, rec::RasterMode, 1);
+}
+
+// Whether axis i's step and direction lines belong to this record.
+bool AxisLinesInUse(int axis) {
+    const AppDriverSharedMemory* block = g_SharedMemory;
+    return g_HoldAllAxes == 0 || g_StepDelta[axis] != 0 || axis == Load(block, shm::KnifeAxis) ||
+           axis == Load(block, shm::HeightAxis) || Load(block, shm::SlaveMaster, axis) >= 0;
+}
+
+// Steps of a moving axis with the backlash taken up on a reversal (or the one-shot
+// take-up a step-count move asked for).
+int WithBacklash(int axis, int steps, int dir) {
+    if (g_BacklashEnabled == 0) return steps;
+    const int backlash = Load(g_SharedMemory, shm::BacklashSteps, axis);
+    if (g_BacklashOverride[axis] != -1) {
+        steps += dir > 0 ? backlash - g_BacklashOverride[axis] : g_BacklashOverride[axis];
+        g_BacklashOverride[axis] = -1;
+    } else if (dir != g_LastAxisDir[axis]) {
+        steps += backlash;
+    }
+    g_LastAxisDir[axis] = dir;
+    return steps;
+}
+
+// Directions, limits, steps and the leading axis; returns the record's ticks.
+int FillAxes(void* r) {
+    const AppDriverSharedMemory* block = g_SharedMemory;
+    std::int32_t dirBits = Load(block, shm::DirInvertMask) & 0xFF;
+    std::int32_t limitMask = 0;
+    std::int32_t linesInUse = 0;
+    int ticks = 0;
+    for (int axis = 0; axis < app::kMaxAxes; ++axis) {
+        g_CurrentPlan.steps[axis] = 0;
+        g_CurrentPlan.entrySpeed[axis] = 0;
+        g_CurrentPlan.exitSpeed[axis] = 0;
+        Store(r, rec::AxisDir, axis, 0);
+    }
+    g_CurrentPlan.leadingAxis = 0;
+    for (int axis = 0; axis < AxisCount(); ++axis) {
+        if (AxisLinesInUse(axis)) {
+            linesInUse |= Load(block, shm::AxisStepMask, axis) | Load(block, shm::AxisDirMask, axis);
+        }
+        int steps = g_StepDelta[axis];
+        const int dir = steps < 0 ? -1 : steps > 0 ? 1 : 0;
+        if (dir != 0) {
+            g_CurrentPlan.entrySpeed[axis] = g_AxisMoveSpeed[axis];
+            g_CurrentPlan.exitSpeed[axis] = g_AxisMoveSpeed[axis];
+            steps = WithBacklash(axis, std::abs(steps), dir);
+            Store(r, rec::AxisDir, axis, dir);
+            if (dir < 0) {
+                limitMask |= Load(block, shm::LowLimitMaskBase, axis);
+                dirBits ^= Load(block, shm::AxisDirMask, axis);
+            } else {
+                limitMask |= Load(block, shm::HighLimitMaskBase, axis);
+            }
+        }
+        const int slave = Load(block, shm::MasterSlave, axis);
+        if (slave >= 0 && slave < app::kMaxAxes) Store(r, rec::AxisDir, slave, dir);
+        g_CurrentPlan.steps[axis] = steps;
+        if (steps > ticks) {
+            ticks = steps;
+            g_CurrentPlan.leadingAxis = static_cast<std::uint8_t>(axis);
+        }
+    }
+    Store(r, rec::DirBits, dirBits & linesInUse);
+    Store(r, rec::LimitMask, limitMask);
+    Store(r, rec::Ticks, ticks);
+    return ticks;
+}
+
+// The feed factor ceiling; returns the scale the plan's speeds take from it.
+double SetFeedLimit(void* r) {
+    const int lead = g_CurrentPlan.leadingAxis;
+    const double ceiling = g_MaxFeedFactor == 0.0f ? kDefaultFeedFactorCeiling : g_MaxFeedFactor;
+    const bool rapid = g_MoveKind == interp::kCodeG0 || g_MoveKind == kMoveKindMachineRapid || g_JogContinuous.load() != 0;
+    if (rapid) {
+        Store(r, rec::FeedLimit, 0);
+        Store(r, rec::BaseRate, g_AxisMoveSpeed[lead]);
+        g_CurrentPlan.feedLimited = 0;
+        std::fill(std::begin(g_CornerFactor), std::end(g_CornerFactor), 1.0f);
+        return 1.0;
+    }
+    const int baseRate = 2 * g_CurrentPlan.exitSpeed[lead];
+    Store(r, rec::BaseRate, baseRate);
+    g_CurrentPlan.feedLimited = 1;
+    const double rateShare = g_AxisFeedRate[lead] > 0 ? static_cast<double>(g_AxisMoveSpeed[lead]) / g_AxisFeedRate[lead] : 0.0;
+    const double perMinute = g_AxisUnitMode[lead] == app::kUnitModePerRevolution ? 60.0 : 1.0 / 60.0;
+    const int leadingFeed = static_cast<int>(rateShare * g_AxisVelocity[lead] * perMinute * g_StepsPerUnit[lead]);
+    g_CurrentPlan.leadingFeed = leadingFeed;
+    if (baseRate <= 0) {
+        Store(r, rec::FeedLimit, 0);
+        return 1.0;
+    }
+    double limit = std::min(kFeedLimitMax, static_cast<double>(leadingFeed) / baseRate * kFeedLimitOne);
+    limit = std::clamp(std::min(limit, kFeedLimitHalf * ceiling), 0.0, kFeedLimitMax);
+    Store(r, rec::FeedLimit, static_cast<std::uint16_t>(limit));
+    return std::min(ceiling, std::min(2.0, 2.0 * leadingFeed / baseRate));
+}
+
+}  // namespace
+
+void QueueLinearMove(int displayPos) {
+    if (!WaitForMotionRoom(PreviewWrite::Skip)) return;
+    // A segment without steps would never count down to its end.
+    if (!SegmentMoves()) return;
+    SwitchSlowLoops();
+    if (!WaitForMotionRoom(PreviewWrite::Skip)) return;
+
+    void* r = CurrentMotionRecord();
+    Store(r, rec::ProbeFlags, static_cast<std::uint8_t>(g_ProbeFlagsNext));
+    if (g_PendingLaserId != -1) {
+        LockedAdd(g_SharedMemory, shm::LaserPowerOn, 1);
+        Store(r, rec::LaserPower, g_PendingLaserId);
+        g_PendingLaserId = -1;
+    }
+    Store(r, rec::RasterMode, 0);
+    Store(r, rec::KnifeActive, 0);
+    Store(r, rec::KnifeWrap, 0);
+    StampLaser(r);
+
+    const int ticks = FillAxes(r);
+    const double scale = SetFeedLimit(r);
+    Store(r, rec::DisplayPos, displayPos);
+    Store(r, rec::Kind, static_cast<std::uint8_t>(g_RecordKindNext));
+    for (int axis = 0; axis < app::kMaxAxes; ++axis) {
+        const double share = static_cast<double>(g_CurrentPlan.steps[axis]) / ticks;
+        Store(r, rec::AxisIncrement, axis, static_cast<std::int32_t>(share * kOneStepPerTick));
+        const int dir = Load(r, rec::AxisDir, axis);
+        g_CurrentPlan.exitSpeed[axis] = static_cast<int>(dir * g_CurrentPlan.exitSpeed[axis] * scale);
+        g_CurrentPlan.entrySpeed[axis] = static_cast<int>(dir * g_CurrentPlan.entrySpeed[axis] * scale);
+    }
+
+    PlanMotionRecord();
+    g_PreviousPlan = g_CurrentPlan;
+    const bool feedMove = g_MoveKind == interp::kCodeG1 && g_AuxPerFeed > 0.0f;
+    Store(r, rec::PowerPerFeed,
+          feedMove ? static_cast<std::int32_t>(g_AxisFeedRate[g_PreviousPlan.leadingAxis] * g_AuxPerFeed) : 0);
+    Store(r, rec::State, kRecordPlanned);
+    AdvanceMotionQueue();
+}

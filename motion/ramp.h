@@ -1,0 +1,91 @@
+// Integer speed ramps of the segment ring: square-mark acceleration ramps, the speeds and
+// tick counts they give, and the ramp state a released record carries for the engine.
+//
+// Speeds are step rates of a record's leading axis (one tick = one step of that axis);
+// ramp values are 16.16 fixed point. Accelerating at a steps/s² from standstill, the speed
+// after n ticks is sqrt(2an): the ramp is kept as square marks (speed sqrt(2a)·k at tick
+// k²) joined by straight runs, below a linear start limited to the per-tick speed step.
+// Everything the engine needs per tick is worked out here, once, at release.
+#pragma once
+
+#include <cstdint>
+
+namespace motion {
+// No record ever runs slower than this, in steps per second.
+constexpr int kMinStepRate = 20;
+// One step per second in 16.16.
+constexpr std::int64_t kRampOne = 65536;
+}  // namespace motion
+
+// The acceleration ramp from a start speed: first square mark N = k² at speed vk, the
+// gap 2k + 1 to the next mark, and the linear start of lin ticks rising inc per tick.
+struct AccelRamp {
+    std::int64_t vk;
+    std::int64_t n;
+    std::int64_t gap;
+    std::int64_t inc;  // 16.16
+    std::int64_t lin;
+};
+
+// The square mark M = m² at or below a speed: its speed vm, the ticks `rest` from the
+// speed down to it, and the gap 2m + 1 above it. Without a mark below the speed, M is
+// -999999 and vm the minimum rate.
+struct DecelRamp {
+    std::int64_t vm;
+    std::int64_t m;
+    std::int64_t rest;
+    std::int64_t gapD;
+};
+
+// The ramp fields of a record, as the planner hands them to the engine.
+struct RampState {
+    std::uint32_t step = 0;        // RampStep
+    std::uint32_t inc = 0;         // RampInc
+    std::int64_t base = 0;         // RampBase
+    std::int32_t count = 0;        // RampCount
+    std::int32_t nextSquare = 0;   // RampNextSquare
+    std::int32_t linearMark = 0;   // RampLinearMark
+    std::uint16_t gap = 0;         // RampGap
+
+    bool operator==(const RampState&) const = default;
+};
+
+// The speeds and tick split of one record that its ramp is computed from.
+struct RampPlan {
+    int startSpeed;
+    int cruiseSpeed;
+    int endSpeed;
+    int accel;       // steps/s²
+    int accelTicks;
+    int decelTicks;
+    int ticks;       // the record's length, for the engine fit
+};
+
+// `cap` is the shared block's MaxSpeedStep. An acceleration or cap of 0 is taken as 1, so
+// no setting divides by zero.
+AccelRamp ComputeAccelRamp(std::int64_t s0, std::int64_t a, std::int64_t cap);
+DecelRamp ComputeDecelRamp(std::int64_t v, std::int64_t a);
+
+// Speed reached from s0 after n ticks of acceleration a; s0 itself for n = 0, otherwise
+// never below the minimum rate.
+int RampSpeedAfter(std::int64_t s0, std::int64_t a, std::int64_t n, std::int64_t cap);
+// Ticks to ramp from sa up to sb; 0 when sb is not above sa.
+int RampTickCount(std::int64_t sa, std::int64_t sb, std::int64_t a, std::int64_t cap);
+
+// The ramp fields of a record by the square-mark model alone.
+RampState ComputeRecordRamp(const RampPlan& plan, std::uint16_t cap);
+
+// Adapts the fields to the engine that steps them. The engine leaves the speed as it is on
+// the tick of an acceleration square mark (it only moves its level on), so a stretch of
+// 2k + 1 ticks gains 2k/(2k + 1) of a square step; over a ramp the shortfall adds up, the
+// engine's tick count runs ahead of its speed and its deceleration, which walks that count
+// back down, no longer ends at the end speed. The fit banks the shortfall in the linear
+// start (steeper, or a few ticks longer, within the speed step) so the engine reaches the
+// cruise speed by the planned tick count; keeps every added word non-negative (the engine
+// adds RampInc unsigned); and starts the straight run to the end speed at a mark whose
+// level is not below it (the engine divides that difference unsigned).
+RampState FitRampToEngine(RampState state, const RampPlan& plan, std::uint16_t cap);
+
+// 16.16 speed the engine reaches after `ticks` accelerating ticks from startSpeed with
+// these fields, as if the cruise speed were no limit.
+std::int64_t EngineRampSpeedAfter(const RampState& state, int startSpeed, std::int64_t ticks);

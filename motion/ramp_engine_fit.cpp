@@ -1,0 +1,152 @@
+// Fitting a record's ramp fields to the engine's per-tick arithmetic (see ramp.h).
+//
+// The engine's acceleration, per tick until the speed V reaches the cruise speed: at a
+// square mark (RampCount = RampNextSquare) the level moves on, the next mark is RampGap
+// further, RampInc becomes RampStep / RampGap and RampGap grows by 2, V unchanged;
+// otherwise V += RampInc. The count goes up by one each tick until V is clamped at cruise.
+// Its deceleration walks the same count back down. The simulations below step that
+// arithmetic a run of ticks at a time, so they cost one pass per square mark.
+#include <algorithm>
+#include <cmath>
+
+#include "motion/ramp.h"
+
+namespace {
+
+std::int64_t IntegerSqrt(std::int64_t value) {
+    if (value <= 0) return 0;
+    auto root = static_cast<std::int64_t>(std::sqrt(static_cast<double>(value)));
+    while (root * root > value) --root;
+    while ((root + 1) * (root + 1) <= value) ++root;
+    return root;
+}
+
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
+
+// The engine's tick count when its deceleration starts, `ticks` accelerating ticks after
+// the record started (fewer when the speed reached cruise first).
+std::int64_t EngineCountAtDecel(const RampState& st, const RampPlan& plan, std::int64_t ticks) {
+    const std::int64_t top = plan.cruiseSpeed * motion::kRampOne;
+    std::int64_t v = plan.startSpeed * motion::kRampOne;
+    std::int64_t count = st.count;
+    std::int64_t next = st.nextSquare;
+    std::int64_t gap = st.gap;
+    std::int64_t delta = st.inc;
+    while (ticks > 0 && v < top) {
+        if (count == next) {
+            next += gap;
+            delta = gap != 0 ? st.step / gap : 0;
+            gap += 2;
+            ++count;
+            --ticks;
+            continue;
+        }
+        const std::int64_t run = count < next ? std::min(ticks, next - count) : ticks;
+        if (delta > 0 && CeilDiv(top - v, delta) <= run) {
+            const std::int64_t adds = CeilDiv(top - v, delta);
+            v += adds * delta;
+            // The tick that passes the cruise speed clamps instead of counting.
+            return count + adds - 1 + (v / motion::kRampOne == plan.cruiseSpeed ? 1 : 0);
+        }
+        v += run * delta;
+        count += run;
+        ticks -= run;
+    }
+    return count;
+}
+
+// Raises the linear start until the engine is at cruise after accelTicks ticks: steeper
+// within the speed step first, then, at the full step, a few ticks longer (started lower
+// on the count, so the square marks keep their places).
+void BankShortfall(RampState& st, const RampPlan& plan, std::int64_t capInc) {
+    const std::int64_t target = plan.cruiseSpeed * motion::kRampOne;
+    const std::int64_t ticks = plan.accelTicks;
+    const std::int64_t shortfall = target - EngineRampSpeedAfter(st, plan.startSpeed, ticks);
+    const bool marksAhead = st.count <= st.nextSquare;
+    const std::int64_t linear = marksAhead ? std::min<std::int64_t>(st.nextSquare - st.count, ticks) : ticks;
+
+    if (linear > 0 && st.inc + CeilDiv(shortfall, linear) <= capInc) {
+        st.inc += static_cast<std::uint32_t>(CeilDiv(shortfall, linear));
+        return;
+    }
+    st.inc = static_cast<std::uint32_t>(std::max<std::int64_t>(st.inc, capInc));
+    if (!marksAhead) return;
+
+    auto reaches = [&](std::int64_t extra) {
+        RampState trial = st;
+        trial.count = static_cast<std::int32_t>(st.count - extra);
+        return EngineRampSpeedAfter(trial, plan.startSpeed, ticks) >= target;
+    };
+    if (reaches(0)) return;
+    std::int64_t high = 1;
+    while (high < ticks && !reaches(high)) high = std::min(high * 2, ticks);
+    if (!reaches(high)) return;
+    std::int64_t low = high / 2;
+    while (high - low > 1) {
+        const std::int64_t mid = (low + high) / 2;
+        (reaches(mid) ? high : low) = mid;
+    }
+    st.count -= static_cast<std::int32_t>(high);
+}
+
+// Moves the start of the straight run to the end speed up to the first square mark whose
+// level is at or above the end speed and which the deceleration still passes; without
+// one, the whole deceleration is straight.
+void GuardLinearMark(RampState& st, const RampPlan& plan) {
+    std::int64_t firstMark;
+    std::int64_t firstLevel;
+    std::int64_t decelCount;
+    if (plan.accelTicks > 0) {
+        firstMark = IntegerSqrt(st.nextSquare);
+        firstLevel = st.base;
+        decelCount = EngineCountAtDecel(st, plan, plan.ticks - plan.decelTicks);
+    } else {
+        firstMark = IntegerSqrt(st.nextSquare - (st.gap - 2));
+        firstLevel = st.base - st.step;
+        decelCount = st.count;
+    }
+    const std::int64_t endLevel = plan.endSpeed * motion::kRampOne;
+    auto level = [&](std::int64_t mark) { return firstLevel + (mark - firstMark) * static_cast<std::int64_t>(st.step); };
+
+    std::int64_t mark = IntegerSqrt(st.linearMark);
+    while (mark * mark < decelCount && level(mark) < endLevel) ++mark;
+    const bool usable = mark * mark < decelCount && level(mark) >= endLevel;
+    st.linearMark = usable ? static_cast<std::int32_t>(mark * mark) : 0;
+}
+
+}  // namespace
+
+std::int64_t EngineRampSpeedAfter(const RampState& st, int startSpeed, std::int64_t ticks) {
+    std::int64_t v = startSpeed * motion::kRampOne;
+    std::int64_t count = st.count;
+    std::int64_t next = st.nextSquare;
+    std::int64_t gap = st.gap;
+    std::int64_t delta = st.inc;
+    while (ticks > 0) {
+        if (count == next) {
+            next += gap;
+            delta = gap != 0 ? st.step / gap : 0;
+            gap += 2;
+            ++count;
+            --ticks;
+            continue;
+        }
+        const std::int64_t run = count < next ? std::min(ticks, next - count) : ticks;
+        v += run * delta;
+        count += run;
+        ticks -= run;
+    }
+    return v;
+}
+
+RampState FitRampToEngine(RampState st, const RampPlan& plan, std::uint16_t cap) {
+    if (static_cast<std::int32_t>(st.inc) < 0) st.inc = 0;
+    const std::int64_t capInc = std::max<std::int64_t>(cap, 1) * motion::kRampOne;
+    if (plan.accelTicks > 0 && plan.cruiseSpeed > plan.startSpeed && st.inc > 0 &&
+        EngineRampSpeedAfter(st, plan.startSpeed, plan.accelTicks) <
+            plan.cruiseSpeed * motion::kRampOne) {
+        BankShortfall(st, plan, capInc);
+    }
+    if (plan.decelTicks > 0 && st.linearMark != 0) GuardLinearMark(st, plan);
+    return st;
+}

@@ -1,0 +1,144 @@
+// Planning of the record at the write index: junction, backward pass, release.
+//
+// The backward pass lowers speeds of planned records until each can reach the end speed
+// the next one needs; the release then hands over every record that could still stop in
+// time even if the machine had to stop at the end of the newest planned record.
+#include "motion/speed_planning.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "motion/motion_queue.h"
+#include "motion/ramp.h"
+#include "motion/shared/record_fields.h"
+#include "motion/shared/shared_fields.h"
+#include "motion/state.h"
+
+SegmentPlan g_CurrentPlan;
+SegmentPlan g_PreviousPlan;
+
+namespace {
+
+// Share of the ticks the ramps may take before the cruise speed is lowered.
+constexpr double kRampShare = 0.9;
+
+std::uint16_t SpeedStepCap() { return Load(g_SharedMemory, shm::MaxSpeedStep); }
+
+bool IsPlanned(int index) { return Load(MotionRecordAt(index), rec::State) == kRecordPlanned; }
+
+// The speeds and tick split of one record, read and written as a unit.
+struct RecordSpeeds {
+    int start, cruise, end, accel, ticks, accelTicks, decelTicks;
+
+    static RecordSpeeds Of(const void* r) {
+        return {Load(r, rec::StartSpeed), Load(r, rec::CruiseSpeed), Load(r, rec::EndSpeed),
+                Load(r, rec::Accel),      Load(r, rec::Ticks),       Load(r, rec::AccelTicks),
+                Load(r, rec::DecelTicks)};
+    }
+
+    void StoreTo(void* r) const {
+        Store(r, rec::StartSpeed, start);
+        Store(r, rec::CruiseSpeed, cruise);
+        Store(r, rec::EndSpeed, end);
+        Store(r, rec::AccelTicks, accelTicks);
+        Store(r, rec::DecelTicks, decelTicks);
+    }
+};
+
+// Neither ramp changes the speeds: split the ticks, lowering the cruise speed when the
+// ramps would take more than their share.
+void SplitTicks(RecordSpeeds& s, int cap) {
+    s.accelTicks = RampTickCount(s.start, s.cruise, s.accel, cap);
+    s.decelTicks = RampTickCount(s.end, s.cruise, s.accel, cap);
+    if (s.accelTicks + s.decelTicks <= kRampShare * s.ticks) return;
+    const int low = std::min(s.start, s.end);
+    const int high = std::max(s.start, s.end);
+    const int g = static_cast<int>(kRampShare * s.ticks - RampTickCount(low, high, s.accel, cap)) / 2;
+    if (g >= 0) s.cruise = RampSpeedAfter(low, s.accel, g, cap);
+    if (g < 0 || s.cruise < high) s.cruise = high;
+    s.accelTicks = RampTickCount(s.start, s.cruise, s.accel, cap);
+    s.decelTicks = RampTickCount(s.end, s.cruise, s.accel, cap);
+}
+
+void BackwardPass(int cap) {
+    for (int i = g_MotionPrevIndex; IsPlanned(i); i = PreviousRingIndex(i)) {
+        void* r = MotionRecordAt(i);
+        RecordSpeeds s = RecordSpeeds::Of(r);
+        if (s.start < s.end) {
+            const int reach = RampSpeedAfter(s.start, s.accel, s.ticks, cap);
+            if (reach < s.end) {
+                s.end = reach;
+                s.cruise = reach;
+                s.accelTicks = s.ticks;
+                s.decelTicks = 0;
+                s.StoreTo(r);
+                Store(MotionRecordAt(NextRingIndex(i)), rec::StartSpeed,
+                      RampSpeedAfter(s.start, s.accel, s.ticks + 1, cap));
+                return;
+            }
+        } else if (s.end < s.start) {
+            const int reach = RampSpeedAfter(s.end, s.accel, s.ticks, cap);
+            if (reach < s.start) {
+                s.start = reach;
+                s.cruise = reach;
+                s.accelTicks = 0;
+                s.decelTicks = s.ticks;
+                s.StoreTo(r);
+                const int before = PreviousRingIndex(i);
+                if (IsPlanned(before)) {
+                    Store(MotionRecordAt(before), rec::EndSpeed, RampSpeedAfter(s.end, s.accel, s.ticks + 1, cap));
+                }
+                continue;
+            }
+        }
+        SplitTicks(s, cap);
+        s.StoreTo(r);
+        return;
+    }
+}
+
+void Release(int cap) {
+    int i = g_MotionPrevIndex;
+    const void* last = MotionRecordAt(i);
+    int v = RampSpeedAfter(motion::kMinStepRate, Load(last, rec::Accel), Load(last, rec::Ticks), cap);
+    while (IsPlanned(i) && v < Load(MotionRecordAt(i), rec::StartSpeed)) {
+        i = PreviousRingIndex(i);
+        const void* r = MotionRecordAt(i);
+        v = RampSpeedAfter(v, Load(r, rec::Accel), Load(r, rec::Ticks), cap);
+    }
+    for (int j = PreviousRingIndex(i); IsPlanned(j); j = PreviousRingIndex(j)) {
+        PlanRecordRamp(j);
+        Store(MotionRecordAt(j), rec::State, kRecordReleased);
+    }
+}
+
+}  // namespace
+
+void PlanMotionRecord() {
+    if (!HaveMotionQueue()) return;
+    const int lead = g_CurrentPlan.leadingAxis;
+    if (lead < app::kMaxAxes && g_CurrentPlan.steps[lead] != 0) PlanJunctionSpeeds();
+    const int cap = SpeedStepCap();
+    BackwardPass(cap);
+    Release(cap);
+}
+
+void PlanRecordRamp(int index) {
+    void* r = MotionRecordAt(index);
+    const RecordSpeeds s = RecordSpeeds::Of(r);
+    const RampPlan plan{s.start, s.cruise, s.end, s.accel, s.accelTicks, s.decelTicks, s.ticks};
+    const std::uint16_t cap = SpeedStepCap();
+    const RampState ramp = FitRampToEngine(ComputeRecordRamp(plan, cap), plan, cap);
+    Store(r, rec::RampStep, ramp.step);
+    Store(r, rec::RampInc, ramp.inc);
+    Store(r, rec::RampBase, ramp.base);
+    Store(r, rec::RampCount, ramp.count);
+    Store(r, rec::RampNextSquare, ramp.nextSquare);
+    Store(r, rec::RampLinearMark, ramp.linearMark);
+    Store(r, rec::RampGap, ramp.gap);
+}
+
+void ResetSpeedPlanning() {
+    std::memset(&g_CurrentPlan, 0, sizeof g_CurrentPlan);
+    std::memset(&g_PreviousPlan, 0, sizeof g_PreviousPlan);
+}
