@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/settings.h"
+#include "app/settings_digitize.h"
 #include "app/settings_motion.h"
 #include "motion/display_queue.h"
 #include "motion/display_state.h"
@@ -113,6 +114,11 @@ bool WaitForMotionRoom(PreviewWrite preview) {
     if (!HaveMotionQueue()) return false;
     while (MotionQueueFull(0)) {
         if (GetQueueRunFlag() < 0 || g_AppRunning.load() == 0) return false;
+        // Nothing the engine could free: the planned records alone fill the ring.
+        const int consumer = Load(g_SharedMemory, shm::ConsumerIndex);
+        if (consumer >= 0 && consumer < g_MotionQueueLength && RecordState(consumer) == kRecordPlanned) {
+            ReleaseForFullRing();
+        }
         g_MotionQueuePause();
     }
     return true;

@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "app/settings_axes.h"
+#include "app/settings_converters.h"
+#include "app/settings_digitize.h"
 #include "app/settings_motion.h"
 #include "interp/motion_mode.h"
 #include "motion/display_queue.h"

@@ -20,12 +20,10 @@
 #include "motion/state.h"
 
 int g_RecordKindNext;
-int g_ProbeFlagsNext;
 int g_SlowModeActive;
 int g_ProbeEngineVar;
 int g_PendingLaserId = -1;
 int g_LaserMode;
-float g_LaserPowerRatio = 1.0f;
 int g_BacklashOverride[app::kMaxAxes] = {-1, -1, -1, -1, -1, -1, -1, -1};
 int g_LastAxisDir[app::kMaxAxes];
 
@@ -206,12 +204,10 @@ void QueueEndMarker(int displayPos) {
 
 void ResetRecordWriterState() {
     g_RecordKindNext = 0;
-    g_ProbeFlagsNext = 0;
     g_SlowModeActive = 0;
     g_ProbeEngineVar = 0;
     g_PendingLaserId = -1;
     g_LaserMode = 0;
-    g_LaserPowerRatio = 1.0f;
     std::fill(std::begin(g_BacklashOverride), std::end(g_BacklashOverride), -1);
     std::fill(std::begin(g_LastAxisDir), std::end(g_LastAxisDir), 0);
 }

@@ -23,19 +23,18 @@ constexpr int kDwellTicksPerSecond = 200;
 constexpr int kFastClockFactor = 4;
 }  // namespace motion
 
-// One-shot words of the next move's records: kind (0, 1 move to switches, 2 move to a
-// limit) and probe handling. The move executor clears them after each move.
+// One-shot kind of the next move's records (0, 1 move to switches, 2 move to a limit); the
+// move executor clears it after each move, with the probe flags (g_ProbeFlagsNext) and
+// the slow loop count (g_SlowLoopsNext) of the settings.
 extern int g_RecordKindNext;
-extern int g_ProbeFlagsNext;
 // The engine's slow loops are switched on (by a switch or probe move).
 extern int g_SlowModeActive;
 // 0 below card firmware 4, else 1: passed on with the slow-loop command.
 extern int g_ProbeEngineVar;
-// Laser power word for the next move record, -1 none; the laser mode (1 vector laser,
-// 3 pulse dwells) and the power ratio of laser feed moves.
+// Laser power word for the next move record, -1 none, and the laser mode (1 vector laser,
+// 3 pulse dwells); the power ratio of laser feed moves is g_LaserPowerRatio.
 extern int g_PendingLaserId;
 extern int g_LaserMode;
-extern float g_LaserPowerRatio;
 // Backlash: a one-shot take-up per axis (-1 none) and each axis's last direction.
 extern int g_BacklashOverride[app::kMaxAxes];
 extern int g_LastAxisDir[app::kMaxAxes];

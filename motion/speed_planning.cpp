@@ -123,6 +123,14 @@ void PlanMotionRecord() {
     Release(cap);
 }
 
+void ReleaseForFullRing() {
+    if (!HaveMotionQueue() || !IsPlanned(g_MotionPrevIndex)) return;
+    Store(PreviousMotionRecord(), rec::EndSpeed, motion::kMinStepRate);
+    const int cap = SpeedStepCap();
+    BackwardPass(cap);
+    Release(cap);
+}
+
 void PlanRecordRamp(int index) {
     void* r = MotionRecordAt(index);
     const RecordSpeeds s = RecordSpeeds::Of(r);

@@ -35,6 +35,12 @@ void PlanMotionRecord();
 // current record whose leading axis moves.
 void PlanJunctionSpeeds();
 
+// The ring is full and the engine waits on a planned record: the stopping distance of the
+// planned records is longer than the ring. Plans the newest record as if the machine had
+// to stop at its end, which releases every record before it; later records may raise its
+// end speed again.
+void ReleaseForFullRing();
+
 // Fills the ramp fields of record `index` from its speeds and tick split.
 void PlanRecordRamp(int index);
 
