@@ -46,6 +46,12 @@ public:
     void SetStepRoundUp(bool on);
     void SetStartCommand(const char* text);  // cut to 255 characters
     void SetEndCommand(const char* text);
+    // The raster direction (0 to 3) and the image inversion (0 or 1), kept in the
+    // machine state file. The direction is stored as given.
+    int GetDirection() const { return direction; }
+    void SetDirection(int value) { direction = value; }
+    int GetInvert() const { return invert; }
+    void SetInvert(int flag) { invert = flag != 0 ? 1 : 0; }
 
     char startCommand[app::kRasterCommandSize] = {};
     char endCommand[app::kRasterCommandSize] = {};
@@ -60,6 +66,8 @@ public:
     float minRunUp = 0.0f;
     float rotaryRadius = 0.0f;
     float stepRoundUp = 0.0f;
+    int direction = 0;
+    int invert = 0;
 };
 extern CBitmapEngrave g_BitmapEngrave;
 

@@ -28,5 +28,20 @@ float UnitFactor(int from, int to);
 // for inch or a code that is not a unit.
 void ConvertUnits(int unit);
 
+// The unit the operator last chose, kept in the machine state file ("LASTUNIT=").
+extern int g_SavedUnit;
+
+// Makes `unit` current (0 inch, 1 centimetre, 2 millimetre; -1 the previous unit),
+// rescaling every value held. Until the whole-state conversion exists it only records
+// the unit asked for in g_RequestedUnit (kNoUnitRequest when none was) and changes
+// nothing else.
+void SetUnits(int unit);
+namespace app {
+constexpr int kNoUnitRequest = -2;
+}  // namespace app
+extern int g_RequestedUnit;
+
 // Puts the unit settings back to zero.
 void ResetUnitSettings();
+// Clears g_SavedUnit and the recorded request.
+void ResetUnitRequest();

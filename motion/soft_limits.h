@@ -23,5 +23,10 @@ void SetSoftLimitHigh(const float (&values)[motion::kLimitAxes]);
 void SetBoundaryLow(int alsoSaved, const float (&values)[motion::kLimitAxes]);
 void SetBoundaryHigh(int alsoSaved, const float (&values)[motion::kLimitAxes]);
 
+// Rebuilds the step tables of the limits and boundaries from the values above, the
+// steps per unit and the work offsets; due after any change of them. The step tables
+// come with the soft-limit checks; until then there is nothing to rebuild.
+void RecomputeStepLimits();
+
 // Puts every value above back to zero.
 void ResetSoftLimits();
