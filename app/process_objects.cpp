@@ -5,6 +5,7 @@
 
 #include "app/app_object.h"
 #include "app/message_queue.h"
+#include "app/positions.h"
 #include "app/settings.h"
 
 namespace {
@@ -27,12 +28,16 @@ void TearDownApp() {
     }
 }
 
+void BuildPositions() { g_Positions.ResetToStartState(); }
+void TearDownPositions() { g_Positions.FreePositionRecords(); }
+
 // Objects of subsystems not built yet join this table at their place in the order.
 constexpr ProcessObject kProcessObjects[] = {
     {3, "folder record", BuildFolderRecord, nullptr},
     {4, "axis letter record", BuildAxisLetterRecord, nullptr},
     {14, "g_MessageQueue", BuildMessageQueue, TearDownMessageQueue},
     {15, "g_App", BuildApp, TearDownApp},
+    {17, "g_Positions", BuildPositions, TearDownPositions},
 };
 
 struct ProcessObjectState {

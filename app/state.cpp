@@ -5,6 +5,7 @@
 #include "app/default_settings.h"
 #include "app/job_file_list.h"
 #include "app/message_queue.h"
+#include "app/positions.h"
 #include "app/settings.h"
 #include "app/settings_devices.h"
 #include "app/settings_folders.h"
@@ -29,4 +30,5 @@ void ResetAppState() {
     g_MessageQueue.Clear();
     SetJobStatusText({});
     ClearJobFileList();
+    ResetUserDataState();
 }
