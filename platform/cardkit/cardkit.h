@@ -156,7 +156,13 @@ struct RegisterAccess {
 using RegisterObserver = std::function<void(const RegisterAccess&)>;
 void SetRegisterObserver(Device* handle, RegisterObserver observer);
 
-// Back to the start-up state: driver closed, no card found. Fails while a device is open.
+// Back to the start-up state: driver closed, no card found, no add-on board. Fails while
+// a device is open.
 Status ResetToolkit();
+
+// An add-on board the scan finds besides the motion card, described by `description` (its
+// slot and resources), so that tests can put I/O boards in the machine. No card stands
+// behind its registers. Fails for a slot already taken; ResetToolkit removes the board.
+Status AddPciBoard(const PciId& id, const CardDescription& description);
 
 }  // namespace cardkit

@@ -49,6 +49,11 @@ struct CardKit {
   int driverOpenCount = 0;
   int devicesOpen = 0;
   std::unique_ptr<cardsim::SimCard> simCard;
+  struct Board {
+    PciId id;
+    CardDescription description;
+  };
+  std::vector<Board> boards;  // AddPciBoard
 };
 extern CardKit g_CardKit;
 

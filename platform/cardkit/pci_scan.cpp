@@ -2,7 +2,8 @@
 // the cards in the machine.
 //
 // No real card is ever driven here: the scan finds the simulated card when the
-// environment asks for one, and nothing otherwise, so start-up offers demo mode.
+// environment asks for one, and nothing otherwise, so start-up offers demo mode. Add-on
+// boards exist only where a test has put them.
 #include <cstring>
 
 #include "platform/cardkit/device.h"
@@ -52,6 +53,14 @@ Status PciScanDevices(uint32_t vendor, uint32_t device, PciScanResult* result) {
   }
   result->deviceCount = 0;
   if (vendor != kMotionCardVendor || device != kMotionCardDevice) {
+    for (const CardKit::Board& board : g_CardKit.boards) {
+      if (board.id.vendor == vendor && board.id.device == device &&
+          result->deviceCount < kMaxScanDevices) {
+        result->ids[result->deviceCount] = board.id;
+        result->slots[result->deviceCount] = board.description.slot;
+        ++result->deviceCount;
+      }
+    }
     return kKpStatusOk;
   }
   if (!g_CardKit.simCard) {
@@ -70,6 +79,12 @@ Status PciGetDeviceInfo(CardDescription* description) {
     return kKpStatusFailed;
   }
   std::lock_guard lock(g_CardKit.mutex);
+  for (const CardKit::Board& board : g_CardKit.boards) {
+    if (SameSlot(board.description.slot, description->slot)) {
+      *description = board.description;
+      return kKpStatusOk;
+    }
+  }
   if (!g_CardKit.simCard || !SameSlot(description->slot, kSimCardSlot)) {
     return kKpStatusNoDevice;
   }
@@ -107,6 +122,21 @@ Status ResetToolkit() {
   }
   g_CardKit.driverOpenCount = 0;
   g_CardKit.simCard.reset();
+  g_CardKit.boards.clear();
+  return kKpStatusOk;
+}
+
+Status AddPciBoard(const PciId& id, const CardDescription& description) {
+  std::lock_guard lock(g_CardKit.mutex);
+  bool taken = SameSlot(description.slot, kSimCardSlot) ||
+               description.itemCount > kMaxResourceItems;
+  for (const CardKit::Board& board : g_CardKit.boards) {
+    taken = taken || SameSlot(board.description.slot, description.slot);
+  }
+  if (taken) {
+    return kKpStatusFailed;
+  }
+  g_CardKit.boards.push_back({id, description});
   return kKpStatusOk;
 }
 
