@@ -100,13 +100,6 @@ void WriteModesAndTools(UserDataWriter& writer) {
     writer.EndLine();
 }
 
-// `key` followed by a text, on one line.
-void WriteTextLine(UserDataWriter& writer, const char* key, const std::string& text) {
-    writer.Append("%s", key);
-    writer.AppendText(text);
-    writer.EndLine();
-}
-
 void WriteDigitizing(UserDataWriter& writer) {
     writer.LetterLine("AUTODIG=", AutoDigitizeFields(), " ");
     writer.Append("AUTODIGFILE=N\"");
@@ -115,11 +108,11 @@ void WriteDigitizing(UserDataWriter& writer) {
     writer.EndLine();
     writer.Append("MANDIGTYPE=%d", g_ManualDigitizeType);
     writer.EndLine();
-    WriteTextLine(writer, "MANDIGFILE=", g_ManualDigitizeFile);
-    WriteTextLine(writer, "MANDIGPATH=", g_ManualDigitizeFolder);
+    writer.TextLine("MANDIGFILE=", g_ManualDigitizeFile);
+    writer.TextLine("MANDIGPATH=", g_ManualDigitizeFolder);
     writer.LetterLine("LASERSCAN=", LaserScanFields(), "");
-    WriteTextLine(writer, "LASERSCANFILE=", g_LaserScanFile);
-    WriteTextLine(writer, "LASERSCANDATFILE=", g_LaserScanDataFile);
+    writer.TextLine("LASERSCANFILE=", g_LaserScanFile);
+    writer.TextLine("LASERSCANDATFILE=", g_LaserScanDataFile);
     writer.Append("PROBEOFFSET=%f", g_ProbeOffset * writer.Factor());
     writer.EndLine();
 }
@@ -144,7 +137,7 @@ void WriteScreen(UserDataWriter& writer) {
     writer.EndLine();
     writer.Append("TOOLBARSIZE=%d", g_ToolbarSize);
     writer.EndLine();
-    WriteTextLine(writer, "LDIR=", g_WorkFolder);
+    writer.TextLine("LDIR=", g_WorkFolder);
 }
 
 void WritePointTable(UserDataWriter& writer, char key, const PointTableEntry* table) {

@@ -117,12 +117,6 @@ constexpr UserDataLineRules kFrameScanRules = {
 constexpr UserDataLineRules kEdgeScanRules = {
     .pieceLength = 255, .keepQuotedCase = false, .tabsAsBlanks = false, .unknownUnitIsInch = true};
 
-void WriteTextLine(UserDataWriter& writer, const char* key, const char* text) {
-    writer.Append("%s", key);
-    writer.AppendText(text);
-    writer.EndLine();
-}
-
 void WriteSlices(UserDataWriter& writer) {
     for (int slice = 0; slice < app::kFrameScanSlices; ++slice) {
         writer.Append("S%i=", slice + 1);
@@ -146,7 +140,7 @@ void WriteFrameScan(UserDataWriter& writer) {
     }
     writer.LetterLine("FEEDS=", kFeedFields, " ");
     writer.LetterLine("ACCEL=", kAccelFields, " ");
-    WriteTextLine(writer, "FNAME=", g_FrameScanFileName);
+    writer.TextLine("FNAME=", g_FrameScanFileName);
     writer.LetterLine("CSCAN=", kCenterScanFields, " ");
     writer.LetterLine("OFFSET=", kOffsetFields, " ");
     WriteSlices(writer);
@@ -156,7 +150,7 @@ void WriteFrameScan(UserDataWriter& writer) {
 void WriteEdgeScan(UserDataWriter& writer) {
     writer.Header(g_MachineUnit);
     writer.LetterLine("ESCAN=", kEdgeScanFields, " ");
-    WriteTextLine(writer, "FNAME=", g_EdgeScanFileName);
+    writer.TextLine("FNAME=", g_EdgeScanFileName);
 }
 
 // Slice lines are taken in order only: S1 first, then S2, and so on up to S20.

@@ -84,6 +84,12 @@ void UserDataWriter::AppendText(const std::string& text) {
     }
 }
 
+void UserDataWriter::TextLine(const char* key, const std::string& text) {
+    Append("%s", key);
+    AppendText(text);
+    EndLine();
+}
+
 void UserDataWriter::EndLine(bool lineBreak) {
     if (lineBreak) {
         line_ += '\n';

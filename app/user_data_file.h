@@ -76,6 +76,8 @@ public:
     void Append(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Appends a text with its line breaks turned into blanks, so it cannot split a line.
     void AppendText(const std::string& text);
+    // A whole line: `key` followed by a text.
+    void TextLine(const char* key, const std::string& text);
     // Writes the line and its line break; `lineBreak` false leaves the break off.
     void EndLine(bool lineBreak = true);
     // Writes bytes as they stand.
