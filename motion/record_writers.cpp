@@ -80,10 +80,10 @@ void ReleaseNow(int index) {
     Store(MotionRecordAt(index), rec::State, kRecordReleased);
 }
 
-// A tick count from seconds, truncated toward zero and held within the int range (NaN
-// gives 0).
-int TickCount(double seconds) {
-    const double ticks = std::trunc(seconds * motion::kDwellTicksPerSecond);
+// A tick count from seconds as the dwell slot holds them (single precision), truncated
+// toward zero and held within the int range (NaN gives 0).
+int TickCount(float seconds) {
+    const double ticks = std::trunc(seconds * static_cast<float>(motion::kDwellTicksPerSecond));
     if (std::isnan(ticks)) return 0;
     return static_cast<int>(std::clamp(ticks, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
@@ -125,7 +125,7 @@ void QueueDwell(int displayPos, int operatorWait, int interruptible) {
 }
 
 int QueueDwellSeconds(double seconds) {
-    const int ticks = TickCount(seconds);
+    const int ticks = TickCount(static_cast<float>(seconds));
     if (ticks <= 0) return ticks;
     const float saved = g_MoveTarget[motion::kTargetDwell];
     g_MoveTarget[motion::kTargetDwell] = static_cast<float>(seconds);
