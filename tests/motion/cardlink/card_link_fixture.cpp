@@ -12,8 +12,9 @@
 
 namespace cardlinktest {
 
-void CardLinkTest::SetUp() {
+void CardLinkTest::StartClean() {
     unsetenv(cardsim::kSimCardVariable);
+    sent_.clear();
     ResetCardLinkState();
     ResetMotionState();
     ResetDioBoards();

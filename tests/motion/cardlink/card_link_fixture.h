@@ -21,8 +21,11 @@ struct SentMessage {
 
 class CardLinkTest : public ::testing::Test {
 protected:
-    void SetUp() override;
+    void SetUp() override { StartClean(); }
     void TearDown() override;
+
+    // Everything closed and reset, as at the test's start; also for a table's rows.
+    void StartClean();
 
     // Makes the toolkit's scan find the simulated card.
     static void FitSimCard();

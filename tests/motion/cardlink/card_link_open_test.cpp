@@ -53,8 +53,7 @@ TEST_F(OpenTest, OpensOnTheCardOrTheStandbyDescription) {
         EXPECT_EQ(g_DriverLink.Close(), 1);
         EXPECT_FALSE(g_DriverLink.IsOpen());
         EXPECT_NE(cardkit::DriverClose(), kKpStatusOk) << "the close ended the toolkit's use";
-        ASSERT_EQ(cardkit::ResetToolkit(), kKpStatusOk);
-        TakeSent();
+        StartClean();
     }
 }
 
