@@ -1,0 +1,119 @@
+// Speed planning through the writers: junction speeds by mode and method, the backward
+// pass, the tick split when the ramps do not fit, and how far back records are released.
+#include "motion/ramp.h"
+#include "tests/motion/records_fixture.h"
+
+namespace recordstest {
+namespace {
+
+class SpeedPlanningTest : public RecordsTest {
+protected:
+    int RingLength() const override { return 64; }
+
+    int Start(int i) { return Load(Rec(i), rec::StartSpeed); }
+    int Cruise(int i) { return Load(Rec(i), rec::CruiseSpeed); }
+    int End(int i) { return Load(Rec(i), rec::EndSpeed); }
+};
+
+TEST_F(SpeedPlanningTest, JunctionSpeedsByModeAndMethod) {
+    // Rapids along X at 2000 steps/s, 20,000 steps/s²: the first method's jump limit is
+    // sqrt(20,000) = 141; the second method's, between rapids, the minimum rate.
+    struct Case {
+        int variant;
+        int mode;
+        int recordKind;
+        int secondDx;
+        int end;    // of the first move
+        int start;  // of the second
+    };
+    const Case cases[] = {
+        {2, motion::kPlannerIterative, 0, 1000, 2000, 2000},   // collinear: full speed through
+        {2, motion::kPlannerIterative, 0, -1000, 141, 141},    // reversal: max(step / 2, jump)
+        {2, motion::kPlannerClamp, 0, 1000, 141, 141},
+        {2, motion::kPlannerNoJunctionLimit, 0, -1000, 2000, 2000},
+        {2, motion::kPlannerIterative, kRecordMoveToSwitches, 1000, 141, 141},  // switch moves clamp
+        {1, motion::kPlannerClamp, 0, 1000, 20, 20},
+        {1, motion::kPlannerIterative, 0, -1000, 20, 25},      // the exit first, then the entry
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "variant " << c.variant << " mode " << c.mode << " second " << c.secondDx);
+        ResetMotionQueue();
+        g_PlannerVariant = c.variant;
+        g_PlannerMode = c.mode;
+        Rapid(1000, 0, 0, 2000);
+        g_RecordKindNext = c.recordKind;
+        Rapid(c.secondDx, 0, 0, 2000);
+        g_RecordKindNext = 0;
+        EXPECT_EQ(End(1), c.end);
+        EXPECT_EQ(Start(2), c.start);
+        EXPECT_EQ(Cruise(2), 2000);
+    }
+}
+
+TEST_F(SpeedPlanningTest, FirstRecordStartsAtRestAndTheLeadingAxisSharesAcceleration) {
+    g_AxisAccel[1] = 5000;
+    Rapid(1000, 1000, 0, 2000);  // Y can follow X only at its own 5,000 steps/s²
+    EXPECT_EQ(Start(1), 20);
+    EXPECT_EQ(Load(Rec(1), rec::Accel), 5000);
+    Rapid(1000, 250, 0, 2000);   // a quarter of X's steps: 20,000 x 1/4 is within Y's
+    EXPECT_EQ(Load(Rec(2), rec::Accel), 20'000);
+}
+
+TEST_F(SpeedPlanningTest, EveryRecordCanReachItsEndSpeed) {
+    const int lengths[] = {2000, 60, 60, 3000, 40, 500, 20};
+    for (int length : lengths) Rapid(length, 0, 0, 9000);
+    QueueEndMarker(0);
+    const int last = static_cast<int>(std::size(lengths));
+    EXPECT_EQ(End(last), 20);
+    for (int i = 1; i <= last; ++i) {
+        SCOPED_TRACE(testing::Message() << "record " << i);
+        EXPECT_EQ(StateOf(i), kRecordReleased);
+        const int a = Load(Rec(i), rec::Accel);
+        const int ticks = Load(Rec(i), rec::Ticks);
+        if (End(i) > Start(i)) {
+            EXPECT_GE(RampSpeedAfter(Start(i), a, ticks, 50), End(i));
+        } else {
+            EXPECT_GE(RampSpeedAfter(End(i), a, ticks, 50), Start(i));
+        }
+        EXPECT_GE(Cruise(i), std::max(Start(i), End(i)));
+        EXPECT_LE(Load(Rec(i), rec::AccelTicks) + Load(Rec(i), rec::DecelTicks), ticks + 1);
+    }
+}
+
+TEST_F(SpeedPlanningTest, RampsLongerThanTheRecordLowerTheCruiseToTheHigherEnd) {
+    // 62 ticks from 20 toward 3000, meeting the next move at about 1500: the ramps take
+    // more than 0.9 x 62 ticks even without cruising.
+    Rapid(62, 0, 0, 3000);
+    Rapid(1000, 0, 0, 1500);
+    EXPECT_LT(Start(1), End(1));
+    EXPECT_EQ(Cruise(1), End(1));
+    EXPECT_EQ(Load(Rec(1), rec::DecelTicks), 0);
+    EXPECT_EQ(Load(Rec(1), rec::AccelTicks), RampTickCount(Start(1), End(1), kAxisAccel, 50));
+}
+
+TEST_F(SpeedPlanningTest, ReleasedOnlyAsFarBackAsTheMachineCouldStop) {
+    // 50-step moves at 10,000 steps/s: a stop from full speed takes about 50 of them.
+    constexpr int kMoves = 40;
+    for (int i = 0; i < kMoves; ++i) Rapid(50, 0, 0, 10'000);
+    const int last = kMoves;
+    EXPECT_EQ(StateOf(last), kRecordPlanned);
+    EXPECT_EQ(StateOf(1), kRecordReleased);
+    int firstPlanned = 1;
+    while (StateOf(firstPlanned) == kRecordReleased) ++firstPlanned;
+    for (int i = firstPlanned; i <= last; ++i) EXPECT_EQ(StateOf(i), kRecordPlanned) << i;
+    // Stepping back from a stop at the end of the last record: the records after the first
+    // planned one could not have stopped in time, the first planned one could.
+    int v = RampSpeedAfter(20, kAxisAccel, 50, 50);
+    for (int i = last; i > firstPlanned; --i) {
+        EXPECT_LT(v, Start(i)) << i;
+        v = RampSpeedAfter(v, kAxisAccel, 50, 50);
+    }
+    EXPECT_GE(v, Start(firstPlanned));
+
+    QueueEndMarker(0);
+    for (int i = 1; i <= last; ++i) EXPECT_EQ(StateOf(i), kRecordReleased) << i;
+    EXPECT_EQ(StateOf(last + 1), kRecordEndOfJob);
+}
+
+}  // namespace
+}  // namespace recordstest
