@@ -7,6 +7,8 @@
 #include "app/message_queue.h"
 #include "app/positions.h"
 #include "app/settings.h"
+#include "motion/card_link.h"
+#include "motion/dio_boards.h"
 
 namespace {
 
@@ -31,6 +33,11 @@ void TearDownApp() {
 void BuildPositions() { g_Positions.ResetToStartState(); }
 void TearDownPositions() { g_Positions.FreePositionRecords(); }
 
+void BuildDriverLink() { ResetCardLinkState(); }
+void TearDownDriverLink() { g_DriverLink.ReleaseAll(); }
+
+void BuildDioBoards() { ResetDioBoards(); }
+
 // Objects of subsystems not built yet join this table at their place in the order.
 constexpr ProcessObject kProcessObjects[] = {
     {3, "folder record", BuildFolderRecord, nullptr},
@@ -38,6 +45,8 @@ constexpr ProcessObject kProcessObjects[] = {
     {14, "g_MessageQueue", BuildMessageQueue, TearDownMessageQueue},
     {15, "g_App", BuildApp, TearDownApp},
     {17, "g_Positions", BuildPositions, TearDownPositions},
+    {31, "g_DriverLink", BuildDriverLink, TearDownDriverLink},
+    {35, "g_DioBoards", BuildDioBoards, nullptr},
 };
 
 struct ProcessObjectState {

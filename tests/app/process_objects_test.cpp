@@ -37,9 +37,10 @@ TEST_F(ProcessObjectsTest, BuiltInOrderAndTornDownInReverse) {
     BuildProcessObjects();
     TearDownProcessObjects();
     const std::vector<std::string> expected = {
-        "+folder record",       "+axis letter record", "+g_MessageQueue", "+g_App",
-        "+g_Positions",         "-g_Positions",        "-g_App",          "-g_MessageQueue",
-        "-axis letter record",  "-folder record",
+        "+folder record",      "+axis letter record", "+g_MessageQueue", "+g_App",
+        "+g_Positions",        "+g_DriverLink",       "+g_DioBoards",    "-g_DioBoards",
+        "-g_DriverLink",       "-g_Positions",        "-g_App",          "-g_MessageQueue",
+        "-axis letter record", "-folder record",
     };
     EXPECT_EQ(events_, expected);
     TearDownProcessObjects();
