@@ -31,6 +31,18 @@ std::uint32_t SquareStep(std::int64_t a, std::int64_t vUpper, std::int64_t nUppe
     return RampWord(std::sqrt(2.0 * static_cast<double>(t)) * motion::kRampOne);
 }
 
+// A deceleration that starts `ticks` above the square mark n (speed v, gap to the mark
+// above) at the speed `from`: the count and the mark above, the level one square step
+// over the mark, and the increment that puts the first tick on the straight run to it.
+void StartAboveMark(RampState& st, std::int64_t n, std::int64_t v, std::int64_t gap, std::int64_t ticks,
+                    std::int64_t from) {
+    st.count = static_cast<std::int32_t>(n + ticks - 1);
+    st.nextSquare = static_cast<std::int32_t>(n + gap);
+    st.gap = static_cast<std::uint16_t>(gap + 2);
+    st.base = v * motion::kRampOne + st.step;
+    st.inc = RampWord(static_cast<double>(st.step) / gap * ticks - static_cast<double>((from - v) * motion::kRampOne));
+}
+
 }  // namespace
 
 AccelRamp ComputeAccelRamp(std::int64_t s0, std::int64_t a, std::int64_t cap) {
@@ -130,22 +142,12 @@ RampState ComputeRecordRamp(const RampPlan& plan, std::uint16_t cap) {
         if (plan.accelTicks > 0) {
             st.linearMark = end.vk < top.vm ? static_cast<std::int32_t>(end.n) : 0;
         } else if (top.vm > e) {
-            st.count = static_cast<std::int32_t>(top.m + top.rest - 1);
-            st.nextSquare = static_cast<std::int32_t>(top.m + top.gapD);
-            st.gap = static_cast<std::uint16_t>(top.gapD + 2);
             st.step = SquareStep(a, top.vm, top.m, end.vk, end.n);
-            st.base = top.vm * motion::kRampOne + st.step;
-            st.inc = RampWord(static_cast<double>(st.step) / top.gapD * top.rest -
-                              static_cast<double>((c - top.vm) * motion::kRampOne));
+            StartAboveMark(st, top.m, top.vm, top.gapD, top.rest, c);
             st.linearMark = end.vk < top.vm ? static_cast<std::int32_t>(end.n) : 0;
         } else if (end.vk < s) {
-            st.count = static_cast<std::int32_t>(end.n + end.lin - 1);
-            st.nextSquare = static_cast<std::int32_t>(end.n + end.gap);
-            st.gap = static_cast<std::uint16_t>(end.gap + 2);
             st.step = SquareStep(a, top.vm, top.m, end.vk, end.n);
-            st.base = end.vk * motion::kRampOne + st.step;
-            st.inc = RampWord(static_cast<double>(st.step) / end.gap * end.lin -
-                              static_cast<double>((s - end.vk) * motion::kRampOne));
+            StartAboveMark(st, end.n, end.vk, end.gap, end.lin, s);
             st.linearMark = static_cast<std::int32_t>(end.n);
         }
     }

@@ -23,36 +23,53 @@ std::int64_t IntegerSqrt(std::int64_t value) {
 
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
 
+// The engine's acceleration between ticks, stepped a run of plain ticks at a time.
+struct EngineAcceleration {
+    std::int64_t v;
+    std::int64_t count;
+    std::int64_t next;
+    std::int64_t gap;
+    std::int64_t delta;
+    std::int64_t step;
+
+    EngineAcceleration(const RampState& st, int startSpeed)
+        : v(startSpeed * motion::kRampOne), count(st.count), next(st.nextSquare), gap(st.gap),
+          delta(st.inc), step(st.step) {}
+
+    // The tick of a square mark, when there is one: the increment changes, V stays.
+    bool TakeMark(std::int64_t& ticks) {
+        if (count != next) return false;
+        next += gap;
+        delta = gap != 0 ? step / gap : 0;
+        gap += 2;
+        ++count;
+        --ticks;
+        return true;
+    }
+
+    // Plain ticks before the next mark (all of them when no mark lies ahead).
+    std::int64_t Run(std::int64_t ticks) const { return count < next ? std::min(ticks, next - count) : ticks; }
+};
+
 // The engine's tick count when its deceleration starts, `ticks` accelerating ticks after
 // the record started (fewer when the speed reached cruise first).
 std::int64_t EngineCountAtDecel(const RampState& st, const RampPlan& plan, std::int64_t ticks) {
     const std::int64_t top = plan.cruiseSpeed * motion::kRampOne;
-    std::int64_t v = plan.startSpeed * motion::kRampOne;
-    std::int64_t count = st.count;
-    std::int64_t next = st.nextSquare;
-    std::int64_t gap = st.gap;
-    std::int64_t delta = st.inc;
-    while (ticks > 0 && v < top) {
-        if (count == next) {
-            next += gap;
-            delta = gap != 0 ? st.step / gap : 0;
-            gap += 2;
-            ++count;
-            --ticks;
-            continue;
-        }
-        const std::int64_t run = count < next ? std::min(ticks, next - count) : ticks;
-        if (delta > 0 && CeilDiv(top - v, delta) <= run) {
-            const std::int64_t adds = CeilDiv(top - v, delta);
-            v += adds * delta;
+    EngineAcceleration e(st, plan.startSpeed);
+    while (ticks > 0 && e.v < top) {
+        if (e.TakeMark(ticks)) continue;
+        const std::int64_t run = e.Run(ticks);
+        if (e.delta > 0 && CeilDiv(top - e.v, e.delta) <= run) {
+            const std::int64_t adds = CeilDiv(top - e.v, e.delta);
+            const std::int64_t v = e.v + adds * e.delta;
             // The tick that passes the cruise speed clamps instead of counting.
-            return count + adds - 1 + (v / motion::kRampOne == plan.cruiseSpeed ? 1 : 0);
+            return e.count + adds - 1 + (v / motion::kRampOne == plan.cruiseSpeed ? 1 : 0);
         }
-        v += run * delta;
-        count += run;
+        e.v += run * e.delta;
+        e.count += run;
         ticks -= run;
     }
-    return count;
+    return e.count;
 }
 
 // Raises the linear start until the engine is at cruise after accelTicks ticks: steeper
@@ -117,26 +134,15 @@ void GuardLinearMark(RampState& st, const RampPlan& plan) {
 }  // namespace
 
 std::int64_t EngineRampSpeedAfter(const RampState& st, int startSpeed, std::int64_t ticks) {
-    std::int64_t v = startSpeed * motion::kRampOne;
-    std::int64_t count = st.count;
-    std::int64_t next = st.nextSquare;
-    std::int64_t gap = st.gap;
-    std::int64_t delta = st.inc;
+    EngineAcceleration e(st, startSpeed);
     while (ticks > 0) {
-        if (count == next) {
-            next += gap;
-            delta = gap != 0 ? st.step / gap : 0;
-            gap += 2;
-            ++count;
-            --ticks;
-            continue;
-        }
-        const std::int64_t run = count < next ? std::min(ticks, next - count) : ticks;
-        v += run * delta;
-        count += run;
+        if (e.TakeMark(ticks)) continue;
+        const std::int64_t run = e.Run(ticks);
+        e.v += run * e.delta;
+        e.count += run;
         ticks -= run;
     }
-    return v;
+    return e.v;
 }
 
 RampState FitRampToEngine(RampState st, const RampPlan& plan, std::uint16_t cap) {
