@@ -134,8 +134,11 @@ private:
     uint32_t Send(uint32_t message, void* data = nullptr);
     void FindDioBoards();
     bool AppendDioBoard(uint32_t device, cardkit::CardDescription& board, int item, uint32_t bar);
+    template <class T>
+    int HandOver(KpDma*& dma, T*& user, uint32_t bytes, uint32_t message);
+    template <class T>
+    int TakeBack(KpDma*& dma, T*& user, uint32_t message);
     void UnlockRasterBuffers();
-    void UnlockPowerTable();
 
     BrenlokDevice m_Device;
     bool m_DriverOpen = false;

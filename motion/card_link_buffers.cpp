@@ -4,6 +4,7 @@
 // A buffer is handed over by message with its descriptor and taken back by message
 // before it is unlocked, so the plug-in never reads memory that is gone. A buffer the
 // plug-in refuses is unlocked at once: nobody else would hand it back.
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -47,63 +48,60 @@ void Unlock(KpDma*& dma, T*& user) {
 
 }  // namespace
 
-int CDriverMessage::AllocSharedMemory() {
-    if (!IsOpen() || m_SharedDma != nullptr) {
+// Locks `bytes`, points `user` at them and hands them over with `message`.
+template <class T>
+int CDriverMessage::HandOver(KpDma*& dma, T*& user, uint32_t bytes, uint32_t message) {
+    if (!IsOpen() || dma != nullptr || bytes == 0) {
         return 0;
     }
-    m_SharedDma = LockBuffer(m_Device.handle, sizeof(AppDriverSharedMemory));
-    if (m_SharedDma == nullptr) {
+    dma = LockBuffer(m_Device.handle, bytes);
+    if (dma == nullptr) {
         return 0;
     }
-    g_SharedMemory = static_cast<AppDriverSharedMemory*>(m_SharedDma->address);
-    const uint32_t result = Send(kKpSharedBlock, m_SharedDma);
+    user = static_cast<T*>(dma->address);
+    const uint32_t result = Send(message, dma);
     if (result != 1) {
-        Unlock(m_SharedDma, g_SharedMemory);
+        Unlock(dma, user);
     }
     return static_cast<int>(result);
+}
+
+// Takes the buffer back with `message`, then unlocks it.
+template <class T>
+int CDriverMessage::TakeBack(KpDma*& dma, T*& user, uint32_t message) {
+    if (!IsOpen()) {
+        return 0;
+    }
+    const uint32_t result = Send(message);
+    Unlock(dma, user);
+    return static_cast<int>(result);
+}
+
+int CDriverMessage::AllocSharedMemory() {
+    return HandOver(m_SharedDma, g_SharedMemory, sizeof(AppDriverSharedMemory), kKpSharedBlock);
 }
 
 int CDriverMessage::AllocMotionQueue() {
-    if (!IsOpen() || m_RingDma != nullptr || g_MotionQueueLength <= 0) {
+    const uint64_t bytes = static_cast<uint64_t>(std::max(g_MotionQueueLength, 0)) *
+                           sizeof(MotionRecord);
+    if (bytes > std::numeric_limits<uint32_t>::max()) {
         return 0;
     }
-    const auto bytes = static_cast<uint32_t>(g_MotionQueueLength) * sizeof(MotionRecord);
-    m_RingDma = LockBuffer(m_Device.handle, static_cast<uint32_t>(bytes));
-    if (m_RingDma == nullptr) {
-        return 0;
-    }
-    g_MotionRecords = static_cast<MotionRecord*>(m_RingDma->address);
-    const uint32_t result = Send(kKpMotionQueue, m_RingDma);
-    if (result != 1) {
-        Unlock(m_RingDma, g_MotionRecords);
-    }
-    return static_cast<int>(result);
+    return HandOver(m_RingDma, g_MotionRecords, static_cast<uint32_t>(bytes), kKpMotionQueue);
 }
 
 int CDriverMessage::FreeSharedMemory() {
-    if (!IsOpen()) {
-        return 0;
-    }
-    const uint32_t result = Send(kKpFreeSharedBlock);
-    Unlock(m_SharedDma, g_SharedMemory);
-    return static_cast<int>(result);
+    return TakeBack(m_SharedDma, g_SharedMemory, kKpFreeSharedBlock);
 }
 
 int CDriverMessage::FreeMotionQueue() {
-    if (!IsOpen()) {
-        return 0;
-    }
-    const uint32_t result = Send(kKpFreeMotionQueue);
-    Unlock(m_RingDma, g_MotionRecords);
-    return static_cast<int>(result);
+    return TakeBack(m_RingDma, g_MotionRecords, kKpFreeMotionQueue);
 }
 
 void CDriverMessage::UnlockRasterBuffers() {
     Unlock(m_RasterDma[0], g_RasterBuffers[0]);
     Unlock(m_RasterDma[1], g_RasterBuffers[1]);
 }
-
-void CDriverMessage::UnlockPowerTable() { Unlock(m_PowerTableDma, g_PowerTable); }
 
 int CDriverMessage::AllocRasterBuffers(int bytes) {
     FreeRasterBuffers();
@@ -166,9 +164,7 @@ int CDriverMessage::FreePowerTable() {
     if (!IsOpen() || m_PowerTableDma == nullptr) {
         return 0;
     }
-    const uint32_t result = Send(kKpFreePowerTable);
-    UnlockPowerTable();
-    return static_cast<int>(result);
+    return TakeBack(m_PowerTableDma, g_PowerTable, kKpFreePowerTable);
 }
 
 void CDriverMessage::ReleaseAll() {
@@ -177,7 +173,7 @@ void CDriverMessage::ReleaseAll() {
     }
     Unlock(m_SharedDma, g_SharedMemory);
     Unlock(m_RingDma, g_MotionRecords);
-    UnlockPowerTable();
+    Unlock(m_PowerTableDma, g_PowerTable);
     UnlockRasterBuffers();
     if (m_DriverOpen) {
         Brenlok_LibUninit();
