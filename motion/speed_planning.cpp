@@ -99,6 +99,7 @@ void BackwardPass(int cap) {
 
 void Release(int cap) {
     int i = g_MotionPrevIndex;
+    if (!IsPlanned(i)) return;  // nothing planned; the engine may be running that record
     const void* last = MotionRecordAt(i);
     int v = RampSpeedAfter(motion::kMinStepRate, Load(last, rec::Accel), Load(last, rec::Ticks), cap);
     while (IsPlanned(i) && v < Load(MotionRecordAt(i), rec::StartSpeed)) {
