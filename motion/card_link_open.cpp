@@ -1,8 +1,8 @@
 // Opening and closing the card: the toolkit, the scan for the motion card and the add-on
 // boards, the device opened with the plug-in and identified.
 //
-// The driver reinstall that precedes the open on the original platform has no
-// counterpart here: the plug-in is a library the toolkit loads at the device open.
+// No driver is installed before the open: the plug-in is a library the toolkit loads at
+// the device open.
 #include "app/settings_startup.h"
 #include "motion/card_link.h"
 #include "motion/dio_boards.h"
@@ -69,6 +69,8 @@ void CDriverMessage::FindDioBoards() {
         AppendDioBoard(motion::kDio48HDevice, m_Dio48Card, g_Dio48Register, kDio48Bar);
 }
 
+// The stand-by description is opened as an ISA device: the toolkit opens a PCI device
+// only in a slot where its scan found a card.
 int CDriverMessage::Open(bool demoWanted) {
     if (IsOpen() || Brenlok_LibInit() != kKpStatusOk) {
         return motion::kOpenFailed;
