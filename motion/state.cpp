@@ -1,6 +1,8 @@
 // Definitions of the motion subsystem's process-wide state.
 #include "motion/state.h"
 
+#include "motion/card_link.h"
+#include "motion/dio_boards.h"
 #include "motion/display_state.h"
 #include "motion/motion_queue.h"
 
@@ -17,6 +19,9 @@ std::atomic<std::thread*> g_JobThread{nullptr};
 std::atomic<int> g_AppRunning{1};
 
 void ResetMotionState() {
+    // The card link frees what it holds first: it still needs the block and ring pointers.
+    ResetCardLinkState();
+    ResetDioBoards();
     g_SharedMemory = nullptr;
     g_MotionRecords = nullptr;
     g_MotionQueueLength = 0;
