@@ -2,17 +2,24 @@
 #include "motion/feed_rate.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "app/machine_busy.h"
 #include "app/settings_axes.h"
+#include "app/settings_runtime.h"
 #include "app/settings_zero.h"
+#include "motion/axis_positions.h"
+#include "motion/display_writers.h"
+#include "motion/move_target.h"
+#include "motion/move_transform.h"
 
 int32_t g_AxisFeedRate[app::kMaxAxes];
 float g_StoredAxisFeed[motion::kFeedModeRows][app::kMaxAxes];
 int32_t g_StoredAxisRate[motion::kFeedModeRows][app::kMaxAxes];
 int32_t g_AxisFeedLock[motion::kFeedModeRows][app::kMaxAxes];
 float g_RapidScale;
+int32_t g_InverseTimeMode;
 
 namespace {
 
@@ -38,6 +45,18 @@ void MarkFeedAxes(const char* mask, int mode, char (&marked)[motion::kFeedMaskLe
     }
 }
 
+// An axis the feed does not reach takes its stored rate back; outside arcs the screen
+// is told when that changes its rate.
+void RestoreStoredRate(int axis, int mode) {
+    if (mode == motion::kFeedArc) {
+        g_AxisFeedRate[axis] = g_StoredAxisRate[motion::kFeedNormal][axis];
+        return;
+    }
+    if (g_AxisFeedRate[axis] == g_StoredAxisRate[mode][axis]) return;
+    g_AxisFeedRate[axis] = g_StoredAxisRate[mode][axis];
+    WriteDisplayAxisSpeed(axis, mode, -1.0f, false);
+}
+
 }  // namespace
 
 void SetFeedRate(const char* mask, float feed, int mode) {
@@ -52,8 +71,7 @@ void SetFeedRate(const char* mask, float feed, int mode) {
         const bool takesFeed = feed >= 0.0f && marked[axis] != ' ' &&
                                g_AxisFeedLock[mode][axis] != motion::kFeedLocked;
         if (!takesFeed) {
-            const int row = mode == motion::kFeedArc ? motion::kFeedNormal : mode;
-            g_AxisFeedRate[axis] = g_StoredAxisRate[row][axis];
+            RestoreStoredRate(axis, mode);
             continue;
         }
         const int factor =
@@ -66,13 +84,43 @@ void SetFeedRate(const char* mask, float feed, int mode) {
         } else {
             unstored = true;
         }
-        g_AxisFeedRate[axis] = mode == motion::kFeedArc && !unstored
-                                   ? g_StoredAxisRate[motion::kFeedNormal][axis]
-                                   : rate;
+        if (mode == motion::kFeedArc && !unstored) {
+            g_AxisFeedRate[axis] = g_StoredAxisRate[motion::kFeedNormal][axis];
+        } else {
+            g_AxisFeedRate[axis] = rate;
+            WriteDisplayAxisSpeed(axis, mode, capped, false);
+        }
+    }
+}
+
+void SetCappedFeed(float feed) {
+    const int axisCount = std::clamp(GetAxisCount(), 0, app::kMaxAxes);
+    for (int axis = 0; axis < axisCount; ++axis) {
+        if (g_MoveTarget[axis] == app::kUnsetFloat) continue;
+        feed = std::min(feed, g_AxisVelocity[axis]);
+        g_AxisFeedRate[axis] = static_cast<int32_t>((feed / 60.0f) * g_StepsPerUnit[axis]);
+        WriteDisplayAxisSpeed(axis, motion::kFeedNormal, feed, false);
+    }
+}
+
+void SetInverseTimeFeed(const char* mask, float feed, const float* targets) {
+    if (feed <= 0.0f) return;
+    const float minutes = 1.0f / feed;
+    const char mode = g_DistanceModeOnce != 0 ? g_DistanceModeOnce : g_DistanceMode;
+    for (int axis = 0; axis < app::kMaxAxes; ++axis) {
+        if (mask[axis] != '1' || targets[axis] == app::kUnsetFloat) continue;
+        const float programPosition = g_AxisPosition[axis] - g_LocalOffset[axis] - g_WorkOffset[axis];
+        const float travel = mode == app::kDistanceIncremental ? std::fabs(targets[axis])
+                                                               : std::fabs(targets[axis] - programPosition);
+        char single[motion::kFeedMaskLength + 1];
+        std::memset(single, ' ', motion::kFeedMaskLength);
+        single[motion::kFeedMaskLength] = '\0';
+        single[axis] = '1';
+        SetFeedRate(single, travel / minutes, motion::kFeedNormal);
     }
 }
 
 void ResetFeedRateState() {
     ZeroSettings(g_AxisFeedRate, g_StoredAxisFeed, g_StoredAxisRate, g_AxisFeedLock, g_AxisGroups,
-                 g_FeedGroup, g_RapidScale, g_AxisGroupsDefined);
+                 g_FeedGroup, g_RapidScale, g_AxisGroupsDefined, g_InverseTimeMode);
 }

@@ -32,6 +32,8 @@ extern char g_AxisGroups[app::kMaxAxes][motion::kAxisGroupSize];
 extern char g_FeedGroup[motion::kFeedGroupSize];
 // Factor on every rapid feed, from the operator's rapid mode.
 extern float g_RapidScale;
+// 1 while inverse-time feed (G93) is in force.
+extern int32_t g_InverseTimeMode;
 // Non-zero once SetAxisGroup has run since start-up.
 extern int g_AxisGroupsDefined;
 
@@ -39,9 +41,19 @@ extern int g_AxisGroupsDefined;
 // the stored rates back) in `mode`, for the axes `mask` names (8 characters: blank not
 // named, '*' this axis alone, anything else this axis and its group), capped at each
 // axis's velocity, and stores them per mode for the free axes. Applies the mode's
-// acceleration set to g_AxisAccel. The feed display records and the laser's choice of
-// acceleration set come with the display queue and the laser commands.
+// acceleration set to g_AxisAccel and queues a feed display record for each rate it
+// changes. The laser's choice of acceleration set comes with the laser commands.
 void SetFeedRate(const char* mask, float feed, int mode);
+
+// Moves that name their axes in g_MoveTarget (probing, homing and the like): each
+// commanded axis in turn runs at `feed`, lowered to its velocity, the lowered value kept
+// for the axes after it. The stored rates stay as they are.
+void SetCappedFeed(float feed);
+
+// G93 feed of a linear move: the move lasts 1 / feed minutes; each axis marked '1' in
+// `mask` with a target gets its travel over that time (through its group). A feed of 0 or
+// less changes nothing.
+void SetInverseTimeFeed(const char* mask, float feed, const float* targets);
 
 // Puts '0' + i into position i of `mask` for every axis digit i in `group`.
 void MarkGroupAxes(char* mask, const char* group);

@@ -1,5 +1,46 @@
-// The step tables of the soft limits and boundaries. They come with the soft-limit
-// checks, which are the only readers; until then the limits are kept in units only.
+// The step tables of the soft limits and boundaries: what the checks compare step
+// positions with.
+#include <cmath>
+#include <cstdint>
+
+#include "app/settings.h"
+#include "app/settings_runtime.h"
 #include "motion/soft_limits.h"
 
-void RecomputeStepLimits() {}
+std::int32_t g_SoftLimitLowSteps[motion::kLimitAxes];
+std::int32_t g_SoftLimitHighSteps[motion::kLimitAxes];
+std::int32_t g_BoundaryLowSteps[motion::kLimitAxes];
+std::int32_t g_BoundaryHighSteps[motion::kLimitAxes];
+
+namespace {
+
+// Truncated toward zero; a fence beyond the step range is held at its end instead of
+// wrapping round to the other side.
+std::int32_t ToSteps(float steps) {
+    if (!(std::fabs(steps) < 2147483520.0f)) {
+        return steps < 0.0f ? motion::kNoLowLimitSteps : motion::kNoHighLimitSteps;
+    }
+    return static_cast<std::int32_t>(steps);
+}
+
+std::int32_t LowSteps(float value, float offset, float stepsPerUnit) {
+    if (value == app::kUnsetFloat) return motion::kNoLowLimitSteps;
+    return ToSteps(stepsPerUnit * (value + offset));
+}
+
+std::int32_t HighSteps(float value, float offset, float stepsPerUnit) {
+    if (value == app::kUnsetFloat) return motion::kNoHighLimitSteps;
+    return ToSteps(stepsPerUnit * (value + offset));
+}
+
+}  // namespace
+
+void RecomputeStepLimits() {
+    for (int axis = 0; axis < motion::kLimitAxes; ++axis) {
+        const float perUnit = g_StepsPerUnit[axis];
+        g_SoftLimitLowSteps[axis] = LowSteps(g_SoftLimitLow[axis], 0.0f, perUnit);
+        g_SoftLimitHighSteps[axis] = HighSteps(g_SoftLimitHigh[axis], 0.0f, perUnit);
+        g_BoundaryLowSteps[axis] = LowSteps(g_BoundaryLow[axis], g_WorkOffset[axis], perUnit);
+        g_BoundaryHighSteps[axis] = HighSteps(g_BoundaryHigh[axis], g_WorkOffset[axis], perUnit);
+    }
+}

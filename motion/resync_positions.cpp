@@ -1,0 +1,45 @@
+// ResyncPositions: after a stop the card stands where the engine stopped it, not at the
+// planned end; the planner takes the card's step positions back as its own.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "app/machine_busy.h"
+#include "motion/axis_positions.h"
+#include "motion/job_levels.h"
+#include "motion/linear_planner.h"
+#include "motion/motion_queue.h"
+#include "motion/move_transform.h"
+#include "motion/segment_positions.h"
+
+namespace {
+
+constexpr int kNudgeRounds = 20;
+
+int CompensatedSteps(float end, int axis) { return static_cast<int>(end * g_StepsPerUnit[axis]); }
+
+// The unit position whose steps come out at the card's count: the quotient, nudged by a
+// small step while rounding puts it one step off.
+float PositionOfSteps(std::int32_t steps, int axis) {
+    float end = static_cast<float>(steps) / g_StepsPerUnit[axis];
+    const float nudge = std::fabs(end) >= 1000.0f ? 0.001f : 0.0001f;
+    for (int round = 0; round < kNudgeRounds && CompensatedSteps(end, axis) > steps; ++round) end -= nudge;
+    for (int round = 0; round < kNudgeRounds && CompensatedSteps(end, axis) < steps; ++round) end += nudge;
+    return end;
+}
+
+}  // namespace
+
+void ResyncPositions() {
+    const int count = std::clamp(GetAxisCount(), 0, app::kMaxAxes);
+    std::int32_t card[app::kMaxAxes] = {};
+    ReadAxisPositions(card, count);
+    for (int axis = 0; axis < count; ++axis) {
+        if (g_SegmentEndSteps[axis] == card[axis]) continue;
+        g_SegmentStartSteps[axis] = g_SegmentEndSteps[axis] = card[axis];
+        g_AxisSegmentEnd[axis] = PositionOfSteps(card[axis], axis);
+        g_AxisPosition[axis] = g_AxisSegmentEnd[axis];
+        g_UnrotatedPosition[axis] = g_UnrotatedTarget[axis];
+    }
+    ShowCurrentLine(0);
+}
