@@ -23,13 +23,16 @@ constexpr int kExitClean = 1;
 std::shared_future<void> g_CardWork;
 bool g_CardAbandoned = false;
 
-// Runs the card's take-down and close on a helper thread; false when it did not finish in
-// time. The thread is detached: if it is stuck it may never end, and the exit must not
-// wait for it.
-bool TakeDownCardBounded(std::chrono::milliseconds timeout) {
+// The machine state save and the card's take-down and close, on a helper thread; false
+// when they did not finish in time. Both read or send under the interrupt lock, so an
+// engine stuck holding it stops them alike. The thread is detached: a stuck one may never
+// end, and the exit must not wait for it. A save cut short by the process end leaves the
+// old file whole (it is written aside and renamed).
+bool SaveStateAndTakeDownCard(std::chrono::milliseconds timeout) {
     auto done = std::make_shared<std::promise<void>>();
     g_CardWork = done->get_future().share();
     std::thread([done] {
+        g_Positions.SaveMachineState();
         TakeDownCard();
         CloseCardLink();
         done->set_value();
@@ -43,18 +46,29 @@ void FreeBuffer(T*& buffer) {
     buffer = nullptr;
 }
 
+void SaveRegistry(const ShutdownOptions& options) {
+    if (g_RegistrySettingsLoaded == 0) {
+        return;
+    }
+    platform::RegistryStore store(options.registryFolder.empty()
+                                      ? platform::DefaultRegistryFolder()
+                                      : options.registryFolder);
+    CMorvexApp::SaveRegistrySettings(store);
+}
+
 }  // namespace
 
 int ExitInstance(const ShutdownOptions& options) {
     CloseTempProgram();
-    g_Positions.SaveMachineState();
-
     // No job runner exists yet, so no job can have ended with an error or an abort.
     const int exitCode = kExitClean;
-    g_CardAbandoned = !TakeDownCardBounded(options.cardTimeout);
-    if (!g_CardAbandoned) {
-        g_SharedMemory = nullptr;
+    g_CardAbandoned = !SaveStateAndTakeDownCard(options.cardTimeout);
+    if (g_CardAbandoned) {
+        // The stuck thread may still reach the process's buffers; they go with the process.
+        SaveRegistry(options);
+        return exitCode;
     }
+    g_SharedMemory = nullptr;
 
     FreeDisplayQueue();
     FreeBuffer(g_CommandTable);
@@ -66,13 +80,7 @@ int ExitInstance(const ShutdownOptions& options) {
     FreeBuffer(g_ConstantNames);
     g_ConstantNamesSize = 0;
     g_Positions.FreePositionRecords();
-
-    if (g_RegistrySettingsLoaded != 0) {
-        platform::RegistryStore store(options.registryFolder.empty()
-                                          ? platform::DefaultRegistryFolder()
-                                          : options.registryFolder);
-        CMorvexApp::SaveRegistrySettings(store);
-    }
+    SaveRegistry(options);
     return exitCode;
 }
 

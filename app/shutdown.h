@@ -1,11 +1,12 @@
 // The controller's exit: working files closed, the machine state saved, the card taken
 // down in reverse of its bring-up, buffers freed and the registry saved.
 //
-// The exit never hangs. The card's take-down and close run on a helper thread that the
-// exit waits for at most `cardTimeout`: a plug-in stuck under the interrupt lock, an
-// interrupt thread that does not join or a toolkit call that never returns leaves that
-// thread behind, and the exit goes on without the card (its buffers are then never
-// unlocked, since the plug-in may still touch them).
+// The exit never hangs. The machine state save and the card's take-down and close run on
+// a helper thread that the exit waits for at most `cardTimeout`: an engine stuck under the
+// interrupt lock, an interrupt thread that does not join or a toolkit call that never
+// returns leaves that thread behind, and the exit goes on without it (the card's buffers
+// and the process's own are then left to the process end, since the stuck thread may
+// still reach them).
 #pragma once
 
 #include <chrono>

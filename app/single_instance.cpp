@@ -78,7 +78,9 @@ std::string DefaultRuntimeFolder() {
 }
 
 int CheckSingleInstance(const std::string& folder) {
-    ReleaseSingleInstance();
+    if (g_LockFd >= 0) {
+        return 0;
+    }
     const std::string base = folder.empty() ? DefaultRuntimeFolder() : folder;
     const std::string lockPath = base + "/" + app::kInstanceLockFile;
     const std::string socketPath = base + "/" + app::kInstanceSocketFile;
