@@ -1,0 +1,36 @@
+// The controller program: the screen's application around start-up and exit. The
+// program folder is the folder it is started in.
+#include <unistd.h>
+
+#include <QApplication>
+
+#include <cstdio>
+#include <string>
+
+#include "app/process_objects.h"
+#include "ui/morvex_application.h"
+
+int main(int argc, char** argv) {
+    QApplication screen(argc, argv);
+    ApplicationOptions options;
+    // The job named on the command line, as one text (Qt has taken its own options out).
+    for (int i = 1; i < argc; ++i) {
+        if (!options.startup.commandLine.empty()) {
+            options.startup.commandLine += ' ';
+        }
+        options.startup.commandLine += argv[i];
+    }
+    BuildProcessObjects();
+    int code = 0;
+    {
+        MorvexApplication application(options);
+        code = application.Run();
+    }
+    if (CardTakeDownAbandoned()) {
+        // The card's take-down is stuck; tearing down what it still uses would wait on it.
+        std::fflush(nullptr);
+        _exit(code);
+    }
+    TearDownProcessObjects();
+    return code;
+}

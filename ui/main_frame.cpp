@@ -1,0 +1,57 @@
+// The main frame: its creation, the Exit command and the close sequence.
+#include "ui/main_frame.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QThread>
+
+#include "app/texts.h"
+#include "motion/state.h"
+#include "platform/operator_services.h"
+
+namespace {
+
+constexpr int kJobThreadWaitSlices = 5000;  // 1 ms each: a job thread gets 5 s to leave
+
+bool AskQuitWhileRunning() {
+    return platform::GetOperatorPrompt().AskYesNo(
+        TranslateText("Machine is still running, really quit?"), "", platform::BoxIcon::Warning);
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame() : m_View(new CncView(m_Document, this)), m_AskQuit(AskQuitWhileRunning) {
+    setObjectName(ui::kFrameClassName);
+    setCentralWidget(m_View);
+    resize(ui::kDefaultFrameWidth, ui::kDefaultFrameHeight);
+    QMenu* file = menuBar()->addMenu(TranslateText("&File"));
+    file->addAction(TranslateText("E&xit"), this, &CMainFrame::OnAppExit);
+}
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::BringToFront() {
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void CMainFrame::OnAppExit() { close(); }
+
+// The job thread leaves its loop once the keep-running flag drops; the wait for it is
+// bounded so a stuck job never keeps the window from closing.
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (g_JogContinuous.load() != 0) {
+        event->ignore();
+        return;
+    }
+    if (g_JobThread.load() != nullptr && !m_AskQuit()) {
+        event->ignore();
+        return;
+    }
+    g_AppRunning.store(0);
+    for (int slice = 0; slice < kJobThreadWaitSlices && g_JobThread.load() != nullptr; ++slice) {
+        QThread::msleep(1);
+    }
+    event->accept();
+}

@@ -1,0 +1,38 @@
+// The operator prompt on the screen: message boxes and the number input, run on the
+// user-interface thread whichever thread asks, and abandoned when the program closes.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <set>
+
+#include "platform/operator_services.h"
+
+class QDialog;
+
+class QtOperatorPrompt : public platform::OperatorPrompt {
+public:
+    QtOperatorPrompt() = default;
+    ~QtOperatorPrompt() override;
+
+    platform::BoxAnswer MessageBox(std::string_view text, std::string_view caption,
+                                   platform::BoxStyle style) override;
+    std::optional<std::string> InputText(std::string_view prompt,
+                                         std::string_view defaultValue) override;
+
+    // Every box open or asked for is closed as unanswered, and every later call returns
+    // at once with the abandoned answer. User-interface thread.
+    void Abandon();
+
+private:
+    // Runs `show` on the user-interface thread and waits for it there or here; false when
+    // the prompt was abandoned before or while it ran.
+    bool RunOnScreen(const std::function<void()>& show);
+    void Track(QDialog* dialog, bool open);
+
+    std::mutex m_Lock;
+    std::condition_variable m_Changed;
+    bool m_Abandoned = false;
+    std::set<QDialog*> m_Open;  // user-interface thread only
+};
