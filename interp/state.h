@@ -1,11 +1,16 @@
-// The interpreter's process-wide state: the line error and the parser's result buffers.
+// The interpreter's process-wide state: the line error, the parser's result buffers, the
+// command table with its macros and constants, the per-line handler protocol and the
+// modal state the word executor reads.
 //
 // Lines are interpreted by one thread at a time (the job thread, or the user-interface
-// thread while settings files are read), so nothing here is locked. ResetInterpState puts
-// everything back to its start-up value, so every test starts from a clean interpreter.
+// thread while settings files are read), so nothing here is locked. The command table,
+// macros and constants are written only during start-up, before the job thread exists.
+// ResetInterpState puts everything back to its start-up value (freeing the tables), so
+// every test starts from a clean interpreter.
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 namespace interp {
 
@@ -22,9 +27,20 @@ constexpr char kLetterValueLetters[] = "XYZWUVAIJMNDTLRFOHCBPS";
 // Marks an argument, coordinate or expression that has no value.
 constexpr float kUnsetValue = 1e8f;
 
-// Line error codes raised by the parser and its seams.
+// Line error codes raised by the interpreter and its seams.
+constexpr int kErrorFileNotFound = 1;
+constexpr int kErrorLineTooLong = 2;
 constexpr int kErrorSyntax = 3;
+constexpr int kErrorMultipleCommands = 9;
+constexpr int kErrorParameterNotSpecified = 23;
 constexpr int kErrorNotImplemented = 31;
+constexpr int kErrorCouldNotOpenFile = 35;
+constexpr int kErrorMacroExpansion = 46;
+
+// Floats a handler carries from its parse stage to its execute stage.
+constexpr int kCommandValueCount = 16;
+// Prompt answer slots (G5.1).
+constexpr int kPromptValueCount = 10;
 
 }  // namespace interp
 
@@ -59,5 +75,66 @@ extern LineWordTable g_LineWords;
 using LetterValueTable = std::array<float, interp::kLetterValueCount>;
 extern LetterValueTable g_LetterValues;
 
-// Puts every interpreter global back to its start-up value.
+// ---- Command table: one entry per command code, built-ins in registration order, then
+// codes that only a macro defines. A heap array grown one entry at a time.
+// A handler is called with the argument text in its parse stage and with null in its
+// execute stage.
+using CommandHandler = void (*)(char* text);
+
+namespace interp {
+constexpr int kCommandKindNone = 0;
+constexpr int kCommandKindBuiltin = 1;
+constexpr int kCommandKindMacro = 2;
+}  // namespace interp
+
+struct CommandTableEntry {
+    int code;                // word code
+    int kind;                // interp::kCommandKind...
+    CommandHandler handler;  // the built-in handler; null for a code only a macro defines
+    unsigned macroOffset;    // the macro's text in g_MacroText (kind 2 only)
+};
+
+extern CommandTableEntry* g_CommandTable;
+extern int g_CommandCount;
+
+// ---- Macro texts: NUL-terminated, one after the other; a redefinition appends.
+extern char* g_MacroText;
+extern std::size_t g_MacroTextSize;
+
+// ---- DEFINE= constants: entries in definition order, names in their own pool.
+struct ConstantEntry {
+    unsigned nameOffset;  // in g_ConstantNames
+    float value;
+};
+
+extern ConstantEntry* g_Constants;
+extern int g_ConstantCount;
+extern char* g_ConstantNames;
+extern std::size_t g_ConstantNamesSize;
+
+// ---- Handler protocol of the current line.
+// The handler to call once more, with null, after the line's last word; null when none.
+extern CommandHandler g_PendingCommand;
+// Set by each handler on entry: 1 call me again at the end of the line, 0 do not.
+extern int g_ExecuteStageRequested;
+// 1 while the current word must run its built-in handler even if a macro has its code.
+extern int g_ForceBuiltin;
+// Arguments converted by the parse stage; interp::kUnsetValue when not given.
+using CommandValues = std::array<float, interp::kCommandValueCount>;
+extern CommandValues g_CommandValues;
+// The rest of the line while a macro's text is spliced in front of it.
+extern char g_MacroSpliceText[interp::kLineLength];
+
+// ---- Modal state the word executor reads.
+// The modal motion word code; words that begin with an axis letter, I or J run it.
+extern int g_MotionMode;
+// Canned-cycle state that a motion word clears (the dwell of G82 is g_CycleDwellMs).
+extern float g_CycleDepth;
+extern float g_CycleRPlane;
+
+// ---- Answers of the prompt command, read by expressions as GR0 to GR9.
+extern float g_PromptValues[interp::kPromptValueCount];
+
+// Puts every interpreter global back to its start-up value and frees the command table,
+// the macro texts and the constants.
 void ResetInterpState();

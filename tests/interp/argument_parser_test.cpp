@@ -150,12 +150,13 @@ TEST_F(ArgumentParserTest, BadBracesFailTheCall) {
     }
 }
 
-TEST_F(ArgumentParserTest, BraceValueEndsTheLineUntilExpressionsExist) {
-    char text[] = "X{PH1} Y2 G0";
-    ASSERT_NE(ParseArguments(text, "XY"), nullptr);
-    EXPECT_EQ(g_LineError, interp::kErrorNotImplemented);
-    EXPECT_EQ(SlotText(0), "1e+08");  // reads back as the unset value
+TEST_F(ArgumentParserTest, BraceValueIsTheExpressionsValue) {
+    char text[] = "X{(2*3.25)} Y2 Z{NOSUCHNAME} G0";
+    ASSERT_NE(ParseArguments(text, "XYZ"), nullptr);
+    EXPECT_EQ(g_LineError, 0);
+    EXPECT_EQ(SlotText(0), "6.5");
     EXPECT_EQ(SlotText(1), "2");
+    EXPECT_EQ(SlotText(2), "1e+08");  // no value: reads back as the unset value
     EXPECT_STREQ(text, "G0");
 }
 
@@ -206,11 +207,11 @@ TEST_F(ArgumentParserTest, NumberArgumentTakesTheLeadingNumber) {
 }
 
 TEST_F(ArgumentParserTest, NumberArgumentBraces) {
-    char good[] = "{PH1}rest";
-    EXPECT_STREQ(ParseNumberArgument(good), "1e+08");
-    EXPECT_EQ(g_LineError, interp::kErrorNotImplemented);
-    EXPECT_STREQ(good, "{PH1");  // the closing brace became the end of the text
-    EXPECT_STREQ(good + 5, "rest");
+    char good[] = "{(1+2)}rest";
+    EXPECT_STREQ(ParseNumberArgument(good), "3");
+    EXPECT_EQ(g_LineError, 0);
+    EXPECT_STREQ(good, "{(1+2)");  // the closing brace became the end of the text
+    EXPECT_STREQ(good + 7, "rest");
     for (const char* line : {"{}", "{5", " {"}) {
         char text[8];
         std::snprintf(text, sizeof text, "%s", line);

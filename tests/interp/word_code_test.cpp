@@ -78,12 +78,11 @@ TEST_F(WordCodeTest, BadBracesSetErrorThreeEvenWhenQuiet) {
     }
 }
 
-TEST_F(WordCodeTest, BraceNumberEndsTheLineUntilExpressionsExist) {
-    char line[] = "G{PH1} X1";
-    const int code = WordCode(line, 0);
-    EXPECT_EQ(g_LineError, interp::kErrorNotImplemented);
-    EXPECT_NE(code, 710010);          // the unset value is not read as G1
-    EXPECT_STREQ(line, "G{PH1} X1");  // the closing brace stays for the word executor
+TEST_F(WordCodeTest, BraceNumberIsTheExpressionsValue) {
+    char line[] = "G{(0.5*2)} X1";
+    EXPECT_EQ(WordCode(line, 0), 710010);
+    EXPECT_EQ(g_LineError, 0);
+    EXPECT_STREQ(line, "G{(0.5*2)} X1");  // the closing brace stays for the word executor
 }
 
 TEST_F(WordCodeTest, WordTextShowsLetterAndWholeNumber) {

@@ -1,0 +1,24 @@
+// Conversion of argument slots into command values.
+#include "interp/command_values.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "interp/state.h"
+
+void ClearCommandValues() { g_CommandValues.fill(interp::kUnsetValue); }
+
+float ArgumentValue(int slot) {
+    if (slot < 0 || slot >= interp::kArgumentSlotCount || g_ArgumentSlots[slot] == nullptr) {
+        return interp::kUnsetValue;
+    }
+    return static_cast<float>(std::strtod(g_ArgumentSlots[slot], nullptr));
+}
+
+void StoreArgumentValues(int count) {
+    ClearCommandValues();
+    const int converted = std::clamp(count, 0, interp::kCommandValueCount);
+    for (int slot = 0; slot < converted; ++slot) {
+        g_CommandValues[slot] = ArgumentValue(slot);
+    }
+}

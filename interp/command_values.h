@@ -1,0 +1,14 @@
+// Conversion of a handler's argument slots into g_CommandValues.
+#pragma once
+
+// Every value becomes unset.
+void ClearCommandValues();
+
+// Converts slots 0 to count - 1 of g_ArgumentSlots into g_CommandValues: a slot's text
+// read as a number, interp::kUnsetValue for a slot that was not given. The slots past
+// g_CommandValues (a count above 16) are not converted; the values past `count` are unset.
+void StoreArgumentValues(int count);
+
+// The value of slot `slot` of the last parse, read as a number; interp::kUnsetValue when
+// the argument was not given or the slot is out of range.
+float ArgumentValue(int slot);
