@@ -135,6 +135,13 @@ protected:
         return g_LineError;
     }
 
+    // The calls one line makes; the line must end without an error.
+    std::string CallsOf(const std::string& line) {
+        CallLog().clear();
+        EXPECT_EQ(RunLine(line), 0) << line;
+        return CallLog();
+    }
+
     int DeferredState() const { return Load(g_SharedMemory, shm::DeferredState); }
     std::string DeferredText() const { return LoadText(g_SharedMemory, shm::DeferredCommandText); }
 

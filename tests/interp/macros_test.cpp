@@ -114,16 +114,11 @@ TEST_F(MacrosTest, MacrosAndConstantsOfTheFileRun) {
     LoadFixture("tests/interp/data/macros");
     InstallRecorder<0>("M11", "C", Stage::Cancel);
     InstallRecorder<1>("G1", "XYZA", Stage::Request);
-    ASSERT_EQ(RunLine("M3 G17 G1 X1"), 0);
-    EXPECT_EQ(CallLog(), "M11(C{(SAFEZ*2)} G17 G1 X1) G1(X1) G1!");
-    CallLog().clear();
+    EXPECT_EQ(CallsOf("M3 G17 G1 X1"), "M11(C{(SAFEZ*2)} G17 G1 X1) G1(X1) G1!");
     // {SAFEZ+1} looks the whole text up as a name: X counts as not given.
-    ASSERT_EQ(RunLine("G0"), 0);
-    EXPECT_EQ(CallLog(), "G1(X{SAFEZ+1}) G1!");
+    EXPECT_EQ(CallsOf("G0"), "G1(X{SAFEZ+1}) G1!");
     EXPECT_EQ(std::string(g_ArgumentSlots[0]), "1e+08");
-    CallLog().clear();
-    ASSERT_EQ(RunLine("M7 M8 X9"), 0);
-    EXPECT_EQ(CallLog(), "M11(C7 M8 X9)");
+    EXPECT_EQ(CallsOf("M7 M8 X9"), "M11(C7 M8 X9)");
 }
 
 TEST_F(MacrosTest, RefusedLinesAreReportedAndSkipped) {
@@ -166,11 +161,8 @@ TEST_F(MacrosTest, SampleMachineMacrosRunOrdinaryJobCodes) {
     InstallRecorder<0>("M11", "C", Stage::Cancel);
     InstallRecorder<1>("M12", "C", Stage::Cancel);
     InstallRecorder<2>("G1", "XYZA", Stage::Request);
-    ASSERT_EQ(RunLine("G17 M3 M8 G1 X1"), 0);
-    EXPECT_EQ(CallLog(), "M11(C1 M8 G1 X1) M11(C2 G1 X1) G1(X1) G1!");
-    CallLog().clear();
-    ASSERT_EQ(RunLine("M30"), 0);
-    EXPECT_EQ(CallLog(), "M12(C1 C2)");
+    EXPECT_EQ(CallsOf("G17 M3 M8 G1 X1"), "M11(C1 M8 G1 X1) M11(C2 G1 X1) G1(X1) G1!");
+    EXPECT_EQ(CallsOf("M30"), "M12(C1 C2)");
 }
 
 }  // namespace

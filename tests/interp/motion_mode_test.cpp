@@ -56,9 +56,7 @@ TEST_F(MotionModeTest, EveryDecodedWordPassesThroughTheModalCode) {
     InstallRecorder<1>("G90", "", Stage::Cancel);
     ASSERT_EQ(RunLine("G90 G81 X1 Z-1 R0.1"), 0);
     EXPECT_EQ(g_MotionMode, 710810);
-    CallLog().clear();
-    ASSERT_EQ(RunLine("X2"), 0);
-    EXPECT_EQ(CallLog(), "G81(X2) G81!");
+    EXPECT_EQ(CallsOf("X2"), "G81(X2) G81!");
 }
 
 }  // namespace
