@@ -1,0 +1,178 @@
+// Moves through ExecuteMove, the linear planner and the record writers, run by the real
+// engine on the simulated card: every axis ends exactly on its target in steps, and a
+// move past a soft limit puts nothing into the ring.
+#include <cmath>
+#include <cstring>
+
+#include "app/settings_axes.h"
+#include "app/settings_limits.h"
+#include "app/settings_motion.h"
+#include "app/settings_runtime.h"
+#include "app/state.h"
+#include "driver/engine_fixture.h"
+#include "interp/motion_mode.h"
+#include "interp/state.h"
+#include "motion/axis_positions.h"
+#include "motion/compensation_maps.h"
+#include "motion/feed_rate.h"
+#include "motion/job_levels.h"
+#include "motion/motion_queue.h"
+#include "motion/move_execution.h"
+#include "motion/move_segment.h"
+#include "motion/move_target.h"
+#include "motion/planner_mode.h"
+#include "motion/record_writers.h"
+#include "motion/segment_positions.h"
+#include "motion/soft_limits.h"
+#include "motion/state.h"
+
+namespace {
+
+using drivertest::kAxes;
+
+constexpr float kUnset = 1e8f;
+constexpr float kStepsPerUnit = 1000.0f;
+
+class PlannerE2ETest : public drivertest::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        ResetAppState();
+        ResetMotionState();
+        ResetInterpState();
+        ResetMoveExecution();
+        ResetSoftLimits();
+        ResetSegmentPositions();
+        ResetAxisPositions();
+        ResetMoveTarget();
+        ResetPlannerMode();
+        ResetCompensationMaps();
+        ResetJobLevels();
+        g_SharedMemory = static_cast<AppDriverSharedMemory*>(block_);
+        g_MotionRecords = static_cast<MotionRecord*>(ring_);
+        g_MotionQueueLength = drivertest::kRingRecords;
+        g_MotionQueuePause = [] {
+            ADD_FAILURE() << "the ring filled";
+            g_AppRunning = 0;
+        };
+        std::strcpy(g_AxisLetters, "XYZ");
+        Store(block_, shm::KnifeAxis, -1);
+        Store(block_, shm::HeightAxis, -1);
+        // The operator's feed factor at 100 percent: half of a feed record's base rate.
+        Store(block_, shm::FeedOverride, std::uint16_t{32768});
+        for (int axis = 0; axis < app::kMaxAxes; ++axis) {
+            Store(block_, shm::SlaveMaster, axis, -1);
+            g_ScaleFactor[axis] = 1.0f;
+            g_CornerFactorBase[axis] = 1.0f;
+            g_AxisJumpSpeed[axis] = 20;
+            g_AxisCornerSpeed[axis] = 50;
+        }
+        for (int axis = 0; axis < kAxes; ++axis) {
+            Store(block_, shm::AxisPresent, axis, 1);
+            g_StepsPerUnit[axis] = kStepsPerUnit;
+            g_AxisKinds[axis] = static_cast<uint8_t>(axis + 1);
+            g_AxisVelocity[axis] = 600.0f;
+            g_AxisAccel[axis] = 40'000;
+            g_AxisFeedRate[axis] = 4000;
+        }
+        g_CornerLow = 1;
+        g_CornerHigh = 4;
+        g_MatchThreshold = 0.98f;
+        g_PlannerVariant = 2;
+        g_PlannerMode = motion::kPlannerIterative;
+        g_DistanceMode = app::kDistanceAbsolute;
+        g_MaxTargetValue = 99999.0f;
+        g_SoftLimitMode = 1;
+        const float low[motion::kLimitAxes] = {-5, -5, -5, kUnset, kUnset, kUnset};
+        const float high[motion::kLimitAxes] = {5, 5, 5, kUnset, kUnset, kUnset};
+        SetSoftLimitLow(low);
+        SetSoftLimitHigh(high);
+        SetBoundaryLow(1, {kUnset, kUnset, kUnset, kUnset, kUnset, kUnset});
+        SetBoundaryHigh(1, {kUnset, kUnset, kUnset, kUnset, kUnset, kUnset});
+        EnableSoftLimits(1);
+        ResetMotionQueue();
+    }
+
+    void TearDown() override {
+        ResetMotionState();
+        EngineFixture::TearDown();
+    }
+
+    static void MoveTo(int kind, float x, float y, float z) {
+        std::fill(g_MoveTarget, g_MoveTarget + motion::kMoveTargetSize, kUnset);
+        g_MoveTarget[0] = x;
+        g_MoveTarget[1] = y;
+        g_MoveTarget[2] = z;
+        g_MoveKind = kind;
+        g_LineError = 0;
+        ExecuteMove(1, 1, 1);
+    }
+
+    // Ends the job in the ring, lets the engine run it out and waits for the card.
+    void RunJob() {
+        QueueEndMarker(0);
+        StartInterrupts();
+        SetQueueRunFlag(1);
+        ASSERT_TRUE(RunCard([&] { return RunFlag() < 0; }));
+        DrainCard();
+    }
+
+    void ExpectEndsAt(const int (&steps)[kAxes]) {
+        ExpectCardMatchesEngine();
+        for (int axis = 0; axis < kAxes; ++axis) {
+            EXPECT_EQ(Position(axis), steps[axis]) << "axis " << axis;
+            EXPECT_EQ(g_SegmentEndSteps[axis], steps[axis]) << "axis " << axis;
+            EXPECT_EQ(card_->State().lines[axis].lostSteps, 0u) << "axis " << axis;
+        }
+    }
+};
+
+TEST_F(PlannerE2ETest, FeedAndRapidMovesEndExactlyOnTheirTargets) {
+    struct Target {
+        int kind;
+        float x, y, z;
+    } path[] = {
+        {interp::kCodeG0, 1.2345f, -0.777f, 0.5f},
+        {interp::kCodeG1, 2.5f, 1.0f, kUnset},
+        {interp::kCodeG1, 2.5f, 2.2222f, kUnset},
+        {interp::kCodeG1, -1.0f, -1.3333f, -0.25f},
+        {interp::kCodeG1, -0.9999f, -1.3333f, kUnset},
+        {interp::kCodeG0, 0.123f, 0.0f, 1.0f},
+    };
+    for (const Target& t : path) {
+        MoveTo(t.kind, t.x, t.y, t.z);
+        ASSERT_EQ(g_LineError, 0);
+    }
+    RunJob();
+    ExpectEndsAt({123, 0, 1000});
+}
+
+TEST_F(PlannerE2ETest, MappedMoveInPiecesAndAMovePastALimitThatQueuesNothing) {
+    g_AxisMap.axisInEffect[0] = 1;
+    g_AxisMap.splitLength = 0.5f;
+    MoveTo(interp::kCodeG1, 2.0f, 0.25f, kUnset);
+    ASSERT_EQ(g_LineError, 0);
+    const int queued = g_MotionWriteIndex;
+    MoveTo(interp::kCodeG1, 5.5f, 0.25f, kUnset);
+    EXPECT_EQ(g_LineError, 8);
+    EXPECT_STREQ(g_LineErrorText, "[X+]");
+    EXPECT_EQ(g_MotionWriteIndex, queued);
+    MoveTo(interp::kCodeG1, 3.0f, -0.5f, -4.0f);
+    ASSERT_EQ(g_LineError, 0);
+    RunJob();
+    ExpectEndsAt({3000, -500, -4000});
+}
+
+TEST_F(PlannerE2ETest, APolygonOfShortFeedMovesClosesWithoutAStepLost) {
+    MoveTo(interp::kCodeG0, 2.0f, 0.0f, kUnset);
+    for (int corner = 1; corner <= 36; ++corner) {
+        const double radians = corner * 10.0 * std::acos(-1.0) / 180.0;
+        MoveTo(interp::kCodeG1, static_cast<float>(2.0 * std::cos(radians)), static_cast<float>(2.0 * std::sin(radians)),
+               kUnset);
+        ASSERT_EQ(g_LineError, 0);
+    }
+    RunJob();
+    ExpectEndsAt({2000, 0, 0});
+}
+
+}  // namespace
