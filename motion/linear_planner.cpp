@@ -149,6 +149,7 @@ void SetStepRates(int lead, float length) {
         const double steps = std::abs(g_StepDelta[axis]);
         double rate = 0.0;
         if (steps == 0.0) {
+            rate = 0.0;
         } else if (leadRotary || length == 0.0f) {
             rate = steps / leadSteps * leadFeed;
         } else if (length * leadFeed == 0.0 || g_AxisKinds[axis] == app::kAxisKindRotary || g_VectorScaleMode != 0) {

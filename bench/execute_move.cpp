@@ -1,0 +1,153 @@
+// Cost of one straight feed move through ExecuteMove: the target transform, the limit
+// check, step rates and corner factor, the record and its speed planning, with an engine
+// stand-in that frees every released record at once. Set against what the card eats at
+// the highest configured step rate (MAXSTEPV= default, 75,000 steps/s): one record per
+// (steps per move / step rate) seconds.
+//
+// The machine: X, Y, Z at 200 steps/mm, 3000 mm/min (10,000 steps/s), 100,000 steps/s²,
+// soft limits on; the path: chords of a 20 mm circle, each of the given number of steps.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "app/settings.h"
+#include "app/settings_axes.h"
+#include "app/settings_limits.h"
+#include "app/settings_motion.h"
+#include "app/settings_runtime.h"
+#include "app/state.h"
+#include "interp/motion_mode.h"
+#include "interp/state.h"
+#include "motion/feed_rate.h"
+#include "motion/motion_queue.h"
+#include "motion/move_execution.h"
+#include "motion/move_target.h"
+#include "motion/planner_mode.h"
+#include "motion/shared/record_fields.h"
+#include "motion/shared/shared_fields.h"
+#include "motion/soft_limits.h"
+#include "motion/state.h"
+
+namespace {
+
+constexpr int kRingLength = 5000;
+constexpr int kAxes = 3;
+constexpr float kStepsPerMm = 200.0f;
+constexpr int kFeedStepsPerS = 10'000;
+constexpr int kAccelStepsPerS2 = 100'000;
+constexpr double kRadiusMm = 20.0;
+constexpr double kMaxStepRate = 75'000.0;
+
+void TakeReleased() {
+    for (;;) {
+        const int index = Load(g_SharedMemory, shm::ConsumerIndex);
+        void* r = MotionRecordAt(index);
+        if (Load(r, rec::State) != kRecordReleased) return;
+        Store(r, rec::State, kRecordFree);
+        Store(g_SharedMemory, shm::ConsumerIndex, NextRingIndex(index));
+    }
+}
+
+class Machine {
+public:
+    Machine() {
+        ResetAppState();
+        ResetMotionState();
+        ResetInterpState();
+        ResetMoveExecution();
+        ResetMoveTarget();
+        block_ = std::aligned_alloc(64, (sizeof(AppDriverSharedMemory) + 63) / 64 * 64);
+        ring_ = std::aligned_alloc(64, sizeof(MotionRecord) * kRingLength);
+        std::memset(block_, 0, sizeof(AppDriverSharedMemory));
+        std::memset(ring_, 0, sizeof(MotionRecord) * kRingLength);
+        g_SharedMemory = static_cast<AppDriverSharedMemory*>(block_);
+        g_MotionRecords = static_cast<MotionRecord*>(ring_);
+        g_MotionQueueLength = kRingLength;
+        Store(g_SharedMemory, shm::AxisCount, kAxes);
+        Store(g_SharedMemory, shm::MaxSpeedStep, 50);
+        Store(g_SharedMemory, shm::KnifeAxis, -1);
+        Store(g_SharedMemory, shm::HeightAxis, -1);
+        std::strcpy(g_AxisLetters, "XYZ");
+        for (int axis = 0; axis < app::kMaxAxes; ++axis) {
+            Store(g_SharedMemory, shm::SlaveMaster, axis, -1);
+            Store(g_SharedMemory, shm::MasterSlave, axis, -1);
+            g_ScaleFactor[axis] = 1.0f;
+            g_CornerFactorBase[axis] = 1.0f;
+            g_AxisJumpSpeed[axis] = 20;
+        }
+        for (int axis = 0; axis < kAxes; ++axis) {
+            Store(g_SharedMemory, shm::AxisPresent, axis, 1);
+            g_StepsPerUnit[axis] = kStepsPerMm;
+            g_AxisKinds[axis] = static_cast<uint8_t>(axis + 1);
+            g_AxisVelocity[axis] = 3000.0f;
+            g_AxisAccel[axis] = kAccelStepsPerS2;
+            g_AxisFeedRate[axis] = kFeedStepsPerS;
+        }
+        g_CornerLow = 1;
+        g_CornerHigh = 4;
+        g_MatchThreshold = 0.98f;
+        g_PlannerVariant = 2;
+        g_PlannerMode = motion::kPlannerIterative;
+        g_DistanceMode = app::kDistanceAbsolute;
+        g_MaxTargetValue = 99999.0f;
+        g_SoftLimitMode = 1;
+        SetSoftLimitLow({-100, -100, -100, 1e8f, 1e8f, 1e8f});
+        SetSoftLimitHigh({100, 100, 100, 1e8f, 1e8f, 1e8f});
+        SetBoundaryLow(1, {1e8f, 1e8f, 1e8f, 1e8f, 1e8f, 1e8f});
+        SetBoundaryHigh(1, {1e8f, 1e8f, 1e8f, 1e8f, 1e8f, 1e8f});
+        EnableSoftLimits(1);
+        g_MotionQueuePause = TakeReleased;
+        ResetMotionQueue();
+        Store(g_SharedMemory, shm::QueueRunFlag, 1);
+    }
+    ~Machine() {
+        ResetMotionState();
+        std::free(block_);
+        std::free(ring_);
+    }
+
+private:
+    void* block_;
+    void* ring_;
+};
+
+void BM_ExecuteMovePerStraightMove(benchmark::State& state) {
+    Machine machine;
+    const auto stepsPerMove = static_cast<double>(state.range(0));
+    const int chords = static_cast<int>(2.0 * std::numbers::pi * kRadiusMm * kStepsPerMm / stepsPerMove);
+    std::vector<double> costNs;
+    costNs.reserve(1 << 20);
+    int chord = 0;
+    for (auto _ : state) {
+        const double angle = 2.0 * std::numbers::pi * (++chord % chords) / chords;
+        std::fill(g_MoveTarget, g_MoveTarget + motion::kMoveTargetSize, 1e8f);
+        g_MoveTarget[0] = static_cast<float>(kRadiusMm * std::cos(angle));
+        g_MoveTarget[1] = static_cast<float>(kRadiusMm * std::sin(angle));
+        g_MoveKind = interp::kCodeG1;
+        const auto start = std::chrono::steady_clock::now();
+        ExecuteMove(1, 1, 1);
+        const auto end = std::chrono::steady_clock::now();
+        TakeReleased();
+        costNs.push_back(std::chrono::duration<double, std::nano>(end - start).count());
+    }
+    if (g_LineError != 0) state.SkipWithError("a move was refused");
+    if (costNs.empty()) return;
+    std::sort(costNs.begin(), costNs.end());
+    const double median = costNs[costNs.size() / 2];
+    const double cardRecordsPerS = kMaxStepRate / stepsPerMove;
+    state.counters["median_ns"] = median;
+    state.counters["worst_ns"] = costNs.back();
+    state.counters["planned_per_s"] = 1e9 / median;
+    state.counters["card_eats_per_s"] = cardRecordsPerS;
+    state.counters["headroom"] = 1e9 / median / cardRecordsPerS;
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ExecuteMovePerStraightMove)->Arg(5)->Arg(50)->Arg(500);
+
+}  // namespace
