@@ -33,11 +33,11 @@
 #include "motion/shared/shared_fields.h"
 #include "motion/soft_limits.h"
 #include "motion/state.h"
+#include "tests/motion/move_machine.h"
 
 namespace {
 
 constexpr int kRingLength = 5000;
-constexpr int kAxes = 3;
 constexpr float kStepsPerMm = 200.0f;
 constexpr int kFeedStepsPerS = 10'000;
 constexpr int kAccelStepsPerS2 = 100'000;
@@ -69,39 +69,9 @@ public:
         g_SharedMemory = static_cast<AppDriverSharedMemory*>(block_);
         g_MotionRecords = static_cast<MotionRecord*>(ring_);
         g_MotionQueueLength = kRingLength;
-        Store(g_SharedMemory, shm::AxisCount, kAxes);
-        Store(g_SharedMemory, shm::MaxSpeedStep, 50);
-        Store(g_SharedMemory, shm::KnifeAxis, -1);
-        Store(g_SharedMemory, shm::HeightAxis, -1);
-        std::strcpy(g_AxisLetters, "XYZ");
-        for (int axis = 0; axis < app::kMaxAxes; ++axis) {
-            Store(g_SharedMemory, shm::SlaveMaster, axis, -1);
-            Store(g_SharedMemory, shm::MasterSlave, axis, -1);
-            g_ScaleFactor[axis] = 1.0f;
-            g_CornerFactorBase[axis] = 1.0f;
-            g_AxisJumpSpeed[axis] = 20;
-        }
-        for (int axis = 0; axis < kAxes; ++axis) {
-            Store(g_SharedMemory, shm::AxisPresent, axis, 1);
-            g_StepsPerUnit[axis] = kStepsPerMm;
-            g_AxisKinds[axis] = static_cast<uint8_t>(axis + 1);
-            g_AxisVelocity[axis] = 3000.0f;
-            g_AxisAccel[axis] = kAccelStepsPerS2;
-            g_AxisFeedRate[axis] = kFeedStepsPerS;
-        }
+        movetest::SetUpMachine(g_SharedMemory, {kStepsPerMm, 3000.0f, kAccelStepsPerS2, kFeedStepsPerS, 100.0f});
         g_CornerLow = 1;
         g_CornerHigh = 4;
-        g_MatchThreshold = 0.98f;
-        g_PlannerVariant = 2;
-        g_PlannerMode = motion::kPlannerIterative;
-        g_DistanceMode = app::kDistanceAbsolute;
-        g_MaxTargetValue = 99999.0f;
-        g_SoftLimitMode = 1;
-        SetSoftLimitLow({-100, -100, -100, 1e8f, 1e8f, 1e8f});
-        SetSoftLimitHigh({100, 100, 100, 1e8f, 1e8f, 1e8f});
-        SetBoundaryLow(1, {1e8f, 1e8f, 1e8f, 1e8f, 1e8f, 1e8f});
-        SetBoundaryHigh(1, {1e8f, 1e8f, 1e8f, 1e8f, 1e8f, 1e8f});
-        EnableSoftLimits(1);
         g_MotionQueuePause = TakeReleased;
         ResetMotionQueue();
         Store(g_SharedMemory, shm::QueueRunFlag, 1);

@@ -1,7 +1,6 @@
 // A clean controller for the move executor and the linear planner: the record writers'
-// fixture (shared block, ring) with three present axes X, Y, Z of kinds 1, 2, 3 at 1000
-// steps per unit, 600 units/min each, absolute distance, soft limits switched on but
-// unset, and helpers that command a move and read back the records it queued.
+// fixture (shared block, ring) with the machine of move_machine.h at 1000 steps per unit,
+// 600 units/min, soft limits switched on but unset, and helpers that command a move and read back the records it queued.
 #pragma once
 
 #include <cmath>
@@ -18,12 +17,13 @@
 #include "motion/move_transform.h"
 #include "motion/segment_positions.h"
 #include "motion/soft_limits.h"
+#include "move_machine.h"
 #include "records_fixture.h"
 
 namespace movetest {
 
 constexpr float kStepsPerUnit = 1000.0f;
-constexpr float kUnset = 1e8f;
+constexpr float kUnset = kNoLimit;
 
 // One record of the ring as the planner left it.
 struct QueuedRecord {
@@ -47,27 +47,7 @@ protected:
         ResetFeedRateState();
         ResetCompensationMaps();
         ResetJobLevels();
-        std::strcpy(g_AxisLetters, "XYZ");
-        for (int axis = 0; axis < app::kMaxAxes; ++axis) {
-            g_ScaleFactor[axis] = 1.0f;
-            g_CornerFactorBase[axis] = 1.0f;
-        }
-        for (int axis = 0; axis < recordstest::kAxisCount; ++axis) {
-            Store(Block(), shm::AxisPresent, axis, 1);
-            g_StepsPerUnit[axis] = kStepsPerUnit;
-            g_AxisKinds[axis] = static_cast<uint8_t>(axis + 1);
-            g_AxisVelocity[axis] = 600.0f;
-            g_AxisFeedRate[axis] = 10'000;
-        }
-        g_DistanceMode = app::kDistanceAbsolute;
-        g_MaxTargetValue = 99999.0f;
-        g_SoftLimitMode = 1;
-        const float unset[motion::kLimitAxes] = {kUnset, kUnset, kUnset, kUnset, kUnset, kUnset};
-        SetSoftLimitLow(unset);
-        SetSoftLimitHigh(unset);
-        SetBoundaryLow(1, unset);
-        SetBoundaryHigh(1, unset);
-        EnableSoftLimits(1);
+        SetUpMachine(Block(), {kStepsPerUnit, 600.0f, recordstest::kAxisAccel, 10'000, kNoLimit});
         ResetMoveExecution();
     }
 

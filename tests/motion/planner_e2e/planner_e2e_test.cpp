@@ -25,6 +25,7 @@
 #include "motion/segment_positions.h"
 #include "motion/soft_limits.h"
 #include "motion/state.h"
+#include "tests/motion/move_machine.h"
 
 namespace {
 
@@ -55,41 +56,11 @@ protected:
             ADD_FAILURE() << "the ring filled";
             g_AppRunning = 0;
         };
-        std::strcpy(g_AxisLetters, "XYZ");
-        Store(block_, shm::KnifeAxis, -1);
-        Store(block_, shm::HeightAxis, -1);
         // The operator's feed factor at 100 percent: half of a feed record's base rate.
         Store(block_, shm::FeedOverride, std::uint16_t{32768});
-        for (int axis = 0; axis < app::kMaxAxes; ++axis) {
-            Store(block_, shm::SlaveMaster, axis, -1);
-            g_ScaleFactor[axis] = 1.0f;
-            g_CornerFactorBase[axis] = 1.0f;
-            g_AxisJumpSpeed[axis] = 20;
-            g_AxisCornerSpeed[axis] = 50;
-        }
-        for (int axis = 0; axis < kAxes; ++axis) {
-            Store(block_, shm::AxisPresent, axis, 1);
-            g_StepsPerUnit[axis] = kStepsPerUnit;
-            g_AxisKinds[axis] = static_cast<uint8_t>(axis + 1);
-            g_AxisVelocity[axis] = 600.0f;
-            g_AxisAccel[axis] = 40'000;
-            g_AxisFeedRate[axis] = 4000;
-        }
+        movetest::SetUpMachine(g_SharedMemory, {kStepsPerUnit, 600.0f, 40'000, 4000, 5.0f});
         g_CornerLow = 1;
         g_CornerHigh = 4;
-        g_MatchThreshold = 0.98f;
-        g_PlannerVariant = 2;
-        g_PlannerMode = motion::kPlannerIterative;
-        g_DistanceMode = app::kDistanceAbsolute;
-        g_MaxTargetValue = 99999.0f;
-        g_SoftLimitMode = 1;
-        const float low[motion::kLimitAxes] = {-5, -5, -5, kUnset, kUnset, kUnset};
-        const float high[motion::kLimitAxes] = {5, 5, 5, kUnset, kUnset, kUnset};
-        SetSoftLimitLow(low);
-        SetSoftLimitHigh(high);
-        SetBoundaryLow(1, {kUnset, kUnset, kUnset, kUnset, kUnset, kUnset});
-        SetBoundaryHigh(1, {kUnset, kUnset, kUnset, kUnset, kUnset, kUnset});
-        EnableSoftLimits(1);
         ResetMotionQueue();
     }
 
