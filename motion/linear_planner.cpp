@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
@@ -26,6 +27,7 @@
 #include "motion/segment_positions.h"
 #include "motion/soft_limits.h"
 #include "motion/state.h"
+#include "motion/step_count.h"
 
 int g_AxisMoveSpeedUnscaled[app::kMaxAxes];
 float g_KindDistance[motion::kAxisKindCount];
@@ -35,6 +37,7 @@ namespace {
 
 constexpr int kMoveKindMachineRapid = 53;  // G53
 constexpr float kRoundUpPieces = 0.9999f;
+constexpr std::int64_t kMaxSteps = 2147483647;
 
 int AxisCount() { return std::clamp(GetAxisCount(), 0, app::kMaxAxes); }
 
@@ -48,7 +51,8 @@ int DeriveSteps() {
     int lead = -1;
     int leadSteps = 0;
     for (int axis = 0; axis < app::kMaxAxes; ++axis) {
-        g_StepDelta[axis] = g_SegmentEndSteps[axis] - g_SegmentStartSteps[axis];
+        const std::int64_t delta = std::int64_t{g_SegmentEndSteps[axis]} - g_SegmentStartSteps[axis];
+        g_StepDelta[axis] = static_cast<int>(std::clamp<std::int64_t>(delta, -kMaxSteps, kMaxSteps));
         float& distance = g_KindDistance[KindOf(axis)];
         distance = std::max(distance, std::fabs(g_AxisSegmentEnd[axis] - g_AxisPosition[axis]));
         if (std::abs(g_StepDelta[axis]) > leadSteps) {
@@ -216,7 +220,7 @@ void CompensateSegmentEnd() {
     const int count = AxisCount();
     for (int axis = 0; axis < app::kMaxAxes; ++axis) {
         g_SegmentEndSteps[axis] =
-            axis < count ? static_cast<int>(g_AxisSegmentEnd[axis] * g_StepsPerUnit[axis]) : g_SegmentStartSteps[axis];
+            axis < count ? motion::TruncateSteps(g_AxisSegmentEnd[axis] * g_StepsPerUnit[axis]) : g_SegmentStartSteps[axis];
     }
 }
 

@@ -11,12 +11,13 @@
 #include "motion/motion_queue.h"
 #include "motion/move_transform.h"
 #include "motion/segment_positions.h"
+#include "motion/step_count.h"
 
 namespace {
 
 constexpr int kNudgeRounds = 20;
 
-int CompensatedSteps(float end, int axis) { return static_cast<int>(end * g_StepsPerUnit[axis]); }
+int CompensatedSteps(float end, int axis) { return motion::TruncateSteps(end * g_StepsPerUnit[axis]); }
 
 // The unit position whose steps come out at the card's count: the quotient, nudged by a
 // small step while rounding puts it one step off.

@@ -14,6 +14,7 @@
 #include "motion/shared/shared_fields.h"
 #include "motion/soft_limits.h"
 #include "motion/state.h"
+#include "motion/step_count.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ int CheckSoftLimits(int& axis, int& side) {
     int code = 0;
     for (int a = 0; a < motion::kLimitAxes; ++a) {
         if (g_StepDelta[a] == 0) continue;
-        const auto end = static_cast<std::int32_t>(g_AxisSegmentEnd[a] * g_StepsPerUnit[a]);
-        const auto start = static_cast<std::int32_t>(g_AxisPosition[a] * g_StepsPerUnit[a]);
+        const std::int32_t end = motion::TruncateSteps(g_AxisSegmentEnd[a] * g_StepsPerUnit[a]);
+        const std::int32_t start = motion::TruncateSteps(g_AxisPosition[a] * g_StepsPerUnit[a]);
         if (g_SoftLimitsOn != 0 && !(Vertical(a) && VerticalClamp())) {
             if (const int hit = FenceHit(start, end, g_SoftLimitLowSteps[a], g_SoftLimitHighSteps[a])) {
                 code = 2 * a + (hit < 0 ? motion::kSoftLowCode : motion::kSoftHighCode);
@@ -120,13 +121,13 @@ int JogLimitTarget(int& direction, float target) {
     const float perUnit = g_StepsPerUnit[h];
     std::int64_t steps = 0;
     if (target != kUnset) {
-        steps = static_cast<std::int32_t>(perUnit * (target + g_LocalOffset[h] + g_WorkOffset[h]));
+        steps = motion::TruncateSteps(perUnit * (target + g_LocalOffset[h] + g_WorkOffset[h]));
         direction = steps > LockedLoad(g_SharedMemory, shm::AxisPosition, h) ? 1 : -1;
     } else if (direction == 0) {
         LockedStore(g_SharedMemory, shm::HeightTargetValid, 0);
         return 0;
     } else {
-        const auto reach = static_cast<std::int32_t>(perUnit * kJogReachUnits);
+        const std::int32_t reach = motion::TruncateSteps(perUnit * kJogReachUnits);
         steps = direction < 0 ? -reach : reach;
     }
     if (h < motion::kLimitAxes && g_SoftLimitsOn != 0) {

@@ -1,11 +1,11 @@
 // The step tables of the soft limits and boundaries: what the checks compare step
 // positions with.
-#include <cmath>
 #include <cstdint>
 
 #include "app/settings.h"
 #include "app/settings_runtime.h"
 #include "motion/soft_limits.h"
+#include "motion/step_count.h"
 
 std::int32_t g_SoftLimitLowSteps[motion::kLimitAxes];
 std::int32_t g_SoftLimitHighSteps[motion::kLimitAxes];
@@ -14,23 +14,14 @@ std::int32_t g_BoundaryHighSteps[motion::kLimitAxes];
 
 namespace {
 
-// Truncated toward zero; a fence beyond the step range is held at its end instead of
-// wrapping round to the other side.
-std::int32_t ToSteps(float steps) {
-    if (!(std::fabs(steps) < 2147483520.0f)) {
-        return steps < 0.0f ? motion::kNoLowLimitSteps : motion::kNoHighLimitSteps;
-    }
-    return static_cast<std::int32_t>(steps);
-}
-
 std::int32_t LowSteps(float value, float offset, float stepsPerUnit) {
     if (value == app::kUnsetFloat) return motion::kNoLowLimitSteps;
-    return ToSteps(stepsPerUnit * (value + offset));
+    return motion::TruncateSteps(stepsPerUnit * (value + offset));
 }
 
 std::int32_t HighSteps(float value, float offset, float stepsPerUnit) {
     if (value == app::kUnsetFloat) return motion::kNoHighLimitSteps;
-    return ToSteps(stepsPerUnit * (value + offset));
+    return motion::TruncateSteps(stepsPerUnit * (value + offset));
 }
 
 }  // namespace

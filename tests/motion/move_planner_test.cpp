@@ -175,4 +175,15 @@ TEST_F(MoveTest, PreviewRunMovesThePositionAndQueuesNothing) {
     g_PreviewMode = 0;
 }
 
+TEST_F(MoveTest, TargetBeyondTheStepRangeIsHeldAtItsEnd) {
+    g_StepsPerUnit[0] = 1e5f;  // 99,999 units: about 1e10 steps
+    const float unset[motion::kLimitAxes] = {kUnset, kUnset, kUnset, kUnset, kUnset, kUnset};
+    SetSoftLimitHigh(unset);
+    FeedTo(-0.01f, kUnset);
+    FeedTo(1e9f, kUnset);
+    EXPECT_EQ(g_SegmentEndSteps[0], 2147483647);
+    EXPECT_EQ(g_StepDelta[0], 2147483647);  // not wrapped round to a move the other way
+}
+
+
 }  // namespace
