@@ -185,5 +185,4 @@ TEST_F(MoveTest, TargetBeyondTheStepRangeIsHeldAtItsEnd) {
     EXPECT_EQ(g_StepDelta[0], 2147483647);  // not wrapped round to a move the other way
 }
 
-
 }  // namespace
