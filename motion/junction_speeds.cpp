@@ -154,6 +154,18 @@ void PlanJunctionSpeeds() {
         previousEnd = AtLeastMinRate(g_PreviousPlan.exitSpeed[previousLead]);
         start = AtLeastMinRate(g_CurrentPlan.entrySpeed[lead]);
     }
-    if (previousPlanned) Store(previous, rec::EndSpeed, previousEnd);
+    // Speeds are tick rates of each record's leading axis, and the engine's tick rate
+    // cannot jump at a record boundary: its limiter lets it rise by at most MaxSpeedStep a
+    // tick and fall by about Accel / v. Where the leading axis changes, or the iterative
+    // match leaves one side a step above the other, the engine would lag its ramp for the
+    // whole record. So the two records meet at the lower speed; a released record's end
+    // speed no longer changes, and the move starts no faster than that.
+    if (previousPlanned) {
+        previousEnd = std::min(previousEnd, start);
+        start = previousEnd;
+        Store(previous, rec::EndSpeed, previousEnd);
+    } else {
+        start = std::min<int>(start, std::max<int>(Load(previous, rec::EndSpeed), motion::kMinStepRate));
+    }
     Store(current, rec::StartSpeed, start);
 }

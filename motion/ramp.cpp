@@ -59,7 +59,11 @@ AccelRamp ComputeAccelRamp(std::int64_t s0, std::int64_t a, std::int64_t cap) {
     ramp.vk = static_cast<std::int64_t>(MarkSpeed(a) * static_cast<double>(k));
     ramp.gap = 2 * k + 1;
     ramp.inc = (ramp.vk - s0) * motion::kRampOne / (ramp.gap - 2);
-    ramp.inc = std::max(std::min(ramp.inc, cap * motion::kRampOne), motion::kRampOne);
+    // The engine's speed limiter lets a tick rise by at most a / v + 1 (and the speed
+    // step): the linear start reaches up to vk, above a / cap, so held to what the limiter
+    // still follows at vk, or the engine falls behind every speed planned from it.
+    const std::int64_t followed = std::min(cap, a / std::max<std::int64_t>(ramp.vk, 1) + 1);
+    ramp.inc = std::max(std::min(ramp.inc, followed * motion::kRampOne), motion::kRampOne);
     ramp.lin = static_cast<std::int64_t>(static_cast<std::uint64_t>((ramp.vk - s0) * motion::kRampOne) /
                                          static_cast<std::uint64_t>(ramp.inc)) +
                1;

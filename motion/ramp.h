@@ -62,7 +62,9 @@ struct RampPlan {
 };
 
 // `cap` is the shared block's MaxSpeedStep. An acceleration or cap of 0 is taken as 1, so
-// no setting divides by zero.
+// no setting divides by zero. The linear start rises by at most cap a tick, and by no more
+// than the engine's speed limiter follows at vk (a / vk + 1), so that every speed planned
+// from these ramps is one the engine's tick rate can reach.
 AccelRamp ComputeAccelRamp(std::int64_t s0, std::int64_t a, std::int64_t cap);
 DecelRamp ComputeDecelRamp(std::int64_t v, std::int64_t a);
 
@@ -83,7 +85,9 @@ RampState ComputeRecordRamp(const RampPlan& plan, std::uint16_t cap);
 // start (steeper, or a few ticks longer, within the speed step) so the engine reaches the
 // cruise speed by the planned tick count; keeps every added word non-negative (the engine
 // adds RampInc unsigned); and starts the straight run to the end speed at a mark whose
-// level is not below it (the engine divides that difference unsigned).
+// level is not below it (the engine divides that difference unsigned). A record that only
+// accelerates runs as one straight line when its speed limiter follows that line to the
+// cruise speed.
 RampState FitRampToEngine(RampState state, const RampPlan& plan, std::uint16_t cap);
 
 // 16.16 speed the engine reaches after `ticks` accelerating ticks from startSpeed with

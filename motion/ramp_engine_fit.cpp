@@ -131,6 +131,22 @@ void GuardLinearMark(RampState& st, const RampPlan& plan) {
     st.linearMark = usable ? static_cast<std::int32_t>(mark * mark) : 0;
 }
 
+// A record that only accelerates, when an even rise over all its ticks is one the
+// engine's speed limiter follows all the way (at most a / v + 1 and the speed step a
+// tick, tightest at the cruise speed), runs as one straight line: the count starts far
+// enough below the next square mark that no mark falls inside the record. Square marks
+// cost a tick each, and the steeper run that makes up for them can outpace the limiter
+// near the top. With no deceleration to come, where the count ends does not matter.
+void StraightAcceleration(RampState& st, const RampPlan& plan, std::int64_t cap) {
+    const std::int64_t rise = (plan.cruiseSpeed - plan.startSpeed) * motion::kRampOne;
+    const std::int64_t even = CeilDiv(rise, plan.accelTicks);
+    const std::int64_t followed =
+        std::min<std::int64_t>(cap, std::max(plan.accel, 1) / plan.cruiseSpeed + 1) * motion::kRampOne;
+    if (even > followed) return;
+    st.inc = static_cast<std::uint32_t>(even);
+    st.count = static_cast<std::int32_t>(static_cast<std::int64_t>(st.nextSquare) - plan.accelTicks - 1);
+}
+
 }  // namespace
 
 std::int64_t EngineRampSpeedAfter(const RampState& st, int startSpeed, std::int64_t ticks) {
@@ -152,6 +168,9 @@ RampState FitRampToEngine(RampState st, const RampPlan& plan, std::uint16_t cap)
         EngineRampSpeedAfter(st, plan.startSpeed, plan.accelTicks) <
             plan.cruiseSpeed * motion::kRampOne) {
         BankShortfall(st, plan, capInc);
+    }
+    if (plan.decelTicks == 0 && plan.accelTicks > 0 && plan.cruiseSpeed > plan.startSpeed) {
+        StraightAcceleration(st, plan, std::max<std::int64_t>(cap, 1));
     }
     if (plan.decelTicks > 0 && st.linearMark != 0) GuardLinearMark(st, plan);
     return st;

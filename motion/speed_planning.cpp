@@ -60,6 +60,11 @@ void SplitTicks(RecordSpeeds& s, int cap) {
     s.decelTicks = RampTickCount(s.end, s.cruise, s.accel, cap);
 }
 
+// A record whose speed change does not fit its ticks gets the speed it can reach, and
+// its neighbour meets it there: the engine steps its ramp before each tick, so the first
+// tick of the next record already runs one step above its start speed. A neighbour set
+// one tick further on (the speed after ticks + 1) would ask the engine for two steps in
+// one tick, which its speed limiter does not follow.
 void BackwardPass(int cap) {
     for (int i = g_MotionPrevIndex; IsPlanned(i); i = PreviousRingIndex(i)) {
         void* r = MotionRecordAt(i);
@@ -72,8 +77,7 @@ void BackwardPass(int cap) {
                 s.accelTicks = s.ticks;
                 s.decelTicks = 0;
                 s.StoreTo(r);
-                Store(MotionRecordAt(NextRingIndex(i)), rec::StartSpeed,
-                      RampSpeedAfter(s.start, s.accel, s.ticks + 1, cap));
+                Store(MotionRecordAt(NextRingIndex(i)), rec::StartSpeed, reach);
                 return;
             }
         } else if (s.end < s.start) {
@@ -85,9 +89,7 @@ void BackwardPass(int cap) {
                 s.decelTicks = s.ticks;
                 s.StoreTo(r);
                 const int before = PreviousRingIndex(i);
-                if (IsPlanned(before)) {
-                    Store(MotionRecordAt(before), rec::EndSpeed, RampSpeedAfter(s.end, s.accel, s.ticks + 1, cap));
-                }
+                if (IsPlanned(before)) Store(MotionRecordAt(before), rec::EndSpeed, reach);
                 continue;
             }
         }

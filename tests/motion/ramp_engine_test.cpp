@@ -148,6 +148,30 @@ TEST(RampEngine, ReachesThePlannedSpeeds) {
     }
 }
 
+TEST(RampEngine, AcceleratingRecordsRiseNoFasterThanTheLimiterFollows) {
+    // The engine's tick rate follows its ramp only while each tick rises by at most
+    // Accel / v + 1 and the speed step; records that end still accelerating where one
+    // straight line does that, the first two with the cruise speed below their first
+    // square mark.
+    struct Case {
+        int s, ticks, a, cap;
+    };
+    const Case cases[] = {{447, 13, 200'000, 50}, {316, 24, 200'000, 50}, {315, 85, 200'000, 50},
+                          {2000, 30, 100'000, 10}};
+    for (const Case& c : cases) {
+        const int end = RampSpeedAfter(c.s, c.a, c.ticks, c.cap);
+        const RampPlan plan{c.s, end, end, c.a, c.ticks, 0, c.ticks};
+        const std::vector<int> speeds = RunFitted(plan, c.cap);
+        SCOPED_TRACE(testing::Message() << c.s << " -> " << end << " in " << c.ticks);
+        EXPECT_NEAR(speeds.back(), end, 1);
+        int before = c.s;
+        for (std::size_t t = 0; t < speeds.size(); ++t) {
+            ASSERT_LE(speeds[t] - before, std::min(c.cap, c.a / speeds[t] + 1)) << "tick " << t;
+            before = speeds[t];
+        }
+    }
+}
+
 // Records as the planner releases them, stepped as the engine takes them from the ring.
 class PlannedChainTest : public recordstest::RecordsTest {
 protected:

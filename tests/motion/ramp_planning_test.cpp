@@ -33,7 +33,7 @@ TEST_F(SpeedPlanningTest, JunctionSpeedsByModeAndMethod) {
         {2, motion::kPlannerNoJunctionLimit, 0, -1000, 2000, 2000},
         {2, motion::kPlannerIterative, kRecordMoveToSwitches, 1000, 141, 141},  // switch moves clamp
         {1, motion::kPlannerClamp, 0, 1000, 20, 20},
-        {1, motion::kPlannerIterative, 0, -1000, 20, 25},      // the exit first, then the entry
+        {1, motion::kPlannerIterative, 0, -1000, 20, 20},      // the exit first; both meet at the lower
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "variant " << c.variant << " mode " << c.mode << " second " << c.secondDx);
@@ -80,6 +80,26 @@ TEST_F(SpeedPlanningTest, EveryRecordCanReachItsEndSpeed) {
     }
 }
 
+TEST_F(SpeedPlanningTest, NeighboursMeetAtOneSpeed) {
+    // Speeds are tick rates of each record's leading axis, which the engine cannot jump:
+    // a corner that changes the leading axis, a reversal, short records that cannot reach
+    // their junction speed, and a slower axis taking the lead.
+    g_AxisAccel[2] = 5000;
+    Rapid(1000, 0, 0, 9000);
+    Rapid(300, 900, 0, 9000);
+    Rapid(20, 30, 0, 9000);
+    Rapid(-20, 0, 0, 9000);
+    Rapid(-600, 0, 0, 9000);
+    Rapid(100, 0, 700, 4000);
+    Rapid(900, 0, 0, 9000);
+    QueueEndMarker(0);
+    for (int i = 1; i < 7; ++i) {
+        EXPECT_EQ(StateOf(i), kRecordReleased) << i;
+        EXPECT_EQ(End(i), Start(i + 1)) << "records " << i << " and " << i + 1;
+    }
+    EXPECT_EQ(End(7), 20);
+}
+
 TEST_F(SpeedPlanningTest, RampsLongerThanTheRecordLowerTheCruiseToTheHigherEnd) {
     // 62 ticks from 20 toward 3000, meeting the next move at about 1500: the ramps take
     // more than 0.9 x 62 ticks even without cruising.
@@ -101,10 +121,11 @@ TEST_F(SpeedPlanningTest, ReleasedOnlyAsFarBackAsTheMachineCouldStop) {
     int firstPlanned = 1;
     while (StateOf(firstPlanned) == kRecordReleased) ++firstPlanned;
     for (int i = firstPlanned; i <= last; ++i) EXPECT_EQ(StateOf(i), kRecordPlanned) << i;
-    // Stepping back from a stop at the end of the last record: the records after the first
-    // planned one could not have stopped in time, the first planned one could.
+    // Stepping back from a stop at the end of the record before the last (the newest one
+    // planned when the last was written): the records after the first planned one could
+    // not have stopped in time, the first planned one could.
     int v = RampSpeedAfter(20, kAxisAccel, 50, 50);
-    for (int i = last; i > firstPlanned; --i) {
+    for (int i = last - 1; i > firstPlanned; --i) {
         EXPECT_LT(v, Start(i)) << i;
         v = RampSpeedAfter(v, kAxisAccel, 50, 50);
     }

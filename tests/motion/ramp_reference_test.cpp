@@ -32,6 +32,8 @@ RefAccel RefAccelRamp(i64 s0, i64 a, i64 cap) {
     r.gap = 2 * k + 1;
     r.inc = (r.vk - s0) * 65536 / (r.gap - 2);  // 4
     if (r.inc > cap * 65536) r.inc = cap * 65536;
+    // Held to the rise the engine's speed limiter follows at vk: a / vk + 1 a tick.
+    if (r.inc > (a / r.vk + 1) * 65536) r.inc = (a / r.vk + 1) * 65536;
     if (r.inc < 65536) r.inc = 65536;
     r.lin = i64(u64((r.vk - s0) * 65536) / u64(r.inc)) + 1;  // 5
     return r;
@@ -136,25 +138,26 @@ const i64 kCaps[] = {1, 10, 50, 200};
 
 TEST(RampReference, WorkedByHand) {
     // 20 steps/s, 20,000 steps/s², 50 per tick: Vlin = 400, N0 = 4, k = 3, N = 9,
-    // Vk = 600, gap 7, inc = 580 x 65536 / 5 capped at 50 x 65536, lin = 580 / 50 + 1.
+    // Vk = 600, gap 7, inc = 580 x 65536 / 5 capped at 50 x 65536 and at what the
+    // engine's limiter follows at 600, 20,000 / 600 + 1 = 34; lin = 580 / 34 + 1.
     const AccelRamp up = ComputeAccelRamp(20, 20'000, 50);
     EXPECT_EQ(up.vk, 600);
     EXPECT_EQ(up.n, 9);
     EXPECT_EQ(up.gap, 7);
-    EXPECT_EQ(up.inc, 50 * 65536);
-    EXPECT_EQ(up.lin, 12);
+    EXPECT_EQ(up.inc, 34 * 65536);
+    EXPECT_EQ(up.lin, 18);
     // 1968 steps/s: Nv = 96, m = 9, M = 81, Vm = 1800, rest 16, gap 19.
     const DecelRamp down = ComputeDecelRamp(1968, 20'000);
     EXPECT_EQ(down.vm, 1800);
     EXPECT_EQ(down.m, 81);
     EXPECT_EQ(down.rest, 16);
     EXPECT_EQ(down.gapD, 19);
-    // Inside the linear start: 20 + 5 x 50; past it: P = 97, m = 9.
-    EXPECT_EQ(RampSpeedAfter(20, 20'000, 5, 50), 270);
-    EXPECT_EQ(RampSpeedAfter(20, 20'000, 100, 50), 1968);
-    EXPECT_EQ(RampTickCount(20, 1968, 20'000, 50), 100);  // 12 + 81 - 9 + 16
+    // Inside the linear start: 20 + 5 x 34; past it: P = 91, m = 9, 1800 + 10 x 200 / 19.
+    EXPECT_EQ(RampSpeedAfter(20, 20'000, 5, 50), 190);
+    EXPECT_EQ(RampSpeedAfter(20, 20'000, 100, 50), 1905);
+    EXPECT_EQ(RampTickCount(20, 1968, 20'000, 50), 106);  // 18 + 81 - 9 + 16
     // Below the first mark speed a/cap: a speed of 300 is reached on the straight run.
-    EXPECT_EQ(RampTickCount(20, 300, 20'000, 50), 6);
+    EXPECT_EQ(RampTickCount(20, 300, 20'000, 50), 9);
 }
 
 TEST(RampReference, EdgeCases) {
