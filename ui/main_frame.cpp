@@ -50,6 +50,9 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     g_AppRunning.store(0);
+    if (m_OnClosing) {
+        m_OnClosing();
+    }
     for (int slice = 0; slice < kJobThreadWaitSlices && g_JobThread.load() != nullptr; ++slice) {
         QThread::msleep(1);
     }

@@ -34,6 +34,10 @@ public:
     // tests.
     void SetQuitQuestion(std::function<bool()> ask) { m_AskQuit = std::move(ask); }
 
+    // Called once the window agrees to close, before it goes (boxes still open are
+    // abandoned there).
+    void SetOnClosing(std::function<void()> closing) { m_OnClosing = std::move(closing); }
+
     // The Exit command: the same as closing the window.
     void OnAppExit();
 
@@ -44,4 +48,5 @@ private:
     CncDoc m_Document;
     CncView* m_View;
     std::function<bool()> m_AskQuit;
+    std::function<void()> m_OnClosing;
 };

@@ -58,6 +58,7 @@ int MorvexApplication::CloseSplashWindow() { return m_Splash.CloseSplashWindow()
 
 bool MorvexApplication::CreateMainWindow() {
     m_Frame = std::make_unique<CMainFrame>();
+    m_Frame->SetOnClosing([this] { m_Prompt.Abandon(); });
     m_ViewPost.SetView(m_Frame->View());
     return m_Frame->View() != nullptr;
 }
