@@ -2,113 +2,15 @@
 // the view and shows the window; posts reach the view; boxes asked from a worker thread
 // run on the screen's thread and are abandoned on close; SIGTERM closes the window as
 // Exit does and the exit saves the machine state.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <QMessageBox>
-#include <QTimer>
-
 #include <csignal>
-#include <filesystem>
-#include <fstream>
 #include <future>
-#include <sstream>
-#include <thread>
 
-#include "app/positions.h"
-#include "app/settings_startup.h"
-#include "app/state.h"
-#include "interp/state.h"
-#include "motion/card_link.h"
-#include "motion/dio_boards.h"
-#include "motion/feed_rate.h"
-#include "motion/segment_positions.h"
-#include "motion/state.h"
-#include "platform/cardkit/cardkit.h"
-#include "platform/temp_folder.h"
-#include "qt_test_app.h"
-#include "ui/morvex_application.h"
+#include "application_fixture.h"
 
 namespace uitest {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string ReadExample(const char* name) {
-    std::ifstream file(std::string(MORVEX_EXAMPLE_DIR) + "/" + name, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void ResetController() {
-    ResetCardLinkState();
-    ResetAppState();
-    ResetUserDataState();
-    ResetMotionState();
-    ResetInterpState();
-    ResetDioBoards();
-    ResetStartupSettings();
-    ResetFeedRateState();
-    ResetSegmentPositions();
-    ResetStartupState();
-}
-
-// Answers the boxes of a first start in a new program folder (the position files are made
-// with their defaults) as the operator would, by closing them.
-class NewFileBoxCloser {
-public:
-    NewFileBoxCloser() {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box != nullptr && box->text().contains("file not found.")) {
-                box->accept();
-            }
-        });
-        timer_.start();
-    }
-
-private:
-    QTimer timer_;
-};
-
-class ApplicationTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        QtTestApp();
-        closer_ = std::make_unique<NewFileBoxCloser>();
-        char here[4096];
-        startFolder_ = getcwd(here, sizeof here) != nullptr ? here : "/";
-        ResetController();
-        ASSERT_EQ(cardkit::ResetToolkit(), kKpStatusOk);
-        for (const char* sub : {"machine", "registry", "run"}) {
-            std::filesystem::create_directories(folder_ / sub);
-        }
-        folder_.Write("machine/MORVEX.INI", ReadExample("MORVEX.INI"));
-        folder_.Write("machine/CncScrn.ini", ReadExample("CncScrn.ini"));
-        ASSERT_EQ(chdir((folder_ / "machine").c_str()), 0);
-        options_.startup.registryFolder = folder_ / "registry";
-        options_.startup.runtimeFolder = folder_ / "run";
-        options_.startup.pluginFolder = MORVEX_BIN_DIR;
-        options_.startup.cardClockByHand = true;
-        options_.shutdown.registryFolder = options_.startup.registryFolder;
-    }
-    void TearDown() override {
-        closer_.reset();
-        ResetController();
-        EXPECT_EQ(cardkit::ResetToolkit(), kKpStatusOk);
-        [[maybe_unused]] const int back = chdir(startFolder_.c_str());
-    }
-
-    testing_support::TempFolder folder_;
-    ApplicationOptions options_;
-
-private:
-    std::unique_ptr<NewFileBoxCloser> closer_;
-    std::string startFolder_;
-};
 
 TEST_F(ApplicationTest, StartUpShowsTheMainWindowWithItsViewAndTitle) {
     MorvexApplication application(options_);
