@@ -7,32 +7,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/positions.h"
-#include "app/settings_startup.h"
-#include "app/state.h"
-#include "interp/state.h"
 #include "motion/card_link.h"
-#include "motion/dio_boards.h"
-#include "motion/feed_rate.h"
-#include "motion/segment_positions.h"
 #include "motion/state.h"
 #include "platform/cardkit/cardkit.h"
 #include "platform/cardsim/sim_card.h"
+#include "startup_reset.h"
 
 namespace startuptest {
 
-void StartupTest::ResetController() {
-    ResetCardLinkState();
-    ResetAppState();
-    ResetUserDataState();
-    ResetMotionState();
-    ResetInterpState();
-    ResetDioBoards();
-    ResetStartupSettings();
-    ResetFeedRateState();
-    ResetSegmentPositions();
-    ResetStartupState();
-}
+void StartupTest::ResetController() { ResetStartedController(); }
 
 void StartupTest::SetUp() {
     char here[4096];

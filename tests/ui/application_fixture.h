@@ -17,17 +17,11 @@
 #include <sstream>
 #include <thread>
 
-#include "app/positions.h"
-#include "app/settings_startup.h"
-#include "app/state.h"
-#include "interp/state.h"
 #include "motion/card_link.h"
-#include "motion/dio_boards.h"
-#include "motion/feed_rate.h"
-#include "motion/segment_positions.h"
 #include "motion/state.h"
 #include "platform/cardkit/cardkit.h"
 #include "platform/temp_folder.h"
+#include "app/startup_reset.h"
 #include "qt_test_app.h"
 #include "ui/morvex_application.h"
 
@@ -40,18 +34,7 @@ inline std::string ReadExample(const char* name) {
     return text.str();
 }
 
-inline void ResetController() {
-    ResetCardLinkState();
-    ResetAppState();
-    ResetUserDataState();
-    ResetMotionState();
-    ResetInterpState();
-    ResetDioBoards();
-    ResetStartupSettings();
-    ResetFeedRateState();
-    ResetSegmentPositions();
-    ResetStartupState();
-}
+inline void ResetController() { startuptest::ResetStartedController(); }
 
 // Answers the boxes of a first start in a new program folder (the position files are made
 // with their defaults) as the operator would, by closing them.
