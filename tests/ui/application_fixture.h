@@ -34,6 +34,18 @@ inline std::string ReadExample(const char* name) {
     return text.str();
 }
 
+// Runs the screen's events until `done` holds, waiting for events in between; bounded, so
+// a test whose event never comes fails instead of hanging.
+template <class Done>
+bool ProcessEventsUntil(Done done) {
+    QTimer tick;
+    tick.start(5);
+    for (int round = 0; round < 4000 && !done(); ++round) {
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return done();
+}
+
 inline void ResetController() { startuptest::ResetStartedController(); }
 
 // Answers the boxes of a first start in a new program folder (the position files are made

@@ -40,10 +40,7 @@ TEST_F(ApplicationTest, SigtermClosesTheWindowAsExitDoes) {
     ASSERT_TRUE(application.Start());
     std::filesystem::remove(folder_ / "machine/CNC.POS");
     ASSERT_EQ(std::raise(SIGTERM), 0);
-    for (int round = 0; round < 100 && application.Frame()->isVisible(); ++round) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    EXPECT_FALSE(application.Frame()->isVisible());
+    EXPECT_TRUE(ProcessEventsUntil([&] { return !application.Frame()->isVisible(); }));
     EXPECT_EQ(application.Exit(), 1);
     EXPECT_TRUE(std::filesystem::exists(folder_ / "machine/CNC.POS"));
 }
@@ -67,11 +64,12 @@ TEST_F(ApplicationTest, ABoxFromAWorkerRunsOnTheScreenAndIsAbandonedOnClose) {
         }
     });
     watcher.start(5);
-    for (int round = 0; round < 500 && answer.wait_for(0ms) != std::future_status::ready;
-         ++round) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    const bool answered =
+        ProcessEventsUntil([&] { return answer.wait_for(0ms) == std::future_status::ready; });
+    if (!answered) {
+        application.Prompt().Abandon();
     }
-    ASSERT_EQ(answer.wait_for(10s), std::future_status::ready) << "the worker was left waiting";
+    ASSERT_TRUE(answered) << "the worker was left waiting";
     EXPECT_TRUE(boxSeen);
     EXPECT_EQ(answer.get(), platform::BoxAnswer::No);
     EXPECT_FALSE(application.Frame()->isVisible());
