@@ -122,9 +122,8 @@ void StartPumpAndTimers() {
             low = static_cast<float>(g_FeedTimer.a);
             high = static_cast<float>(g_FeedTimer.b);
         }
-        const float perMinute = g_StepsPerUnit[0] / 60.0f;
-        const float lowRate = g_FeedTimer.l * perMinute;
-        const float highRate = g_FeedTimer.h * perMinute;
+        const float lowRate = g_FeedTimer.l / 60.0f * g_StepsPerUnit[0];
+        const float highRate = g_FeedTimer.h / 60.0f * g_StepsPerUnit[0];
         // Equal rates leave no slope; the output then stays at its low value.
         const float slope = lowRate != highRate ? (low - high) / (lowRate - highRate) : 0.0f;
         const float intercept = low - slope * lowRate;
