@@ -6,6 +6,7 @@
 #include <future>
 
 #include "application_fixture.h"
+#include "step_clock.h"
 
 namespace uitest {
 namespace {
@@ -33,6 +34,20 @@ TEST_F(ApplicationTest, StartUpShowsTheMainWindowWithItsViewAndTitle) {
     EXPECT_EQ(application.Exit(), 1);
     EXPECT_TRUE(std::filesystem::exists(folder_ / "machine/CNC.POS"));
     EXPECT_FALSE(platform::GetViewPost().PostCommand(32770)) << "no view after the exit";
+}
+
+TEST_F(ApplicationTest, TheSplashStandsItsThreeSecondsBeforeTheWindowIsMade) {
+    std::filesystem::copy(std::string(MORVEX_EXAMPLE_DIR) + "/bitmaps", folder_ / "machine/bitmaps");
+    StepClock clock;
+    options_.splashClock = &clock;
+    MorvexApplication application(options_);
+    ASSERT_TRUE(application.Start());
+    EXPECT_GE(clock.now - 1000ms, ui::kSplashHold);
+    EXPECT_GT(clock.waits, 0);
+    EXPECT_EQ(application.Splash().Window(), nullptr) << "gone before the main window shows";
+    EXPECT_TRUE(application.Frame()->isVisible());
+    application.Frame()->close();
+    application.Exit();
 }
 
 TEST_F(ApplicationTest, SigtermClosesTheWindowAsExitDoes) {

@@ -8,24 +8,13 @@
 #include "app/settings_folders.h"
 #include "platform/temp_folder.h"
 #include "qt_test_app.h"
+#include "step_clock.h"
 #include "ui/splash_window.h"
 
 namespace uitest {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Time passes only when the splash waits.
-class StepClock : public SplashClock {
-public:
-    std::chrono::milliseconds Now() override { return now; }
-    void Wait(std::chrono::milliseconds slice) override {
-        now += slice;
-        ++waits;
-    }
-    std::chrono::milliseconds now{1000};
-    int waits = 0;
-};
 
 class SplashTest : public ::testing::Test {
 protected:
