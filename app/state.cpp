@@ -2,6 +2,7 @@
 #include "app/state.h"
 
 #include "app/app_object.h"
+#include "app/current_tools.h"
 #include "app/default_settings.h"
 #include "app/job_file_list.h"
 #include "app/message_queue.h"
@@ -15,6 +16,8 @@
 #include "app/settings_startup.h"
 #include "app/settings_workmodes.h"
 #include "app/status_text.h"
+#include "app/stored_positions.h"
+#include "machine/state.h"
 
 void ResetAppState() {
     ResetAppSettings();
@@ -31,4 +34,8 @@ void ResetAppState() {
     SetJobStatusText({});
     ClearJobFileList();
     ResetUserDataState();
+    ResetStoredPositions();
+    ResetCurrentTools();
+    // Registers and counters are saved in the machine state file with the rest.
+    ResetMachineState();
 }

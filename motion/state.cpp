@@ -1,10 +1,15 @@
 // Definitions of the motion subsystem's process-wide state.
 #include "motion/state.h"
 
+#include "motion/axis_positions.h"
 #include "motion/card_link.h"
 #include "motion/dio_boards.h"
 #include "motion/display_state.h"
+#include "motion/job_levels.h"
 #include "motion/motion_queue.h"
+#include "motion/move_execution.h"
+#include "motion/move_target.h"
+#include "motion/programmed_feed.h"
 
 AppDriverSharedMemory* g_SharedMemory = nullptr;
 MotionRecord* g_MotionRecords = nullptr;
@@ -33,4 +38,9 @@ void ResetMotionState() {
     g_AppRunning = 1;
     ResetDisplayState();
     ResetMotionQueueState();
+    ResetAxisPositions();
+    ResetJobLevels();
+    ResetMoveTarget();
+    ResetMoveExecution();
+    ClearProgrammedFeed();
 }

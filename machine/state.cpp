@@ -1,0 +1,10 @@
+// ResetMachineState over every state holder of the machine subsystem.
+#include "machine/state.h"
+
+#include "machine/counters.h"
+#include "machine/registers.h"
+
+void ResetMachineState() {
+    ResetRegisters();
+    ResetCounters();
+}
