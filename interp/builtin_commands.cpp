@@ -4,6 +4,7 @@
 // gives it CommandNotBuilt, so its line ends with "Error - Command Not Implemented" until
 // the handler is written and named in its entry.
 #include "interp/command_table.h"
+#include "interp/program_flow.h"
 
 #include <iterator>
 
@@ -15,11 +16,11 @@ constexpr int kSteps = interp::kCommandMultiStep;
 constexpr BuiltinCommand kBuiltinCommands[] = {
     // G codes.
     {"G0", nullptr, 0}, {"G0.1", nullptr, 0}, {"G1", nullptr, 0}, {"G1.9", nullptr, 0},
-    {"G2", nullptr, 0}, {"G3", nullptr, 0}, {"G4", nullptr, 0}, {"G4.1", nullptr, 0},
+    {"G2", nullptr, 0}, {"G3", nullptr, 0}, {"G4", CmdDwell, 0}, {"G4.1", CmdDwellSinceMark, 0},
     {"G5", nullptr, kDefer}, {"G5.1", nullptr, kDefer}, {"G08", nullptr, 0},
     {"G09", nullptr, 0}, {"G20", nullptr, kDefer}, {"G21", nullptr, kDefer},
     {"G22", nullptr, kDefer}, {"G23", nullptr, kDefer}, {"G28", nullptr, kDefer},
-    {"G31", nullptr, 0}, {"G40", nullptr, 0}, {"G41", nullptr, 0}, {"G42", nullptr, 0},
+    {"G31", CmdSyncPoint, 0}, {"G40", nullptr, 0}, {"G41", nullptr, 0}, {"G42", nullptr, 0},
     {"G43", nullptr, 0}, {"G49", nullptr, 0}, {"G50", nullptr, 0}, {"G51", nullptr, 0},
     {"G52", nullptr, 0}, {"G52.1", nullptr, 0}, {"G53", nullptr, 0}, {"G54", nullptr, 0},
     {"G55", nullptr, 0}, {"G56", nullptr, 0}, {"G57", nullptr, 0}, {"G58", nullptr, 0},
@@ -34,10 +35,10 @@ constexpr BuiltinCommand kBuiltinCommands[] = {
     {"M17", nullptr, 0}, {"M17.1", nullptr, 0}, {"M17.2", nullptr, kDefer},
     {"M17.3", nullptr, 0}, {"M17.4", nullptr, 0}, {"M18", nullptr, 0},
     {"M18.1", nullptr, 0}, {"M18.2", nullptr, kDefer}, {"M18.3", nullptr, 0},
-    {"M18.4", nullptr, 0}, {"M28", nullptr, 0}, {"M29", nullptr, 0},
+    {"M18.4", nullptr, 0}, {"M28", CmdMoveToSwitches, 0}, {"M29", CmdMoveClearStop, 0},
     {"M37", nullptr, kDefer}, {"M37.1", nullptr, 0}, {"M37.2", nullptr, 0},
-    {"M37.3", nullptr, 0}, {"M37.5", nullptr, 0}, {"M98", nullptr, 0},
-    {"M98.1", nullptr, 0}, {"M99", nullptr, 0}, {"M99.1", nullptr, 0},
+    {"M37.3", nullptr, 0}, {"M37.5", nullptr, 0}, {"M98", CmdCallSub, 0},
+    {"M98.1", CmdCallSubUncounted, 0}, {"M99", CmdReturnSub, 0}, {"M99.1", CmdAbortJob, 0},
     // L codes.
     {"L1", nullptr, 0}, {"L1.1", nullptr, 0}, {"L1.2", nullptr, 0}, {"L2", nullptr, 0},
     {"L3", nullptr, 0}, {"L3.1", nullptr, 0}, {"L3.2", nullptr, 0}, {"L3.3", nullptr, 0},

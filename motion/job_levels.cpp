@@ -5,6 +5,7 @@
 
 #include "interp/state.h"
 #include "motion/display_writers.h"
+#include "motion/job_runner.h"
 
 FILE* g_JobFiles[motion::kJobFileSlots] = {};
 int g_JobLevel = 0;
@@ -16,16 +17,21 @@ char g_DisplayLineText[motion::kJobLineSize] = {};
 char g_SubFileName[motion::kSubFileNameSize] = {};
 int g_LineCounter = 0;
 int g_LineDisplayOff = 0;
+int g_LevelCounted[motion::kJobLevelCount] = {};
+int g_LevelDisplayOff[motion::kJobLevelCount] = {};
+char g_LevelFileName[motion::kJobLevelCount][motion::kLevelArgumentSize] = {};
+int g_LevelOwnsCopy[motion::kJobLevelCount] = {};
+float g_LevelLocalOffset[motion::kJobLevelCount][8] = {};
+float g_LevelScaleFactor[motion::kJobLevelCount][8] = {};
+float g_LevelScaleCentre[motion::kJobLevelCount][8] = {};
+int g_LevelKeepOffsets[motion::kJobLevelCount] = {};
+int g_FirstUncountedLevel = 0;
 
 namespace {
 
 constexpr int kLineRecordKind = 0;
 
 }  // namespace
-
-void PushSubFile(int counted, int fromTempProgram, int displayOff, int generated) {
-    g_LineError = interp::kErrorNotImplemented;
-}
 
 void ShowLineText(const char* text, int showEmpty) {
     if (g_LineDisplayOff == 0) {
@@ -46,4 +52,14 @@ void ResetJobLevels() {
     std::memset(g_SubFileName, 0, sizeof g_SubFileName);
     g_LineCounter = 0;
     g_LineDisplayOff = 0;
+    std::memset(g_LevelCounted, 0, sizeof g_LevelCounted);
+    std::memset(g_LevelDisplayOff, 0, sizeof g_LevelDisplayOff);
+    std::memset(g_LevelFileName, 0, sizeof g_LevelFileName);
+    std::memset(g_LevelOwnsCopy, 0, sizeof g_LevelOwnsCopy);
+    std::memset(g_LevelLocalOffset, 0, sizeof g_LevelLocalOffset);
+    std::memset(g_LevelScaleFactor, 0, sizeof g_LevelScaleFactor);
+    std::memset(g_LevelScaleCentre, 0, sizeof g_LevelScaleCentre);
+    std::memset(g_LevelKeepOffsets, 0, sizeof g_LevelKeepOffsets);
+    g_FirstUncountedLevel = 0;
+    ResetJobRunner();
 }

@@ -41,9 +41,35 @@ extern char g_SubFileName[motion::kSubFileNameSize];
 extern int g_LineCounter;
 extern int g_LineDisplayOff;
 
-// Enters a new nesting level with the file g_SubFileName names, or with the temporary
-// program. Not built yet: the line ends with "Error - Command Not Implemented".
+// Per level: its lines count toward g_LineCounter; line display is off while it runs;
+// its file name without folder; whether its stream is a private copy of the temporary
+// program (closed when the level ends, unlike the temporary program's own stream).
+extern int g_LevelCounted[motion::kJobLevelCount];
+extern int g_LevelDisplayOff[motion::kJobLevelCount];
+extern char g_LevelFileName[motion::kJobLevelCount][motion::kLevelArgumentSize];
+extern int g_LevelOwnsCopy[motion::kJobLevelCount];
+// The offsets each level found on entry, and whether L92 keeps those set inside it.
+extern float g_LevelLocalOffset[motion::kJobLevelCount][8];
+extern float g_LevelScaleFactor[motion::kJobLevelCount][8];
+extern float g_LevelScaleCentre[motion::kJobLevelCount][8];
+extern int g_LevelKeepOffsets[motion::kJobLevelCount];
+// The first level whose lines are not counted (0 none).
+extern int g_FirstUncountedLevel;
+
+// Enters a new nesting level with the file g_SubFileName names (as given when it holds a
+// folder, else in the program folder, else in the work folder), or with a private copy
+// of the temporary program, so a program generated inside the level cannot change what
+// an outer level still reads. Error 17 past the last level, error 1 for a file found
+// nowhere, error 35 when the copy cannot be made; the level stays as it was on error.
 void PushSubFile(int counted, int fromTempProgram, int displayOff, int generated);
+// Leaves the current level, restoring the offsets it found.
+void PopSubFile();
+// Closes every level's stream (never the temporary program's own) and returns to level 0.
+void CloseJobStreams();
+void SaveLevelOffsets();
+void RestoreLevelOffsets();
+// g_LineError = 1 with `name` as its text.
+void SetFileNotFoundError(const char* name);
 
 // Writes g_LineBuffer as a line record with the line counter, unless line display is
 // off; with `showEmpty` an empty line still gets its text (one blank).

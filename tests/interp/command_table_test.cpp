@@ -59,7 +59,9 @@ TEST_F(CommandTableTest, BuiltinCodesAreRegisteredInOrder) {
         const CommandTableEntry& entry = g_CommandTable[i];
         EXPECT_EQ(entry.code, WordCode(order[i].c_str(), 1)) << i << " " << order[i];
         EXPECT_EQ(entry.kind, interp::kCommandKindBuiltin) << order[i];
-        EXPECT_EQ(entry.handler, &CommandNotBuilt) << order[i];
+        // A built command keeps its handler; the others get the stand-in.
+        const CommandHandler built = BuiltinCommands()[i].handler;
+        EXPECT_EQ(entry.handler, built != nullptr ? built : &CommandNotBuilt) << order[i];
     }
     EXPECT_EQ(g_CommandTable[0].code, 710000);
     EXPECT_EQ(g_CommandTable[246].code, 830000);
@@ -92,7 +94,7 @@ TEST_F(CommandTableTest, LookupFindsTheFirstEntryOfACode) {
 }
 
 TEST_F(CommandTableTest, CommandsNotBuiltYetEndTheirLineWithError31) {
-    for (const char* line : {"G1 X1", "L810 X1", "F100", "S1000", "M98 P1"}) {
+    for (const char* line : {"G2 X1 Y1 I1", "L810 X1", "G42 O1", "M37.1 X1"}) {
         EXPECT_EQ(RunLine(line), interp::kErrorNotImplemented) << line;
         EXPECT_EQ(g_PendingCommand, nullptr) << line;
     }

@@ -42,10 +42,10 @@ protected:
 TEST_F(TempProgramTest, ShortProgramAfterALongOneReadsOnlyItself) {
     ASSERT_NE(OpenTempProgram(), nullptr);
     EXPECT_TRUE(std::filesystem::exists(folder_ / "CNC.TMP"));
-    // The run itself reaches the job runner's level push, which is not built yet.
-    EXPECT_EQ(WriteProgram(10), interp::kErrorNotImplemented);
+    // Each run enters its own level with a copy of the program as it then stood.
+    EXPECT_EQ(WriteProgram(10), 0);
     EXPECT_EQ(ReadProgram().size(), 10u);
-    EXPECT_EQ(WriteProgram(3), interp::kErrorNotImplemented);
+    EXPECT_EQ(WriteProgram(3), 0);
     EXPECT_EQ(ReadProgram(), (std::vector<std::string>{"G1 X1", "G1 X2", "G1 X3"}));
     // The older text stays behind the end mark.
     const std::string bytes = testing_support::ReadAll(folder_ / "CNC.TMP");

@@ -1,0 +1,23 @@
+// The commands that steer a job rather than move: dwells, waits, synchronisation points
+// and sub-program calls.
+#pragma once
+
+#include <cstdint>
+
+// The mark G4.1 measures from, in seconds since 1970 (0: none yet). Lives until exit.
+extern std::int64_t g_DwellMark;
+
+// The current time in whole seconds since 1970, also stored through `out` when given.
+std::int64_t GetTimeSeconds(std::int64_t* out);
+
+void CmdDwell(char* text);           // G4
+void CmdDwellSinceMark(char* text);  // G4.1
+void CmdSyncPoint(char* text);       // G31
+void CmdMoveToSwitches(char* text);  // M28
+void CmdMoveClearStop(char* text);   // M29
+void CmdCallSub(char* text);         // M98
+void CmdCallSubUncounted(char* text);  // M98.1
+void CmdReturnSub(char* text);       // M99
+void CmdAbortJob(char* text);        // M99.1
+
+void ResetProgramFlow();

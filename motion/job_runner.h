@@ -1,0 +1,31 @@
+// The job runner: one step of the running job at a time, on the job thread.
+#pragma once
+
+#include <cstdio>
+
+// One step of the job `jobText` (a file name or a command line): -1 when the job is
+// over (ended, stopped or failed, the error left in g_LineError); otherwise the job mode
+// (the job goes on; the caller sleeps a moment when the ring is full or a deferred
+// command waits and calls again). The first call with no job running starts it.
+int RunJobStep(const char* jobText);
+
+// Reads the next line of the current level into g_LineBuffer (empty at the end of the
+// stream; a read line keeps its line end, so an empty line of the file is not the end).
+// `countIt` tells whether the line counts toward the line counter.
+void ReadNextLine(std::FILE* file, int* countIt, int* fromCutterComp);
+
+// Opens `name` as the job file of level 0 in `folder` (as given when it holds a drive or
+// both kinds of separator) and sets the job mode 3 or 4; level 0's stream stays null
+// when it cannot be opened. Returns 0.
+int OpenJobFile(const char* jobText, const char* name, const char* folder);
+
+// The job's own state (reset with ResetJobRunner).
+extern int g_JobStartMode;
+extern int g_CommandLineJob;
+extern int g_CmdEndDone;
+
+// The positions at the synchronisation point: the card's latched step counts become the
+// planner's positions, and the deferred state returns to 0.
+void SyncPositionsFromCounts();
+
+void ResetJobRunner();

@@ -1,0 +1,100 @@
+// The job-run fixture: a clean interpreter and job runner over the ring-run machine.
+#include "runner_fixture.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "app/app_object.h"
+#include "app/messages.h"
+#include "app/settings.h"
+#include "interp/command_protocol.h"
+#include "interp/command_table.h"
+#include "interp/program_flow.h"
+#include "interp/state.h"
+#include "interp/temp_program.h"
+#include "motion/job_levels.h"
+#include "motion/job_mode.h"
+#include "motion/job_runner.h"
+#include "motion/motion_queue.h"
+#include "motion/record_writers.h"
+#include "motion/shared/controller_access.h"
+#include "motion/shared/shared_fields.h"
+#include "motion/state.h"
+#include "motion/shared/record_fields.h"
+#include "motion/shared/motion_record.h"
+
+namespace runnertest {
+namespace {
+
+// Steps of a job that never ends fail the test instead of hanging it.
+constexpr int kStepBudget = 2'000'000;
+
+}  // namespace
+
+void JobRunTest::SetUp() {
+    RingRunTest::SetUp();
+    if (HasFatalFailure()) return;
+    LoadDefaultMessages(GetApp());
+    ResetInterpState();
+    ResetJobLevels();
+    ResetJobMode();
+    ResetProgramFlow();
+    std::snprintf(g_AxisLetters, sizeof g_AxisLetters, "%-8s", "XYZ");
+    std::snprintf(g_ProgramFolder, sizeof g_ProgramFolder, "%s", folder_.Path().c_str());
+    g_WorkFolder[0] = '\0';
+    ASSERT_EQ(RegisterBuiltinCommands(), 1);
+    ASSERT_NE(OpenTempProgram(), nullptr);
+}
+
+void JobRunTest::TearDown() {
+    CloseJobStreams();
+    CloseTempProgram();
+    ResetInterpState();
+    RingRunTest::TearDown();
+}
+
+void JobRunTest::WriteFile(const std::string& name, const std::string& text) {
+    std::ofstream(folder_.Path() + "/" + name, std::ios::binary) << text;
+}
+
+int JobRunTest::Step(const std::string& jobText) {
+    const int result = RunJobStep(jobText.c_str());
+    CaptureReleased();
+    AdvanceCard();
+    return result;
+}
+
+int JobRunTest::RunJob(const std::string& jobText) {
+    g_LineError = 0;
+    int steps = 0;
+    while (Step(jobText) != -1) {
+        if (++steps > kStepBudget) {
+            ADD_FAILURE() << "the job never ended";
+            return -1;
+        }
+    }
+    const int error = g_LineError;
+    CaptureReleased();
+    EXPECT_TRUE(DriveUntil([] { return GetQueueRunFlag() < 0; })) << "the run never ended";
+    EXPECT_TRUE(DriveUntil([this] { return card_->State().fifoFill == 0; }));
+    CloseJobStreams();
+    return error;
+}
+
+std::vector<double> JobRunTest::DwellSeconds() const {
+    const double factor = Load(g_SharedMemory, shm::FastClock) != 0 ? motion::kFastClockFactor : 1;
+    const double perSecond = motion::kDwellTicksPerSecond * factor;
+    std::vector<double> seconds;
+    for (const e2etest::CapturedRecord& record : released_) {
+        if (Load(record.bytes.data(), rec::Kind) == kRecordDwell) {
+            seconds.push_back(static_cast<double>(Load(record.bytes.data(), rec::Ticks)) / perSecond);
+        }
+    }
+    return seconds;
+}
+
+double JobRunTest::CardSeconds() const {
+    return static_cast<double>(card_->NowPs()) / static_cast<double>(cardsim::kPsPerSecond);
+}
+
+}  // namespace runnertest
