@@ -10,6 +10,8 @@
 #include "app/ini_key_handlers.h"
 #include "app/ini_keys.h"
 #include "app/machine_ini.h"
+#include "interp/modal_commands.h"
+#include "interp/state.h"
 
 namespace {
 
@@ -145,7 +147,14 @@ constexpr std::array<MachineIniKey, app::kMachineIniKeyCount> kKeys = {{
     Key("ARC_ERR=", IniArcErr),
     Key("ARC_MIN=", IniArcMin),
     Key("G08=", IniG08),
-    Key("G09="),
+    // The corner-speed command itself reads the value, in its two stages.
+    Key("G09=",
+        [](MachineIniReader& reader) {
+            CmdG09(reader.value);
+            if (g_LineError == 0) CmdG09(nullptr);
+            if (g_LineError != 0) reader.Refuse();
+            g_LineError = 0;
+        }),
     Key("VSCALE=", IniVScale),
     Key("VMATCH=", IniVMatch),
     Key("PATH=", IniJobFileTypes),

@@ -4,6 +4,9 @@
 // gives it CommandNotBuilt, so its line ends with "Error - Command Not Implemented" until
 // the handler is written and named in its entry.
 #include "interp/command_table.h"
+#include "interp/feed_spindle_words.h"
+#include "interp/modal_commands.h"
+#include "interp/motion_commands.h"
 #include "interp/program_flow.h"
 
 #include <iterator>
@@ -15,21 +18,21 @@ constexpr int kSteps = interp::kCommandMultiStep;
 
 constexpr BuiltinCommand kBuiltinCommands[] = {
     // G codes.
-    {"G0", nullptr, 0}, {"G0.1", nullptr, 0}, {"G1", nullptr, 0}, {"G1.9", nullptr, 0},
+    {"G0", CmdG0, 0}, {"G0.1", CmdG0_1, 0}, {"G1", CmdG1, 0}, {"G1.9", CmdG1_9, 0},
     {"G2", nullptr, 0}, {"G3", nullptr, 0}, {"G4", CmdDwell, 0}, {"G4.1", CmdDwellSinceMark, 0},
-    {"G5", nullptr, kDefer}, {"G5.1", nullptr, kDefer}, {"G08", nullptr, 0},
-    {"G09", nullptr, 0}, {"G20", nullptr, kDefer}, {"G21", nullptr, kDefer},
-    {"G22", nullptr, kDefer}, {"G23", nullptr, kDefer}, {"G28", nullptr, kDefer},
-    {"G31", CmdSyncPoint, 0}, {"G40", nullptr, 0}, {"G41", nullptr, 0}, {"G42", nullptr, 0},
+    {"G5", nullptr, kDefer}, {"G5.1", nullptr, kDefer}, {"G08", CmdG08, 0},
+    {"G09", CmdG09, 0}, {"G20", CmdG20, kDefer}, {"G21", CmdG21, kDefer},
+    {"G22", CmdG22, kDefer}, {"G23", CmdG23, kDefer}, {"G28", nullptr, kDefer},
+    {"G31", CmdSyncPoint, 0}, {"G40", CmdG40, 0}, {"G41", nullptr, 0}, {"G42", nullptr, 0},
     {"G43", nullptr, 0}, {"G49", nullptr, 0}, {"G50", nullptr, 0}, {"G51", nullptr, 0},
-    {"G52", nullptr, 0}, {"G52.1", nullptr, 0}, {"G53", nullptr, 0}, {"G54", nullptr, 0},
-    {"G55", nullptr, 0}, {"G56", nullptr, 0}, {"G57", nullptr, 0}, {"G58", nullptr, 0},
-    {"G59", nullptr, 0}, {"G60", nullptr, 0}, {"G73", nullptr, 0}, {"G74", nullptr, 0},
+    {"G52", nullptr, 0}, {"G52.1", nullptr, 0}, {"G53", CmdG53, 0}, {"G54", CmdG54, 0},
+    {"G55", CmdG55, 0}, {"G56", CmdG56, 0}, {"G57", CmdG57, 0}, {"G58", CmdG58, 0},
+    {"G59", CmdG59, 0}, {"G60", CmdG60, 0}, {"G73", nullptr, 0}, {"G74", nullptr, 0},
     {"G80", nullptr, 0}, {"G81", nullptr, 0}, {"G81.1", nullptr, 0}, {"G82", nullptr, 0},
-    {"G83", nullptr, 0}, {"G84", nullptr, 0}, {"G90", nullptr, 0}, {"G91", nullptr, 0},
+    {"G83", nullptr, 0}, {"G84", nullptr, 0}, {"G90", CmdG90, 0}, {"G91", CmdG91, 0},
     {"G92", nullptr, 0}, {"G92.1", nullptr, 0}, {"G92.2", nullptr, 0},
-    {"G92.3", nullptr, 0}, {"G92.4", nullptr, 0}, {"G93", nullptr, 0}, {"G94", nullptr, 0},
-    {"G95", nullptr, 0},
+    {"G92.3", nullptr, 0}, {"G92.4", nullptr, 0}, {"G93", CmdG93, 0}, {"G94", CmdG94, 0},
+    {"G95", CmdG95, 0},
     // M codes.
     {"M11", nullptr, 0}, {"M12", nullptr, 0}, {"M13", nullptr, 0}, {"M14", nullptr, 0},
     {"M17", nullptr, 0}, {"M17.1", nullptr, 0}, {"M17.2", nullptr, kDefer},
@@ -95,7 +98,7 @@ constexpr BuiltinCommand kBuiltinCommands[] = {
     {"L901", nullptr, kDefer}, {"L910", nullptr, 0}, {"L911", nullptr, 0},
     {"L920", nullptr, kDefer},
     // The spindle word and the feed word.
-    {"S0", nullptr, kDefer}, {"F0", nullptr, 0},
+    {"S0", CmdS0, kDefer}, {"F0", CmdF0, 0},
 };
 
 static_assert(std::size(kBuiltinCommands) == interp::kBuiltinCommandCount);

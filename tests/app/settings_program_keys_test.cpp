@@ -6,6 +6,7 @@
 #include "app/settings_gcode.h"
 #include "app/settings_program.h"
 #include "app/units.h"
+#include "motion/planner_mode.h"
 #include "settings_fixture.h"
 
 namespace {
@@ -113,7 +114,8 @@ TEST_F(SettingsTest, ModalLookAheadAndCycles) {
     const auto reported = Read(
         "NMODE=91\nNMODE=92\nARRAYTYPE=2\nUNITCONV=0\nG08=E1 L0.2 N5 T3\n"
         "G81SET=D-1 R0.1 L0 H2 W0.5\nG84SET=A2 P20 O0\nCOMMATODEC=2\nG09=T1\n");
-    EXPECT_EQ(reported, (std::vector<std::string>{"NMODE=92\n", "G09=T1\n"}));
+    EXPECT_EQ(reported, (std::vector<std::string>{"NMODE=92\n"}));
+    EXPECT_EQ(g_PlannerMode, 1);  // G09= runs the corner-speed command
     EXPECT_EQ(g_DistanceModeSetting, '[');
     EXPECT_EQ(g_ArrayType, 2);
     EXPECT_EQ(g_UnitConvMode, 0);

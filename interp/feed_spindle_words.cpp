@@ -1,0 +1,76 @@
+// The feed word and the spindle word.
+#include "interp/feed_spindle_words.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/settings_outputs.h"
+#include "interp/axis_arguments.h"
+#include "interp/command_protocol.h"
+#include "interp/parser.h"
+#include "interp/state.h"
+#include "motion/display_writers.h"
+#include "motion/feed_rate.h"
+#include "motion/programmed_feed.h"
+#include "motion/state.h"
+
+namespace {
+
+// Spindle output kinds that need an output not yet part of this controller: D/A,
+// the speed macro, frequency, PWM and PWM D/A.
+constexpr int kFirstOutputKind = 1;
+constexpr int kLastOutputKind = 5;
+
+// The highest speed the spindle may be given: its top speed, lowered to the current
+// tool's limit.
+int SpeedLimit() {
+    float limit = g_SpindleMaxSpeed;
+    if (g_ToolSpeedLimit != 0 && static_cast<float>(g_ToolSpeedLimit) < limit) limit = static_cast<float>(g_ToolSpeedLimit);
+    return static_cast<int>(limit);
+}
+
+}  // namespace
+
+void CmdF0(char* text) {
+    RequestExecuteStageIfFree();
+    if (text != nullptr) {
+        const std::array<char, 32> letters = AxisLetterList("F");
+        if (ParseArguments(text, letters.data()) == nullptr) return;
+        const char* feed = g_ArgumentSlots[interp::kAxisArgumentSlots];
+        g_ProgrammedFeed = feed != nullptr ? static_cast<float>(std::strtod(feed, nullptr)) : 0.0f;
+        for (int slot = 0; slot < interp::kAxisArgumentSlots; ++slot) {
+            if (g_ArgumentSlots[slot] != nullptr) g_FeedAxisMask[slot] = '1';
+        }
+        return;
+    }
+    if (g_ProgrammedFeed > 0.0f) SetFeedRate(g_FeedAxisMask, g_ProgrammedFeed, motion::kFeedNormal);
+}
+
+void CmdS0(char* text) {
+    const bool previewing = g_PreviewMode.load() != 0;
+    if (text == nullptr) {
+        if (IsCommandDeferred() || previewing) return;
+        if (g_SpindleSpeed < 0 || static_cast<float>(g_SpindleSpeed) > g_SpindleMaxSpeed) return;
+        if (g_SpindleOutputType >= kFirstOutputKind && g_SpindleOutputType <= kLastOutputKind) {
+            g_LineError = interp::kErrorNotImplemented;
+            return;
+        }
+        WriteDisplaySpindleSpeed();
+        return;
+    }
+    if (!previewing && !TakeDeferredMark(text, 1)) {
+        if (MustDeferCommand()) {
+            CancelExecuteStage();
+            DeferCommand("s$", text);
+            return;
+        }
+    }
+    RequestExecuteStage();
+    char** slots = ParseArguments(text, "S");
+    if (slots == nullptr) return;
+    if (slots[0] == nullptr || slots[0][0] == '\0') {
+        g_LineError = interp::kErrorSyntax;
+        return;
+    }
+    g_SpindleSpeed = std::clamp(std::atoi(slots[0]), 0, std::max(SpeedLimit(), 0));
+}

@@ -1,0 +1,8 @@
+// Handlers of the feed word (F, code "F0") and the spindle word (S, code "S0").
+#pragma once
+
+// Stores the line's feed and the axes named after it; alone on a line it sets the feed
+// rate of those axes, or of the default feed group.
+void CmdF0(char* text);
+// Sets the spindle speed once the machine has reached this point of the program.
+void CmdS0(char* text);

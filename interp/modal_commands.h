@@ -1,0 +1,28 @@
+// Handlers of the modal commands: units (G20 to G23), distance mode (G90, G91), feed
+// modes (G93, G94, G95), curve detection (G08), corner speeds (G09), cutter compensation
+// off (G40) and the work modes (G54 to G60).
+#pragma once
+
+// The saved high corner term that G09 R puts back (set by G09 S).
+extern int g_CornerHighSaved;
+
+void CmdG08(char* text);
+// Also the handler of the settings file's "G09=" key.
+void CmdG09(char* text);
+void CmdG20(char* text);
+void CmdG21(char* text);
+void CmdG22(char* text);
+void CmdG23(char* text);
+void CmdG40(char* text);
+void CmdG54(char* text);
+void CmdG55(char* text);
+void CmdG56(char* text);
+void CmdG57(char* text);
+void CmdG58(char* text);
+void CmdG59(char* text);
+void CmdG60(char* text);
+void CmdG90(char* text);
+void CmdG91(char* text);
+void CmdG93(char* text);
+void CmdG94(char* text);
+void CmdG95(char* text);

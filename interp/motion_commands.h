@@ -1,0 +1,23 @@
+// Handlers of the straight motion commands: G0, G0.1, G1, G1.9 and G53.
+//
+// Each converts its words in its parse stage and moves in its execute stage, through
+// ExecuteMove, while earlier moves may still run.
+#pragma once
+
+namespace interp {
+// Line errors of the straight moves.
+constexpr int kErrorKnifeNotEnabled = 39;
+constexpr int kErrorSawNotEnabled = 44;
+constexpr int kErrorInverseTimeNeedsF = 74;
+}  // namespace interp
+
+// Rapid move, or rapid move to a stored position, home or tool (P, H, T).
+void CmdG0(char* text);
+// Rapid move with the vertical axes lifted to machine 0 first and put back after.
+void CmdG0_1(char* text);
+// Feed move, or feed move to a stored record; L sets the laser power.
+void CmdG1(char* text);
+// Feed move to absolute step counts of the axes' counters.
+void CmdG1_9(char* text);
+// Rapid move in machine coordinates.
+void CmdG53(char* text);
