@@ -33,6 +33,7 @@
 #include "motion/shared/record_fields.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
+#include "tests/interp/record_consumer.h"
 #include "tests/motion/move_machine.h"
 
 namespace {
@@ -40,15 +41,7 @@ namespace {
 constexpr int kRingLength = 5000;
 constexpr double kRadiusMm = 20.0;
 
-void TakeReleased() {
-    for (;;) {
-        const int index = Load(g_SharedMemory, shm::ConsumerIndex);
-        void* r = MotionRecordAt(index);
-        if (Load(r, rec::State) != kRecordReleased) return;
-        Store(r, rec::State, kRecordFree);
-        Store(g_SharedMemory, shm::ConsumerIndex, NextRingIndex(index));
-    }
-}
+using interptest::FreeReleasedRecords;
 
 class Machine {
 public:
@@ -70,7 +63,7 @@ public:
         g_RapidScale = 1.0f;
         g_CornerLow = 1;
         g_CornerHigh = 4;
-        g_MotionQueuePause = TakeReleased;
+        g_MotionQueuePause = FreeReleasedRecords;
         ResetMotionQueue();
         Store(g_SharedMemory, shm::QueueRunFlag, 1);
         RegisterBuiltinCommands();
@@ -113,7 +106,7 @@ void BM_ExecuteLinePerG1Line(benchmark::State& state) {
         std::memcpy(g_LineBuffer, text.c_str(), text.size() + 1);
         ExecuteLine(0);
         const auto end = std::chrono::steady_clock::now();
-        TakeReleased();
+        FreeReleasedRecords();
         costNs.push_back(std::chrono::duration<double, std::nano>(end - start).count());
         if (g_LineError != 0) break;
     }

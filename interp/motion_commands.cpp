@@ -137,18 +137,25 @@ void MoveInMachineCoordinates(int index) {
     MachineRapid(ends, IsVerticalAxis, true);
 }
 
+// The stages of G0 and G53: the words in the parse stage (kBadPosition then); in the
+// execute stage the record the line names, or kBadPosition when it cannot move.
+int RapidStage(char* text) {
+    RequestExecuteStage();
+    if (text != nullptr) {
+        ParseAxisArguments(text, "PHT", kAxes + 3);
+        return interp::kBadPosition;
+    }
+    const int index = PositionIndex();
+    if (index == interp::kBadPosition || RefuseUnbuilt(KnifeEngaged())) return interp::kBadPosition;
+    return index;
+}
+
 }  // namespace
 
 void CmdG0(char* text) {
     if (RefuseUnbuilt(TiltHeadSelected())) return;
-    RequestExecuteStage();
-    if (text != nullptr) {
-        ParseAxisArguments(text, "PHT", kAxes + 3);
-        return;
-    }
-    const int index = PositionIndex();
+    const int index = RapidStage(text);
     if (index == interp::kBadPosition) return;
-    if (RefuseUnbuilt(KnifeEngaged())) return;
     RestoreStoredRates(motion::kFeedRapid);
     g_MoveKind = interp::kCodeG0;
     if (index == interp::kNoPosition) {
@@ -245,14 +252,8 @@ void CmdG1_9(char* text) {
 }
 
 void CmdG53(char* text) {
-    RequestExecuteStage();
-    if (text != nullptr) {
-        ParseAxisArguments(text, "PHT", kAxes + 3);
-        return;
-    }
-    const int index = PositionIndex();
+    const int index = RapidStage(text);
     if (index == interp::kBadPosition) return;
-    if (RefuseUnbuilt(KnifeEngaged())) return;
     if (index != interp::kNoPosition && IsHomeIndex(index)) return;
     RestoreStoredRates(motion::kFeedRapid);
     MoveInMachineCoordinates(index);

@@ -18,20 +18,11 @@
 #include "motion/move_segment.h"
 #include "motion/segment_positions.h"
 #include "motion/soft_limits.h"
+#include "record_consumer.h"
 
 namespace interptest {
 
 constexpr float kStepsPerUnit = 100.0f;
-
-inline void FreeReleasedRecords() {
-    for (;;) {
-        const int index = Load(g_SharedMemory, shm::ConsumerIndex);
-        void* r = MotionRecordAt(index);
-        if (Load(r, rec::State) != kRecordReleased) return;
-        Store(r, rec::State, kRecordFree);
-        Store(g_SharedMemory, shm::ConsumerIndex, NextRingIndex(index));
-    }
-}
 
 struct Point {
     float x;
