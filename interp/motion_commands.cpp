@@ -20,7 +20,9 @@
 #include "interp/state.h"
 #include "motion/axis_positions.h"
 #include "motion/display_writers.h"
+#include "motion/display_queue.h"
 #include "motion/feed_rate.h"
+#include "motion/job_levels.h"
 #include "motion/move_execution.h"
 #include "motion/move_target.h"
 #include "motion/move_transform.h"
@@ -257,4 +259,14 @@ void CmdG53(char* text) {
     if (index != interp::kNoPosition && IsHomeIndex(index)) return;
     RestoreStoredRates(motion::kFeedRapid);
     MoveInMachineCoordinates(index);
+}
+
+void QueueDwellOrWait() {
+    const float seconds = g_MoveTarget[motion::kTargetDwell];
+    const bool wait = !Given(seconds);
+    if (wait) {
+        const char* bracket = std::strchr(g_LineBuffer, '[');
+        if (bracket != nullptr) std::memmove(g_LineBuffer, bracket, std::strlen(bracket) + 1);
+    }
+    if (wait || std::trunc(seconds * 200.0f) > 0.0f) QueueDwell(DisplayWritePosition(), 0, 1);
 }

@@ -21,3 +21,8 @@ void CmdG1(char* text);
 void CmdG1_9(char* text);
 // Rapid move in machine coordinates.
 void CmdG53(char* text);
+
+// Queues the dwell of g_MoveTarget's dwell slot (seconds), or with the slot unset a wait
+// for the inputs; a dwell under 5 ms queues nothing. A wait leaves the line buffer
+// holding only its text from the first '[' on (unchanged when it has none).
+void QueueDwellOrWait();

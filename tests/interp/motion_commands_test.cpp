@@ -6,6 +6,7 @@
 
 #include "app/settings_workmodes.h"
 #include "gcode_fixture.h"
+#include "interp/motion_commands.h"
 #include "interp/motion_mode.h"
 #include "app/settings_laser.h"
 #include "app/startup.h"
@@ -183,6 +184,20 @@ TEST_F(MotionTest, LaserWordIsClampedAndShown) {
     const int next = g_MotionWriteIndex;
     ASSERT_EQ(RunLine("G1 X2 L0"), 0);
     EXPECT_EQ(laserWord(next), 10);
+}
+
+TEST_F(MotionTest, DwellOrWaitQueuesOnlyWhatTheCardCanCount) {
+    std::snprintf(g_LineBuffer, sizeof g_LineBuffer, "%s", "M101 P1 [wait for the clamp]");
+    g_MoveTarget[motion::kTargetDwell] = 0.004f;  // under one 5 ms step: nothing
+    QueueDwellOrWait();
+    EXPECT_EQ(RecordKinds().size(), 0u);
+    EXPECT_STREQ(g_LineBuffer, "M101 P1 [wait for the clamp]");
+    g_MoveTarget[motion::kTargetDwell] = 0.5f;
+    QueueDwellOrWait();
+    g_MoveTarget[motion::kTargetDwell] = interp::kUnsetValue;
+    QueueDwellOrWait();
+    EXPECT_EQ(RecordKinds(), (std::vector<int>{kRecordDwell, kRecordWaitInputs}));
+    EXPECT_STREQ(g_LineBuffer, "[wait for the clamp]");
 }
 
 }  // namespace
