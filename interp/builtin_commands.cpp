@@ -8,6 +8,7 @@
 #include "interp/modal_commands.h"
 #include "interp/motion_commands.h"
 #include "interp/program_flow.h"
+#include "interp/prompt_commands.h"
 
 #include <iterator>
 
@@ -20,7 +21,7 @@ constexpr BuiltinCommand kBuiltinCommands[] = {
     // G codes.
     {"G0", CmdG0, 0}, {"G0.1", CmdG0_1, 0}, {"G1", CmdG1, 0}, {"G1.9", CmdG1_9, 0},
     {"G2", nullptr, 0}, {"G3", nullptr, 0}, {"G4", CmdDwell, 0}, {"G4.1", CmdDwellSinceMark, 0},
-    {"G5", nullptr, kDefer}, {"G5.1", nullptr, kDefer}, {"G08", CmdG08, 0},
+    {"G5", CmdMessage, kDefer}, {"G5.1", CmdNumberInput, kDefer}, {"G08", CmdG08, 0},
     {"G09", CmdG09, 0}, {"G20", CmdG20, kDefer}, {"G21", CmdG21, kDefer},
     {"G22", CmdG22, kDefer}, {"G23", CmdG23, kDefer}, {"G28", nullptr, kDefer},
     {"G31", CmdSyncPoint, 0}, {"G40", CmdG40, 0}, {"G41", nullptr, 0}, {"G42", nullptr, 0},

@@ -58,13 +58,14 @@ TEST_F(JobFilesTest, LowerCaseSubFileIsFoundInAnUpperCaseFolder) {
 }
 
 TEST_F(JobFilesTest, SubProgramReturnsWithM99AndSeesItsCallArguments) {
-    WriteFile("MAIN.TAP", "M98 SUB.TAP X1 Y2\nG4 X0.1\n");
-    WriteFile("SUB.TAP", "G4 X0.2\nM99\nG4 X5\n");
+    WriteFile("MAIN.TAP", "M98 SUB.TAP X1 Y0.2\nG4 X0.1\n");
+    // The call's letters are the sub-program's letter variables.
+    WriteFile("SUB.TAP", "G4 X{Y}\nM99\nG4 X5\n");
     g_LineError = 0;
     Step("MAIN.TAP");  // job start
     Step("MAIN.TAP");  // the call
     EXPECT_EQ(g_JobLevel, 1);
-    EXPECT_STREQ(g_LevelArguments[1], " X1 Y2");
+    EXPECT_STREQ(g_LevelArguments[1], " X1 Y0.2");
     EXPECT_STREQ(g_LevelFileName[1], "SUB.TAP");
     EXPECT_EQ(RunJob("MAIN.TAP"), 0);
     // The line after M99 never runs.
