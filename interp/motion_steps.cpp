@@ -10,6 +10,7 @@
 #include "app/settings_tools.h"
 #include "app/stored_positions.h"
 #include "interp/axis_arguments.h"
+#include "interp/command_protocol.h"
 #include "interp/state.h"
 #include "motion/display_writers.h"
 #include "motion/feed_rate.h"
@@ -64,6 +65,24 @@ void LiftVerticalAxes() {
 }
 
 }  // namespace
+
+bool RefuseUnbuilt(bool needed) {
+    if (needed) g_LineError = interp::kErrorNotImplemented;
+    return needed;
+}
+
+bool KnifeEngaged() { return g_KnifeActive != 0 || g_KnifeSwivelMode != 0; }
+
+int RapidStage(char* text) {
+    RequestExecuteStage();
+    if (text != nullptr) {
+        ParseAxisArguments(text, "PHT", interp::kAxisArgumentSlots + 3);
+        return interp::kBadPosition;
+    }
+    const int index = PositionIndex();
+    if (index == interp::kBadPosition || RefuseUnbuilt(KnifeEngaged())) return interp::kBadPosition;
+    return index;
+}
 
 void ClearAxisTargets() { std::fill(g_MoveTarget, g_MoveTarget + app::kMaxAxes, interp::kUnsetValue); }
 

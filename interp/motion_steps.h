@@ -15,6 +15,17 @@ constexpr int kBadPosition = -2;
 constexpr int kMoveKindMachine = 53;
 }  // namespace interp
 
+// The moves of a tilting head, a tangential knife, a rotating saw and rotary wrapping
+// are not part of this controller yet: a line that needs one ends with error 31 rather
+// than moving as a plain straight move. Returns `needed`.
+bool RefuseUnbuilt(bool needed);
+// The tangential knife is on or in a swivel mode.
+bool KnifeEngaged();
+// The stages of G0 and G53: the words in the parse stage (kBadPosition then); in the
+// execute stage the record the line names, kNoPosition, or kBadPosition when the line
+// cannot move (its error set).
+int RapidStage(char* text);
+
 // Every axis target becomes unset (the dwell and arc slots are left).
 void ClearAxisTargets();
 // The next move is absolute whatever the distance mode.
