@@ -7,6 +7,7 @@
 
 #include "app/settings_axes.h"
 #include "app/settings_laser.h"
+#include "app/settings_motion.h"
 #include "app/settings_runtime.h"
 #include "app/settings_tools.h"
 #include "app/settings_workmodes.h"
