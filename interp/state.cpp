@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "interp/modal_commands.h"
+
 int g_LineError = 0;
 char g_LineErrorText[interp::kLineLength] = {};
 
@@ -83,4 +85,5 @@ void ResetInterpState() {
     g_CycleDepth = interp::kUnsetValue;
     g_CycleRPlane = interp::kUnsetValue;
     std::fill(std::begin(g_PromptValues), std::end(g_PromptValues), 0.0f);
+    g_CornerHighSaved = 0;
 }
