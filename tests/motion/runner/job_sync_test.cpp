@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "app/units.h"
 #include "interp/command_protocol.h"
 #include "interp/command_table.h"
 #include "interp/parser.h"
@@ -131,6 +132,23 @@ TEST_F(JobSyncTest, GeneratedProgramThatCannotBeWrittenEndsTheJobWithError35) {
     CloseTempProgram();
     WriteFile("MAIN.TAP", "L110\nG4 X0.1\n");
     EXPECT_EQ(RunJob("MAIN.TAP"), 35);
+}
+
+TEST_F(JobSyncTest, UnitsSwitchOnlyOnceTheMachineHasReachedTheLine) {
+    g_UnitConvMode = 1;
+    g_RequestedUnit = app::kUnitMillimetre;
+    WriteFile("MAIN.TAP", "G4 X0.5\nG20\nG4 X0.1\n");
+    g_LineError = 0;
+    int stateBeforeSwitch = -1;
+    for (int steps = 0; steps < 1'000'000; ++steps) {
+        const int state = Load(g_SharedMemory, shm::DeferredState);
+        const int result = Step("MAIN.TAP");
+        if (stateBeforeSwitch < 0 && g_RequestedUnit == app::kUnitInch) stateBeforeSwitch = state;
+        if (result == -1) break;
+    }
+    EXPECT_EQ(g_LineError, 0);
+    // The step that switched found the synchronisation point reached.
+    EXPECT_EQ(stateBeforeSwitch, 4);
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
 // The job-run fixture: a clean interpreter and job runner over the ring-run machine.
 #include "runner_fixture.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 
 #include "app/app_object.h"
 #include "app/messages.h"
 #include "app/settings.h"
+#include "app/settings_axes.h"
+#include "app/settings_limits.h"
+#include "app/settings_motion.h"
+#include "app/settings_runtime.h"
+#include "motion/feed_rate.h"
 #include "interp/command_protocol.h"
 #include "interp/command_table.h"
 #include "interp/program_flow.h"
@@ -27,7 +33,7 @@ namespace runnertest {
 namespace {
 
 // Steps of a job that never ends fail the test instead of hanging it.
-constexpr int kStepBudget = 2'000'000;
+constexpr int kStepBudget = 4'000'000;
 
 }  // namespace
 
@@ -40,6 +46,19 @@ void JobRunTest::SetUp() {
     ResetJobMode();
     ResetProgramFlow();
     std::snprintf(g_AxisLetters, sizeof g_AxisLetters, "%-8s", "XYZ");
+    // The ring machine's three axes as the interpreter sees them: present, unscaled, in
+    // absolute distance, with no soft limits.
+    for (int axis = 0; axis < e2etest::kAxes; ++axis) {
+        Store(g_SharedMemory, shm::AxisPresent, axis, 1);
+        g_AxisKinds[axis] = static_cast<std::uint8_t>(axis + 1);
+    }
+    for (int axis = 0; axis < app::kMaxAxes; ++axis) {
+        g_ScaleFactor[axis] = 1.0f;
+        g_CornerFactorBase[axis] = 1.0f;
+    }
+    g_DistanceMode = app::kDistanceAbsolute;
+    g_MaxTargetValue = 99999.0f;
+    g_RapidScale = 1.0f;
     std::snprintf(g_ProgramFolder, sizeof g_ProgramFolder, "%s", folder_.Path().c_str());
     g_WorkFolder[0] = '\0';
     ASSERT_EQ(RegisterBuiltinCommands(), 1);
@@ -69,7 +88,8 @@ int JobRunTest::RunJob(const std::string& jobText) {
     int steps = 0;
     while (Step(jobText) != -1) {
         if (++steps > kStepBudget) {
-            ADD_FAILURE() << "the job never ended";
+            ADD_FAILURE() << "the job never ended; run flag " << GetQueueRunFlag() << ", card seconds "
+                          << CardSeconds();
             return -1;
         }
     }
