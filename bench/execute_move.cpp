@@ -8,6 +8,8 @@
 // soft limits on; the path: chords of a 20 mm circle, each of the given number of steps.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_ring.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -44,47 +46,23 @@ constexpr int kAccelStepsPerS2 = 100'000;
 constexpr double kRadiusMm = 20.0;
 constexpr double kMaxStepRate = 75'000.0;
 
-void TakeReleased() {
-    for (;;) {
-        const int index = Load(g_SharedMemory, shm::ConsumerIndex);
-        void* r = MotionRecordAt(index);
-        if (Load(r, rec::State) != kRecordReleased) return;
-        Store(r, rec::State, kRecordFree);
-        Store(g_SharedMemory, shm::ConsumerIndex, NextRingIndex(index));
-    }
-}
-
 class Machine {
 public:
-    Machine() {
+    Machine() : ring_(kRingLength) {
         ResetAppState();
-        ResetMotionState();
         ResetInterpState();
         ResetMoveExecution();
         ResetMoveTarget();
-        block_ = std::aligned_alloc(64, (sizeof(AppDriverSharedMemory) + 63) / 64 * 64);
-        ring_ = std::aligned_alloc(64, sizeof(MotionRecord) * kRingLength);
-        std::memset(block_, 0, sizeof(AppDriverSharedMemory));
-        std::memset(ring_, 0, sizeof(MotionRecord) * kRingLength);
-        g_SharedMemory = static_cast<AppDriverSharedMemory*>(block_);
-        g_MotionRecords = static_cast<MotionRecord*>(ring_);
-        g_MotionQueueLength = kRingLength;
         movetest::SetUpMachine(g_SharedMemory, {kStepsPerMm, 3000.0f, kAccelStepsPerS2, kFeedStepsPerS, 100.0f});
         g_CornerLow = 1;
         g_CornerHigh = 4;
-        g_MotionQueuePause = TakeReleased;
+        g_MotionQueuePause = FreeReleasedRecords;
         ResetMotionQueue();
         Store(g_SharedMemory, shm::QueueRunFlag, 1);
     }
-    ~Machine() {
-        ResetMotionState();
-        std::free(block_);
-        std::free(ring_);
-    }
 
 private:
-    void* block_;
-    void* ring_;
+    BenchRing ring_;
 };
 
 void BM_ExecuteMovePerStraightMove(benchmark::State& state) {
@@ -103,7 +81,7 @@ void BM_ExecuteMovePerStraightMove(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         ExecuteMove(1, 1, 1);
         const auto end = std::chrono::steady_clock::now();
-        TakeReleased();
+        FreeReleasedRecords();
         costNs.push_back(std::chrono::duration<double, std::nano>(end - start).count());
     }
     if (g_LineError != 0) state.SkipWithError("a move was refused");

@@ -7,6 +7,8 @@
 // tenth line, the way generated programs look.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_ring.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -41,23 +43,13 @@ namespace {
 constexpr int kRingLength = 5000;
 constexpr double kRadiusMm = 20.0;
 
-using interptest::FreeReleasedRecords;
-
 class Machine {
 public:
-    Machine() {
+    Machine() : ring_(kRingLength) {
         ResetAppState();
-        ResetMotionState();
         ResetInterpState();
         ResetMoveExecution();
         ResetMoveTarget();
-        block_ = std::aligned_alloc(64, (sizeof(AppDriverSharedMemory) + 63) / 64 * 64);
-        ring_ = std::aligned_alloc(64, sizeof(MotionRecord) * kRingLength);
-        std::memset(block_, 0, sizeof(AppDriverSharedMemory));
-        std::memset(ring_, 0, sizeof(MotionRecord) * kRingLength);
-        g_SharedMemory = static_cast<AppDriverSharedMemory*>(block_);
-        g_MotionRecords = static_cast<MotionRecord*>(ring_);
-        g_MotionQueueLength = kRingLength;
         movetest::SetUpMachine(g_SharedMemory, {200.0f, 3000.0f, 100'000, 10'000, 100.0f});
         ResetAxisGroups();
         g_RapidScale = 1.0f;
@@ -71,14 +63,10 @@ public:
     }
     ~Machine() {
         ResetInterpState();
-        ResetMotionState();
-        std::free(block_);
-        std::free(ring_);
     }
 
 private:
-    void* block_;
-    void* ring_;
+    BenchRing ring_;
 };
 
 std::vector<std::string> CircleProgram(int chords) {

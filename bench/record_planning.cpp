@@ -6,6 +6,8 @@
 // mm/s² (100,000 steps/s²) on both axes, a speed step of 50 per tick.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_ring.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -32,28 +34,9 @@ constexpr float kStepsPerMm = 200.0f;
 constexpr int kFeedStepsPerS = 10'000;
 constexpr int kAccelStepsPerS2 = 100'000;
 
-// The engine stand-in: every released record is run and freed at once.
-void TakeReleased() {
-    for (;;) {
-        const int index = Load(g_SharedMemory, shm::ConsumerIndex);
-        void* r = MotionRecordAt(index);
-        if (Load(r, rec::State) != kRecordReleased) return;
-        Store(r, rec::State, kRecordFree);
-        Store(g_SharedMemory, shm::ConsumerIndex, NextRingIndex(index));
-    }
-}
-
 class Machine {
 public:
-    explicit Machine(int accel) {
-        ResetMotionState();
-        block_ = std::aligned_alloc(64, (sizeof(AppDriverSharedMemory) + 63) / 64 * 64);
-        ring_ = std::aligned_alloc(64, sizeof(MotionRecord) * kRingLength);
-        std::memset(block_, 0, sizeof(AppDriverSharedMemory));
-        std::memset(ring_, 0, sizeof(MotionRecord) * kRingLength);
-        g_SharedMemory = static_cast<AppDriverSharedMemory*>(block_);
-        g_MotionRecords = static_cast<MotionRecord*>(ring_);
-        g_MotionQueueLength = kRingLength;
+    explicit Machine(int accel) : ring_(kRingLength) {
         Store(g_SharedMemory, shm::AxisCount, 2);
         Store(g_SharedMemory, shm::MaxSpeedStep, 50);
         for (int axis = 0; axis < app::kMaxAxes; ++axis) {
@@ -70,19 +53,13 @@ public:
         g_MatchThreshold = 0.98f;
         g_PlannerVariant = 2;
         g_PlannerMode = motion::kPlannerIterative;
-        g_MotionQueuePause = TakeReleased;
+        g_MotionQueuePause = FreeReleasedRecords;
         ResetMotionQueue();
         Store(g_SharedMemory, shm::QueueRunFlag, 1);
     }
-    ~Machine() {
-        ResetMotionState();
-        std::free(block_);
-        std::free(ring_);
-    }
 
 private:
-    void* block_;
-    void* ring_;
+    BenchRing ring_;
 };
 
 void Segment(int moveKind, int dx, int dy) {
@@ -92,7 +69,7 @@ void Segment(int moveKind, int dx, int dy) {
     g_AxisMoveSpeed[1] = g_AxisFeedRate[1] = kFeedStepsPerS;
     g_MoveKind = moveKind;
     QueueLinearMove(0);
-    TakeReleased();
+    FreeReleasedRecords();
 }
 
 // A 20 mm circle in 0.25 mm feed chords, over and over.
