@@ -1,0 +1,209 @@
+// The job thread's life: start handshake, the job loop, the end processing, the
+// follow-up posted to the view.
+#include "motion/job_thread.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "app/machine_busy.h"
+#include "app/messages.h"
+#include "app/positions.h"
+#include "app/settings.h"
+#include "app/settings_commands.h"
+#include "app/settings_runtime.h"
+#include "interp/motion_mode.h"
+#include "interp/state.h"
+#include "motion/card_link.h"
+#include "motion/display_queue.h"
+#include "motion/display_replay.h"
+#include "motion/display_writers.h"
+#include "motion/job_levels.h"
+#include "motion/job_runner.h"
+#include "motion/linear_planner.h"
+#include "motion/motion_queue.h"
+#include "motion/shared/controller_access.h"
+#include "motion/shared/shared_fields.h"
+#include "motion/state.h"
+#include "motion/view_messages.h"
+#include "platform/operator_services.h"
+
+std::atomic<int> g_JobErrorFlag{0};
+std::atomic<int> g_JobAbortFlag{0};
+std::atomic<int> g_FollowUpJob{0};
+std::atomic<int> g_QuitDuringJob{0};
+std::atomic<int> g_RepeatRequest{0};
+
+namespace {
+
+void PauseOneMillisecond() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+
+// Free ring records below which the loop pauses before the next step.
+constexpr int kLowRingRecords = 20;
+
+// Stop codes the engine reports in StopCodeActive.
+constexpr int kStopByInput = 1;
+constexpr int kStopByLimit = 2;
+constexpr int kStopByProbe = 3;
+
+bool Closing() { return g_AppRunning.load() == 0; }
+
+bool DeferredCommandWaits() {
+    return g_SharedMemory != nullptr && g_JobLevel == 0 &&
+           Load(g_SharedMemory, shm::DeferredState) != 0;
+}
+
+// Waits until this thread owns the alive flag; false when the program closes first.
+bool TakeAliveFlag() {
+    int expected = 0;
+    while (!g_JobThreadAlive.compare_exchange_weak(expected, 1)) {
+        if (Closing()) return false;
+        expected = 0;
+        g_JobThreadPause();
+    }
+    return true;
+}
+
+void ReportNotice(int notice, const std::string& text = "") {
+    ReportMessage(app::kReportNotice, notice, text.c_str(), 0);
+}
+
+// The stop notices: by input (no input is named yet, so the operator), by a limit
+// switch with its axis and side, by the probe; a file job adds the line reached.
+void ReportAbort(int stopCode) {
+    if (stopCode == kStopByInput) {
+        ReportNotice(32);
+    } else if (stopCode == kStopByLimit) {
+        const int limitHit = Load(g_SharedMemory, shm::LimitHit);
+        const int axis = (limitHit - 1) / 2;
+        if (limitHit > 0 && axis < GetAxisCount() && g_AxisLetters[axis] != ' ') {
+            ReportNotice(limitHit % 2 == 1 ? 28 : 29, std::string(1, g_AxisLetters[axis]));
+        } else {
+            ReportNotice(30, std::to_string(limitHit));
+        }
+    } else if (stopCode == kStopByProbe) {
+        ReportNotice(31);
+    } else {
+        return;
+    }
+    if (g_CommandLineJob == 0) ReportNotice(37, std::to_string(g_ShownLine.load()));
+}
+
+// Waits until the replay has shown everything up to the engine's display position.
+void WaitForReplay() {
+    while (!Closing() && !DisplayReplayCaughtUp()) g_JobThreadPause();
+}
+
+// Hands a finished (or superseded) thread object to whoever ends it.
+void JoinAndDelete(std::thread* thread) {
+    if (thread == nullptr) return;
+    if (thread->joinable()) thread->join();
+    delete thread;
+}
+
+}  // namespace
+
+JobThreadPauseFunction g_JobThreadPause = PauseOneMillisecond;
+
+void JobLoop(const std::string& jobText) {
+    int result = 0;
+    while (result != -1 && !Closing()) {
+        result = RunJobStep(jobText.c_str());
+        if (g_PreviewMode.load() != 0) ReleaseDoneRecords();
+        if (result != -1 && (MotionQueueFreeCount() < kLowRingRecords || DeferredCommandWaits())) {
+            g_JobThreadPause();
+        }
+    }
+}
+
+int WaitMotionDone() {
+    while (GetQueueRunFlag() > 0) {
+        if (Closing()) return 0;
+        g_JobThreadPause();
+    }
+    return 1;
+}
+
+void PostSimulationResult(int mode, int error) {
+    if (mode != 3) return;
+    ReportNotice(error != 0 ? 22 : 21);
+    platform::GetViewPost().PostCommand(view::kCommandSimulationResult);
+}
+
+int ChooseFollowUp(const JobEndFacts& facts) {
+    const bool jog = g_JogContinuous.load() != 0;
+    if (facts.runFlag == -1 && jog) return view::kFollowUpJogEnded;
+    if (g_QuitDuringJob.load() != 0 && !jog) return view::kFollowUpCloseWindow;
+    const bool errorAbort = g_ErrorAbort != 0 && facts.errorReported;
+    if ((facts.aborted || errorAbort) && g_FollowUpJob.load() == 0) {
+        if (errorAbort && g_CmdErrorText[0] != '\0' && !facts.preview) return view::kFollowUpCmdError;
+        if (g_CmdAbortText[0] != '\0' && !facts.preview) return view::kFollowUpCmdAbort;
+        return view::kFollowUpNone;
+    }
+    if (g_AutoRepeat != 0 && !jog) return view::kFollowUpAutoRepeat;
+    if (g_RepeatRequest.load() != 0 && !jog) return view::kFollowUpRepeat;
+    return view::kFollowUpNone;
+}
+
+int JobThreadProc(const std::string& jobText) {
+    if (!TakeAliveFlag()) return -2;
+    g_JobErrorFlag = 0;
+    g_JobAbortFlag = 0;
+    g_DriverLink.ResetEngineState();
+
+    JobLoop(jobText);
+    WaitMotionDone();
+    const int previewMode = g_PreviewMode.load();
+    const bool preview = previewMode != 0;
+    CloseJobStreams();
+
+    const int runFlag = GetQueueRunFlag();
+    const int error = g_LineError;
+    const bool aborted = runFlag < -1;
+    const int stopCode = g_SharedMemory != nullptr ? LockedLoad(g_SharedMemory, shm::StopCodeActive) : 0;
+    if (runFlag < 0) ResyncPositions();
+    if (aborted) ResetDisplayQueue();
+    if (g_CommandLineJob == 0 && !preview) ResetMotionMode();
+
+    WriteDisplayAll();
+    WaitForReplay();
+    ResetDisplayQueue();
+
+    if (aborted) {
+        g_JobAbortFlag = 1;
+        ReportAbort(stopCode);
+    } else if (error != 0) {
+        g_JobErrorFlag = 1;
+        ReportMessage(app::kReportError, error, g_LineErrorText, 0);
+    }
+    ResetMotionQueue();
+    g_Positions.SaveMachineState();
+    if (stopCode == 0) PostSimulationResult(previewMode, error);
+
+    g_PreviewMode = 0;
+    g_DriverLink.ResetEngineState();
+    const JobEndFacts facts{runFlag, aborted, error != 0 && !aborted, preview};
+    platform::GetViewPost().Post(view::UM_JOB_ENDED, 0, ChooseFollowUp(facts));
+    g_JobThreadAlive = 0;
+    return 0;
+}
+
+void StartJobThread(const std::string& jobText) {
+    std::thread* earlier = g_JobThread.exchange(nullptr);
+    auto* thread = new std::thread([jobText, earlier] {
+        JoinAndDelete(earlier);
+        JobThreadProc(jobText);
+    });
+    g_JobThread.store(thread);
+}
+
+void JoinJobThread() { JoinAndDelete(g_JobThread.exchange(nullptr)); }
+
+void ResetJobThread() {
+    g_JobErrorFlag = 0;
+    g_JobAbortFlag = 0;
+    g_FollowUpJob = 0;
+    g_QuitDuringJob = 0;
+    g_RepeatRequest = 0;
+    g_JobThreadPause = PauseOneMillisecond;
+}
