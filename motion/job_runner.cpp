@@ -10,6 +10,7 @@
 #include "app/settings.h"
 #include "app/settings_commands.h"
 #include "app/settings_gcode.h"
+#include "app/settings_runtime.h"
 #include "interp/command_protocol.h"
 #include "interp/state.h"
 #include "motion/display_queue.h"
@@ -29,6 +30,7 @@
 int g_JobStartMode = 0;
 int g_CommandLineJob = 0;
 int g_CmdEndDone = 0;
+int g_SingleStepState = 0;
 
 namespace {
 
@@ -37,6 +39,11 @@ constexpr int kLongestLine = 254;
 constexpr int kSyncReached = 4;
 constexpr double kEndDwellS = 0.3;
 constexpr double kMarkerDwellS = 0.06;
+constexpr int kSingleStepOn = 1;
+constexpr int kSingleStepLineRead = 2;
+// Waits for the operator, then for the machine: the next line is read only once the
+// operator has continued and the machine has passed the line before.
+constexpr char kSingleStepLine[] = "G4 G31";
 
 bool InPreview() { return g_PreviewMode.load() != 0; }
 
@@ -104,6 +111,7 @@ int StartJob(const char* jobText) {
     ResetCornerHistory();
     g_LineCounter = 0;
     ResetMotionQueue();
+    if (g_SingleStepState != 0) g_SingleStepState = kSingleStepOn;
     if (!InPreview()) g_LineDisplayOff = 0;
 
     const std::string name = JobFileName(jobText);
@@ -117,9 +125,11 @@ int StartJob(const char* jobText) {
         g_JobLevel = 0;
         const char* rest = std::strchr(jobText, ' ');
         std::snprintf(g_LevelArguments[0], sizeof g_LevelArguments[0], "%s", rest != nullptr ? rest + 1 : "");
+        AddRecentFile(jobText, name.c_str(), kHistoryCommandLine);
     } else {
         std::snprintf(g_LevelFileName[0], sizeof g_LevelFileName[0], "%s", name.c_str());
         if (!InPreview()) WriteDisplayRunningFile(name);
+        TakeStartPositions(g_FileStartPosition);
     }
 
     StepAndRepeat(0);
@@ -132,6 +142,7 @@ int StartJob(const char* jobText) {
         Store(g_SharedMemory, shm::ConditionMask, 0);
         Store(g_SharedMemory, shm::DeferredState, 0);
     }
+    TakeStartPositions(g_JobStartPosition);
     SaveLevelOffsets();
     if (g_PlannerMode == motion::kPlannerNoJunctionLimit) SetPlannerMode(motion::kPlannerIterative);
 
@@ -167,6 +178,16 @@ bool StartsWithSkipChar() {
     return g_LineBuffer[0] != '\0' && std::strchr(g_SkipChars, g_LineBuffer[0]) != nullptr;
 }
 
+// The stop after a line in single-step mode.
+int StopAfterLine() {
+    g_SingleStepState = kSingleStepOn;
+    g_LineDisplayOff = 1;
+    CopyToLineBuffer(kSingleStepLine);
+    ExecuteLine(0);
+    g_LineDisplayOff = g_LevelDisplayOff[g_JobLevel];
+    return g_LineError != 0 ? -1 : 1;
+}
+
 void StripLineEnd() {
     std::size_t length = std::strlen(g_LineBuffer);
     while (length > 0 && (g_LineBuffer[length - 1] == '\n' || g_LineBuffer[length - 1] == '\r')) {
@@ -197,7 +218,7 @@ void ReadNextLine(std::FILE* file, int* countIt, int* fromCutterComp) {
     std::memcpy(g_LineBuffer, line.c_str(), line.size() + 1);
 }
 
-int OpenJobFile(const char* /*jobText*/, const char* name, const char* folder) {
+int OpenJobFile(const char* jobText, const char* name, const char* folder) {
     if (name[0] == '\0') return 0;
     const bool asPath = (std::strchr(name, '\\') != nullptr && std::strchr(name, '/') != nullptr) ||
                         std::strchr(name, ':') != nullptr || std::strstr(name, "\\\\") != nullptr;
@@ -214,6 +235,7 @@ int OpenJobFile(const char* /*jobText*/, const char* name, const char* folder) {
     }
     g_JobFiles[0] = file;
     g_JobMode = motion::kJobFile;
+    AddRecentFile(jobText, path.c_str(), kHistoryFile);
     return 0;
 }
 
@@ -242,6 +264,9 @@ int RunJobStep(const char* jobText) {
     for (;;) {
         g_LineBuffer[0] = '\0';
         if (g_JobFiles[g_JobLevel] != nullptr && g_LineError == 0) {
+            if (g_LevelKind[g_JobLevel] == motion::kLevelUserFile && g_SingleStepState == kSingleStepLineRead) {
+                return StopAfterLine() < 0 ? FailJob() : 1;
+            }
             const int skipNext = g_SharedMemory != nullptr ? Load(g_SharedMemory, shm::ConditionResult) : 0;
             for (int i = 0; i <= skipNext; ++i) ReadNextLine(g_JobFiles[g_JobLevel], &countIt, &fromCutterComp);
             if (g_SharedMemory != nullptr) Store(g_SharedMemory, shm::ConditionResult, 0);
@@ -250,6 +275,10 @@ int RunJobStep(const char* jobText) {
                 for (int i = 0; i <= g_SkipCount; ++i) {
                     ReadNextLine(g_JobFiles[g_JobLevel], &countIt, &fromCutterComp);
                 }
+            }
+            if (g_SingleStepState != 0 && g_LineBuffer[0] != '\0' && g_LineBuffer[0] != '\n' &&
+                g_LineBuffer[0] != '\r') {
+                g_SingleStepState = kSingleStepLineRead;
             }
         }
         if (g_LineBuffer[0] != '\0') break;
@@ -285,4 +314,5 @@ void ResetJobRunner() {
     g_JobStartMode = 0;
     g_CommandLineJob = 0;
     g_CmdEndDone = 0;
+    g_SingleStepState = 0;
 }

@@ -19,6 +19,18 @@ void ReadNextLine(std::FILE* file, int* countIt, int* fromCutterComp);
 // when it cannot be opened. Returns 0.
 int OpenJobFile(const char* jobText, const char* name, const char* folder);
 
+// Records a job in the command history: kind 1 a file (entered by `path` unless the job
+// text names a drive), 2 a typed command line. Nothing while a jog job runs.
+constexpr int kHistoryFile = 1;
+constexpr int kHistoryCommandLine = 2;
+void AddRecentFile(const char* jobText, const char* path, int kind);
+// Copies the axis positions into `positions` (g_JobStartPosition, g_FileStartPosition).
+void TakeStartPositions(float* positions);
+
+// Single-step mode: 0 off, 1 on, 2 a line has been read and the machine must stop
+// after it.
+extern int g_SingleStepState;
+
 // The job's own state (reset with ResetJobRunner).
 extern int g_JobStartMode;
 extern int g_CommandLineJob;

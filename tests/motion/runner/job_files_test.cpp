@@ -1,9 +1,15 @@
 // Job files through the runner: sub-program nesting and its limit, the sub-file search,
 // skipped lines, decimal commas and the longest line.
+#include <cctype>
 #include <filesystem>
 #include <string>
 
+#include "app/app_object.h"
 #include "app/settings_gcode.h"
+#include "app/settings_runtime.h"
+#include "motion/axis_positions.h"
+#include "motion/job_runner.h"
+#include "motion/run_control.h"
 #include "interp/state.h"
 #include "motion/job_levels.h"
 #include "runner_fixture.h"
@@ -102,8 +108,42 @@ TEST_F(JobFilesTest, EmptyLinesInsideAFileDoNotEndIt) {
 }
 
 TEST_F(JobFilesTest, CommandLineJobRunsItsOneLine) {
-    EXPECT_EQ(RunJob("G4 X0.3"), 0);
+    EXPECT_EQ(RunJob("g4 x0.3"), 0);
     EXPECT_EQ(DwellSeconds(), (std::vector<double>{0.3, kEndA, kEndB}));
+    const CommandHistory& history = GetApp().m_History;
+    ASSERT_GE(history.newest, 0);
+    EXPECT_EQ(history.text[history.newest], "G4 X0.3");
+    EXPECT_EQ(history.isFile[history.newest], 0);
+}
+
+TEST_F(JobFilesTest, FileJobIsRememberedByItsPathAndStartsFromThePositions) {
+    WriteFile("Main.tap", "G4 X0.1\n");
+    g_AxisPosition[1] = 2.5f;
+    EXPECT_EQ(RunJob("MAIN.TAP"), 0);
+    const CommandHistory& history = GetApp().m_History;
+    ASSERT_GE(history.newest, 0);
+    EXPECT_EQ(history.lastFile, history.newest);
+    EXPECT_EQ(history.isFile[history.newest], 1);
+    std::string path = folder_.Path() + "/MAIN.TAP";
+    for (char& c : path) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(history.text[history.newest], path);
+    EXPECT_EQ(g_FileStartPosition[1], 2.5f);
+    EXPECT_EQ(g_JobStartPosition[1], 2.5f);
+}
+
+TEST_F(JobFilesTest, SingleStepStopsAfterEachLineUntilTheOperatorContinues) {
+    g_SingleStepState = 1;
+    WriteFile("MAIN.TAP", "G4 X0.1\nG4 X0.2\n");
+    g_LineError = 0;
+    Step("MAIN.TAP");  // job start
+    Step("MAIN.TAP");  // the first line
+    EXPECT_EQ(g_LineCounter, 1);
+    EXPECT_EQ(Step("MAIN.TAP"), 1);  // the stop after it
+    for (int i = 0; i < 20'000; ++i) Step("MAIN.TAP");
+    // The machine waits for the operator and the job reads nothing meanwhile.
+    EXPECT_TRUE(IsDwellWaiting());
+    EXPECT_EQ(g_LineCounter, 1);
+    EXPECT_EQ(g_LineError, 0);
 }
 
 TEST_F(JobFilesTest, AbortCommandEndsTheJobWithItsError) {
