@@ -3,6 +3,7 @@
 // A command whose handler is not built yet has a null handler here; RegisterBuiltinCommands
 // gives it CommandNotBuilt, so its line ends with "Error - Command Not Implemented" until
 // the handler is written and named in its entry.
+#include "interp/arc_commands.h"
 #include "interp/command_table.h"
 #include "interp/feed_spindle_words.h"
 #include "interp/modal_commands.h"
@@ -20,7 +21,7 @@ constexpr int kSteps = interp::kCommandMultiStep;
 constexpr BuiltinCommand kBuiltinCommands[] = {
     // G codes.
     {"G0", CmdG0, 0}, {"G0.1", CmdG0_1, 0}, {"G1", CmdG1, 0}, {"G1.9", CmdG1_9, 0},
-    {"G2", nullptr, 0}, {"G3", nullptr, 0}, {"G4", CmdDwell, 0}, {"G4.1", CmdDwellSinceMark, 0},
+    {"G2", CmdG2, 0}, {"G3", CmdG3, 0}, {"G4", CmdDwell, 0}, {"G4.1", CmdDwellSinceMark, 0},
     {"G5", CmdMessage, kDefer}, {"G5.1", CmdNumberInput, kDefer}, {"G08", CmdG08, 0},
     {"G09", CmdG09, 0}, {"G20", CmdG20, kDefer}, {"G21", CmdG21, kDefer},
     {"G22", CmdG22, kDefer}, {"G23", CmdG23, kDefer}, {"G28", nullptr, kDefer},

@@ -1,0 +1,34 @@
+// The chord expansion of arcs: every accepted arc becomes absolute straight chords in the
+// temporary program, which runs as the next nesting level.
+#pragma once
+
+#include "motion/move_transform.h"
+
+namespace interp {
+// The period of the arc angles and the correction table (not the exact 2 pi).
+constexpr float kArcTurn = 6.28318f;
+}  // namespace interp
+
+// How an arc is cut into chords: its start and end angles about the centre (radians, the
+// end reached from the start in the arc's direction), the sweep, the radius and the
+// number of chords.
+struct ArcDivision {
+    float startAngle;
+    float endAngle;
+    float sweep;
+    float radius;
+    int chords;
+};
+
+// Divides the arc from `start` to `end` (vectors from the centre) clockwise or not. The
+// chords keep within g_ArcChordTolerance of the arc and are about a degree each, but no
+// shorter than g_ArcSegmentLength. Start equal to end is a whole turn.
+ArcDivision DivideArc(PlanePoint start, PlanePoint end, bool clockwise);
+
+// The radius correction at `angle` (radians) from g_ArcRadiusCorrection.
+float ArcRadiusCorrection(float angle);
+
+// Writes the arc of the move being planned (g_AxisPosition to g_AxisSegmentEnd about
+// g_ArcCentre, direction g_MoveKind) as chords at `feed` (units per minute) with corner
+// speed factor `ratio`, runs them, and leaves the move itself without motion.
+void ExpandArc(float feed, float ratio);
