@@ -41,6 +41,17 @@ void WaitingCommand(char* text) {
     text[0] = '\0';
 }
 
+// A command that waits for the machine and then fails.
+void FailingWaitingCommand(char* text) {
+    CancelExecuteStage();
+    if (text == nullptr) return;
+    if (!TakeDeferredMark(text, 0) && MustDeferCommand()) {
+        DeferCommand("l20$", text);
+        return;
+    }
+    g_LineError = interp::kErrorSyntax;
+}
+
 // Two generators: the outer one's program calls the inner one, then dwells.
 void GenerateOuter(char* text) {
     CancelExecuteStage();
@@ -65,6 +76,7 @@ protected:
         JobRunTest::SetUp();
         DeferredRuns().clear();
         FindCommand(WordCode("L13", 1))->handler = WaitingCommand;
+        FindCommand(WordCode("L20", 1))->handler = FailingWaitingCommand;
         FindCommand(WordCode("L110", 1))->handler = GenerateOuter;
         FindCommand(WordCode("L111", 1))->handler = GenerateInner;
     }
@@ -100,6 +112,13 @@ TEST_F(JobSyncTest, DeferredCommandRunsOnceAfterThePositionsComeFromTheCard) {
     EXPECT_EQ(DeferredRuns(), (std::vector<float>{1.0f}));
     EXPECT_EQ(g_SegmentEndSteps[0], 1000);
     EXPECT_EQ(LoadText(g_SharedMemory, shm::DeferredCommandText), "");
+}
+
+TEST_F(JobSyncTest, DeferredCommandThatFailsEndsTheJobWithItsError) {
+    WriteFile("MAIN.TAP", "L20\nG4 X0.1\n");
+    EXPECT_EQ(RunJob("MAIN.TAP"), interp::kErrorSyntax);
+    // The line after it was never read.
+    EXPECT_EQ(g_LineCounter, 1);
 }
 
 TEST_F(JobSyncTest, SyncPointTakesThePositionsAndRunsNoText) {
