@@ -1,0 +1,145 @@
+// Jobs on the job thread: how each kind of end is reported and which follow-up it asks
+// the view for; the machine state saved at the end.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/settings_commands.h"
+#include "app/settings_runtime.h"
+#include "interp/state.h"
+#include "job_thread_fixture.h"
+#include "motion/display_replay.h"
+#include "motion/job_thread.h"
+#include "motion/run_control.h"
+#include "motion/state.h"
+
+namespace runnertest {
+namespace {
+
+constexpr int kRed = 0x0000FF;
+
+TEST_F(JobThreadTest, NormalEndPostsNoFollowUpAndSavesTheFinalPosition) {
+    WriteFile("MAIN.TAP", "G1 X2 Y-1 F600\n");
+    ASSERT_TRUE(RunOnThread("MAIN.TAP"));
+    EXPECT_EQ(FollowUps(), (std::vector<long>{0}));
+    EXPECT_EQ(g_JobErrorFlag, 0);
+    EXPECT_EQ(g_JobAbortFlag, 0);
+    EXPECT_EQ(g_JobThreadAlive, 0);
+    EXPECT_NE(ReadFile("CNC.POS").find("POS=X2.000000Y-1.000000Z0.000000"), std::string::npos)
+        << ReadFile("CNC.POS");
+}
+
+struct RepeatCase {
+    const char* name;
+    int autoRepeat;
+    int repeatRequest;
+    long followUp;
+};
+
+TEST_F(JobThreadTest, NormalEndAsksForAutoRepeatBeforeTheRepeatRequest) {
+    const RepeatCase cases[] = {
+        {"auto repeat", 1, 0, 3},
+        {"repeat request", 0, 1, 4},
+        {"both", 1, 1, 3},
+    };
+    WriteFile("MAIN.TAP", "G4 X0.01\n");
+    size_t ends = 0;
+    for (const RepeatCase& c : cases) {
+        g_AutoRepeat = c.autoRepeat;
+        g_RepeatRequest = c.repeatRequest;
+        ASSERT_TRUE(RunOnThread("MAIN.TAP", ++ends)) << c.name;
+        EXPECT_EQ(FollowUps().back(), c.followUp) << c.name;
+    }
+}
+
+struct ErrorCase {
+    const char* name;
+    int errorAbort;
+    const char* cmdError;
+    const char* cmdAbort;
+    int followUpJob;
+    long followUp;
+};
+
+TEST_F(JobThreadTest, LineErrorIsReportedAndPicksTheErrorFollowUp) {
+    const ErrorCase cases[] = {
+        {"no error abort", 0, "ERR.TAP", "ABT.TAP", 0, 0},
+        {"error command", 1, "ERR.TAP", "ABT.TAP", 0, 1},
+        {"abort command when no error command", 1, "", "ABT.TAP", 0, 2},
+        {"a follow-up never asks for another", 1, "ERR.TAP", "ABT.TAP", 1, 0},
+    };
+    WriteFile("MAIN.TAP", "G1 X1 F600\nM98 NONE.TAP\nG1 X3\n");
+    size_t ends = 0;
+    for (const ErrorCase& c : cases) {
+        g_ErrorAbort = c.errorAbort;
+        std::snprintf(g_CmdErrorText, sizeof g_CmdErrorText, "%s", c.cmdError);
+        std::snprintf(g_CmdAbortText, sizeof g_CmdAbortText, "%s", c.cmdAbort);
+        g_FollowUpJob = c.followUpJob;
+        ASSERT_TRUE(RunOnThread("MAIN.TAP", ++ends)) << c.name;
+        EXPECT_EQ(FollowUps().back(), c.followUp) << c.name;
+        EXPECT_EQ(g_JobErrorFlag, 1) << c.name;
+        const std::vector<CCmdDisplayMsg> lines = DrainMessages();
+        ASSERT_FALSE(lines.empty()) << c.name;
+        EXPECT_EQ(lines.back().text.rfind("File Not Found - NONE.TAP", 0), 0u) << lines.back().text;
+        EXPECT_EQ(lines.back().colour, static_cast<uint32_t>(kRed)) << c.name;
+    }
+    // The moves before the error ran; the one after it never did.
+    EXPECT_NE(ReadFile("CNC.POS").find("POS=X1.000000"), std::string::npos);
+}
+
+TEST_F(JobThreadTest, OperatorStopReportsTheAbortWithTheLineAndAsksForTheAbortCommand) {
+    std::snprintf(g_CmdAbortText, sizeof g_CmdAbortText, "%s", "ABT.TAP");
+    WriteFile("MAIN.TAP", "G1 X0.5 F600\nG1 X50\nG1 X0\n");
+    // Stopped once the screen shows the long second move running.
+    int shownAtStop = 0;
+    atPause_ = [&shownAtStop] {
+        if (g_ShownLine.load() < 2) return false;
+        shownAtStop = g_ShownLine.load();
+        RequestStop(1);
+        return true;
+    };
+    ASSERT_TRUE(RunOnThread("MAIN.TAP"));
+    EXPECT_EQ(FollowUps(), (std::vector<long>{2}));
+    EXPECT_EQ(g_JobAbortFlag, 1);
+    std::vector<std::string> texts;
+    for (const CCmdDisplayMsg& line : DrainMessages()) texts.push_back(line.text);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[texts.size() - 2], "Aborted - Aborted By User");
+    EXPECT_EQ(shownAtStop, 2);
+    EXPECT_EQ(texts.back(), "Line - 2");
+    // The saved position is where the stop left the machine: at least at the first
+    // move's end, short of the second's.
+    const std::string state = ReadFile("CNC.POS");
+    const size_t at = state.find("POS=X");
+    ASSERT_NE(at, std::string::npos);
+    const double x = std::stod(state.substr(at + 5));
+    EXPECT_GE(x, 0.5);
+    EXPECT_LT(x, 50.0);
+}
+
+TEST_F(JobThreadTest, QuitDuringTheJobAsksTheViewToClose) {
+    WriteFile("MAIN.TAP", "G1 X1 F600\nG1 X0\n");
+    atPause_ = [] {
+        g_QuitDuringJob = 1;
+        return true;
+    };
+    ASSERT_TRUE(RunOnThread("MAIN.TAP"));
+    EXPECT_EQ(FollowUps(), (std::vector<long>{-1}));
+}
+
+TEST_F(JobThreadTest, ClosingWhileTheJobRunsEndsTheThread) {
+    // A move of minutes: only the close ends it.
+    WriteFile("MAIN.TAP", "G1 X500 F60\n");
+    atPause_ = [] {
+        if (g_ShownLine.load() < 1) return false;
+        g_QuitDuringJob = 1;
+        g_AppRunning = 0;
+        return true;
+    };
+    ASSERT_TRUE(RunOnThread("MAIN.TAP"));
+    EXPECT_EQ(FollowUps(), (std::vector<long>{-1}));
+    EXPECT_EQ(g_JobThreadAlive, 0);
+}
+
+}  // namespace
+}  // namespace runnertest

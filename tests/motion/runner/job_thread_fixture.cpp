@@ -1,0 +1,110 @@
+// The job-thread fixture: a view recorder, the card stepped from the thread's waits.
+#include "job_thread_fixture.h"
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "app/positions.h"
+#include "app/settings_commands.h"
+#include "app/settings_runtime.h"
+#include "motion/display_queue.h"
+#include "motion/display_replay.h"
+#include "motion/job_thread.h"
+#include "motion/motion_queue.h"
+#include "motion/state.h"
+#include "motion/view_messages.h"
+
+namespace runnertest {
+namespace {
+
+constexpr auto kWatchdog = std::chrono::seconds(60);
+JobThreadTest* g_fixture = nullptr;
+// The ring fixture's wait for room: captures released records and steps the card.
+MotionQueuePauseFunction g_ringPause = nullptr;
+
+}  // namespace
+
+void JobThreadTest::SetUp() {
+    JobRunTest::SetUp();
+    if (HasFatalFailure()) return;
+    platform::SetViewPost(&view_);
+    ResetJobThread();
+    AllocDisplayQueue();
+    ASSERT_NE(g_DisplayBuffer, nullptr);
+    ResetDisplayReplay();
+    g_JobThreadAlive = 0;
+    g_ErrorAbort = 0;
+    g_CmdAbortText[0] = g_CmdErrorText[0] = '\0';
+    g_AutoRepeat = 0;
+    // Jobs run as the screen's run command starts them: their lines are shown.
+    g_SubmitState.submitter = 1;
+    // The saver writes only after a load; the test starts from no CNC.POS at all.
+    g_Positions.m_MachineStateLoaded = 1;
+    g_MessageQueue.Clear();
+    g_fixture = this;
+    g_ringPause = g_MotionQueuePause;
+    g_MotionQueuePause = TickerPause;
+    g_JobThreadPause = TickerPause;
+}
+
+void JobThreadTest::TearDown() {
+    g_AppRunning = 0;
+    JoinJobThread();
+    g_AppRunning = 1;
+    g_fixture = nullptr;
+    g_MotionQueuePause = g_ringPause;
+    ResetJobThread();
+    g_Positions.ResetToStartState();
+    FreeDisplayQueue();
+    platform::SetViewPost(nullptr);
+    JobRunTest::TearDown();
+}
+
+// The ticker of the test, at every wait of the job thread and of the ring writers: one
+// slice of card time and one replay call, as the view's timer would replay.
+void JobThreadTest::TickerPause() {
+    JobThreadTest* self = g_fixture;
+    if (self->atPause_ && self->atPause_()) self->atPause_ = nullptr;
+    g_ringPause();
+    ReplayDisplayRecords(nullptr);
+}
+
+bool JobThreadTest::RunOnThread(const std::string& jobText, size_t ends) {
+    StartJobThread(jobText);
+    const auto deadline = std::chrono::steady_clock::now() + kWatchdog;
+    while (FollowUps().size() < ends) {
+        const size_t posted = view_.Messages().size();
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        view_.WaitForCount(posted + 1, std::chrono::milliseconds(500));
+    }
+    JoinJobThread();
+    return true;
+}
+
+std::vector<long> JobThreadTest::FollowUps() const {
+    std::vector<long> codes;
+    for (const auto& message : view_.Messages()) {
+        if (message.message == view::UM_JOB_ENDED) codes.push_back(static_cast<long>(message.lParam));
+    }
+    return codes;
+}
+
+std::vector<CCmdDisplayMsg> JobThreadTest::DrainMessages() {
+    std::vector<CCmdDisplayMsg> lines;
+    while (!g_MessageQueue.IsEmpty()) {
+        lines.emplace_back();
+        g_MessageQueue.Front(lines.back());
+        g_MessageQueue.Pop();
+    }
+    return lines;
+}
+
+std::string JobThreadTest::ReadFile(const std::string& name) const {
+    std::ifstream in(folder_.Path() + "/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace runnertest
