@@ -1,0 +1,95 @@
+// The toolkit-free replay: at most 500 records a call, nothing while no record runs, line
+// records to the shown line and the message list, other records to the screen's sink.
+#include <vector>
+
+#include "app/app_object.h"
+#include "app/message_queue.h"
+#include "app/messages.h"
+#include "motion/display_replay.h"
+#include "motion/display_writers.h"
+#include "tests/motion/display_fixture.h"
+
+namespace {
+
+class RecordingSink final : public DisplayReplaySink {
+public:
+    void OnDisplayRecord(const DecodedDisplayRecord& record) override { opcodes.push_back(record.opcode); }
+    std::vector<int> opcodes;
+};
+
+class DisplayReplayTest : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        LoadDefaultMessages(GetApp());
+        g_MessageQueue.Clear();
+        ResetDisplayReplay();
+        g_LineTextOn = 1;
+    }
+    void TearDown() override {
+        g_MessageQueue.Clear();
+        DisplayTest::TearDown();
+    }
+    static std::vector<CCmdDisplayMsg> Drain() {
+        std::vector<CCmdDisplayMsg> lines;
+        while (!g_MessageQueue.IsEmpty()) {
+            lines.emplace_back();
+            g_MessageQueue.Front(lines.back());
+            g_MessageQueue.Pop();
+        }
+        return lines;
+    }
+};
+
+TEST_F(DisplayReplayTest, ABurstIsReplayedFiveHundredRecordsACall) {
+    for (int line = 1; line <= 1200; ++line) WriteDisplayLine("", 0, false, line);
+    PublishDisplayPosition();
+    EXPECT_EQ(ReplayDisplayRecords(nullptr), 500);
+    EXPECT_EQ(g_ShownLine.load(), 500);
+    EXPECT_FALSE(DisplayReplayCaughtUp());
+    EXPECT_EQ(ReplayDisplayRecords(nullptr), 500);
+    EXPECT_EQ(ReplayDisplayRecords(nullptr), 200);
+    EXPECT_EQ(g_ShownLine.load(), 1200);
+    EXPECT_TRUE(DisplayReplayCaughtUp());
+    EXPECT_EQ(ReplayDisplayRecords(nullptr), 0);
+}
+
+TEST_F(DisplayReplayTest, NothingIsReplayedWhileNoRecordRuns) {
+    WriteDisplayLine("", 0, false, 7);
+    Store(g_SharedMemory, shm::DisplayPosition, -1);
+    EXPECT_EQ(ReplayDisplayRecords(nullptr), 0);
+    EXPECT_EQ(g_ShownLine.load(), 0);
+    EXPECT_TRUE(DisplayReplayCaughtUp());
+}
+
+TEST_F(DisplayReplayTest, LineTextsGoToTheMessageListInTheirColour) {
+    WriteDisplayLine("G1 X1", 0, false, 3);   // black
+    WriteDisplayLine("BAD", 1, false, 4);     // red
+    WriteDisplayLine("NOTE", 2, false, 5);    // blue
+    WriteDisplayLine("", 0, false, 6);        // the number only
+    PublishDisplayPosition();
+    EXPECT_EQ(ReplayDisplayRecords(nullptr), 4);
+    EXPECT_EQ(g_ShownLine.load(), 6);
+    const std::vector<CCmdDisplayMsg> lines = Drain();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].text, "G1 X1");
+    EXPECT_EQ(lines[0].colour, 0u);
+    EXPECT_EQ(lines[1].text, "BAD");
+    EXPECT_EQ(lines[1].colour, static_cast<uint32_t>(app::kColourRed));
+    EXPECT_EQ(lines[2].text, "NOTE");
+    EXPECT_EQ(lines[2].colour, static_cast<uint32_t>(app::kColourBlue));
+}
+
+TEST_F(DisplayReplayTest, OtherRecordsReachTheSinkAndUnknownOpcodesOnlyTheirByte) {
+    ASSERT_TRUE(ReserveDisplaySpace(1));
+    PutDisplayByte(199);
+    WriteDisplayAxisSpeed(1, 1, 30.0f, false);
+    WriteDisplayLine("", 0, false, 9);
+    PublishDisplayPosition();
+    RecordingSink sink;
+    EXPECT_EQ(ReplayDisplayRecords(&sink), 3);
+    EXPECT_EQ(sink.opcodes, (std::vector<int>{5}));
+    EXPECT_EQ(g_ShownLine.load(), 9);
+}
+
+}  // namespace
