@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "interp/modal_commands.h"
+#include "interp/program_flow.h"
+#include "interp/prompt_commands.h"
 
 int g_LineError = 0;
 char g_LineErrorText[interp::kLineLength] = {};
@@ -86,4 +88,6 @@ void ResetInterpState() {
     g_CycleRPlane = interp::kUnsetValue;
     std::fill(std::begin(g_PromptValues), std::end(g_PromptValues), 0.0f);
     g_CornerHighSaved = 0;
+    ResetProgramFlow();
+    ResetPromptCommands();
 }
