@@ -131,7 +131,7 @@ void PostSimulationResult(int mode, int error) {
 }
 
 int ChooseFollowUp(const JobEndFacts& facts) {
-    const bool jog = g_JogContinuous.load() != 0;
+    const bool jog = facts.continuousJog;
     if (facts.runFlag == -1 && jog) return view::kFollowUpJogEnded;
     if (g_QuitDuringJob.load() != 0 && !jog) return view::kFollowUpCloseWindow;
     const bool errorAbort = g_ErrorAbort != 0 && facts.errorReported;
@@ -150,6 +150,7 @@ int JobThreadProc(const std::string& jobText) {
     g_JobErrorFlag = 0;
     g_JobAbortFlag = 0;
     g_DriverLink.ResetEngineState();
+    platform::GetViewPost().Post(view::UM_COMMAND_LINE_LOCK, 1, 0);
 
     JobLoop(jobText);
     WaitMotionDone();
@@ -181,8 +182,10 @@ int JobThreadProc(const std::string& jobText) {
     if (stopCode == 0) PostSimulationResult(previewMode, error);
 
     g_PreviewMode = 0;
+    const bool continuousJog = g_JogContinuous.exchange(0) != 0;
+    platform::GetViewPost().Post(view::UM_COMMAND_LINE_LOCK, 0, 0);
     g_DriverLink.ResetEngineState();
-    const JobEndFacts facts{runFlag, aborted, error != 0 && !aborted, preview};
+    const JobEndFacts facts{runFlag, aborted, error != 0 && !aborted, preview, continuousJog};
     platform::GetViewPost().Post(view::UM_JOB_ENDED, 0, ChooseFollowUp(facts));
     g_JobThreadAlive = 0;
     return 0;

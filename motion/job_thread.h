@@ -52,6 +52,7 @@ struct JobEndFacts {
     bool aborted = false;
     bool errorReported = false;
     bool preview = false;
+    bool continuousJog = false;
 };
 int ChooseFollowUp(const JobEndFacts& facts);
 

@@ -18,6 +18,9 @@ inline constexpr std::uint32_t UM_JOB_ENDED = 0x810A;
 inline constexpr std::uint32_t UM_JOBCMD = 0x810B;
 inline constexpr std::uint32_t UM_KEYPADOUT = 0x810C;
 inline constexpr std::uint32_t UM_STATEBTN = 0x810D;
+// From the job thread: wParam 1 makes the command line read-only while a job runs, 0
+// makes it editable again. A free number of the private range.
+inline constexpr std::uint32_t UM_COMMAND_LINE_LOCK = 0x810E;
 inline constexpr std::uint32_t UM_RPTCMD_PRESS = 0x811F;
 inline constexpr std::uint32_t UM_RPTCMD_RELEASE = 0x8120;
 inline constexpr std::uint32_t UM_SHELLCMDBTN = 0x8121;

@@ -12,6 +12,7 @@
 #include "motion/job_thread.h"
 #include "motion/run_control.h"
 #include "motion/state.h"
+#include "motion/view_messages.h"
 
 namespace runnertest {
 namespace {
@@ -139,6 +140,32 @@ TEST_F(JobThreadTest, ClosingWhileTheJobRunsEndsTheThread) {
     ASSERT_TRUE(RunOnThread("MAIN.TAP"));
     EXPECT_EQ(FollowUps(), (std::vector<long>{-1}));
     EXPECT_EQ(g_JobThreadAlive, 0);
+}
+
+
+TEST_F(JobThreadTest, SimulatePassReportsCompletionAndAsksForTheResultPage) {
+    WriteFile("MAIN.TAP", "G1 X2 F600\nG1 X0\n");
+    g_PreviewMode = 3;
+    ASSERT_TRUE(RunOnThread("MAIN.TAP"));
+    EXPECT_EQ(g_PreviewMode.load(), 0);
+    using Message = platform::RecordingViewPost::Message;
+    EXPECT_EQ(view_.Messages(), (std::vector<Message>{{view::UM_COMMAND_LINE_LOCK, 1, 0},
+                                                      {platform::kCommandMessage, view::kCommandSimulationResult, 0},
+                                                      {view::UM_COMMAND_LINE_LOCK, 0, 0},
+                                                      {view::UM_JOB_ENDED, 0, 0}}));
+    std::vector<std::string> texts;
+    for (const CCmdDisplayMsg& line : DrainMessages()) texts.push_back(line.text);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "Simulation Completed");
+}
+
+TEST_F(JobThreadTest, EndedContinuousJogAsksForTheJogEndAndClearsTheJogFlag) {
+    WriteFile("MAIN.TAP", "G1 X1 F600\n");
+    g_JogContinuous = 1;
+    g_QuitDuringJob = 1;
+    ASSERT_TRUE(RunOnThread("MAIN.TAP"));
+    EXPECT_EQ(FollowUps(), (std::vector<long>{5}));
+    EXPECT_EQ(g_JogContinuous.load(), 0);
 }
 
 }  // namespace
