@@ -141,9 +141,10 @@ TEST_F(MoveTest, ExecuteMoveClearsTheOneShotWords) {
     }
 }
 
-TEST_F(MoveTest, ArcEndsTheLineUntilArcsArePlanned) {
+TEST_F(MoveTest, ArcWhoseEndsAreNotOnOneCircleEndsTheLine) {
+    // No centre words: the centre is the start, which the end is 7.07 away from.
     MoveTo(interp::kCodeG2, 5, 5);
-    EXPECT_EQ(g_LineError, 31);
+    EXPECT_EQ(g_LineError, 4);
     EXPECT_TRUE(Queued().empty());
     EXPECT_FLOAT_EQ(g_AxisPosition[0], 0.0f);
     EXPECT_EQ(g_ArcPlane.first, 0);
