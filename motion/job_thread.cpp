@@ -53,13 +53,14 @@ bool DeferredCommandWaits() {
            Load(g_SharedMemory, shm::DeferredState) != 0;
 }
 
-// Waits until this thread owns the alive flag; false when the program closes first.
+// Waits until this thread owns the alive flag; false when the program closes first. The
+// wait is on another thread, not on the card, so it sleeps on wall time.
 bool TakeAliveFlag() {
     int expected = 0;
     while (!g_JobThreadAlive.compare_exchange_weak(expected, 1)) {
         if (Closing()) return false;
         expected = 0;
-        g_JobThreadPause();
+        PauseOneMillisecond();
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include "motion/display_replay.h"
 #include "motion/display_writers.h"
 #include "tests/motion/display_fixture.h"
+#include "tests/motion/message_lines.h"
 
 namespace {
 
@@ -29,15 +30,6 @@ protected:
     void TearDown() override {
         g_MessageQueue.Clear();
         DisplayTest::TearDown();
-    }
-    static std::vector<CCmdDisplayMsg> Drain() {
-        std::vector<CCmdDisplayMsg> lines;
-        while (!g_MessageQueue.IsEmpty()) {
-            lines.emplace_back();
-            g_MessageQueue.Front(lines.back());
-            g_MessageQueue.Pop();
-        }
-        return lines;
     }
 };
 
@@ -70,7 +62,7 @@ TEST_F(DisplayReplayTest, LineTextsGoToTheMessageListInTheirColour) {
     PublishDisplayPosition();
     EXPECT_EQ(ReplayDisplayRecords(nullptr), 4);
     EXPECT_EQ(g_ShownLine.load(), 6);
-    const std::vector<CCmdDisplayMsg> lines = Drain();
+    const std::vector<CCmdDisplayMsg> lines = DrainMessageLines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].text, "G1 X1");
     EXPECT_EQ(lines[0].colour, 0u);

@@ -14,6 +14,7 @@
 #include "motion/motion_queue.h"
 #include "motion/state.h"
 #include "motion/view_messages.h"
+#include "tests/motion/message_lines.h"
 
 namespace runnertest {
 namespace {
@@ -90,15 +91,7 @@ std::vector<long> JobThreadTest::FollowUps() const {
     return codes;
 }
 
-std::vector<CCmdDisplayMsg> JobThreadTest::DrainMessages() {
-    std::vector<CCmdDisplayMsg> lines;
-    while (!g_MessageQueue.IsEmpty()) {
-        lines.emplace_back();
-        g_MessageQueue.Front(lines.back());
-        g_MessageQueue.Pop();
-    }
-    return lines;
-}
+std::vector<CCmdDisplayMsg> JobThreadTest::DrainMessages() { return DrainMessageLines(); }
 
 std::string JobThreadTest::ReadFile(const std::string& name) const {
     std::ifstream in(folder_.Path() + "/" + name, std::ios::binary);
