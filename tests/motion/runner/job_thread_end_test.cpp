@@ -11,6 +11,8 @@
 #include "motion/display_replay.h"
 #include "motion/job_thread.h"
 #include "motion/run_control.h"
+#include "motion/shared/controller_access.h"
+#include "motion/shared/shared_fields.h"
 #include "motion/state.h"
 #include "motion/view_messages.h"
 
@@ -116,6 +118,26 @@ TEST_F(JobThreadTest, OperatorStopReportsTheAbortWithTheLineAndAsksForTheAbortCo
     const double x = std::stod(state.substr(at + 5));
     EXPECT_GE(x, 0.5);
     EXPECT_LT(x, 50.0);
+}
+
+TEST_F(JobThreadTest, LimitSwitchStopNamesTheAxisAndSide) {
+    // The second axis's high limit switch on input line 3, reached half a unit out.
+    constexpr int kLimitLine = 3;
+    Store(g_SharedMemory, shm::InputEnableMask, 1 << kLimitLine);
+    Store(g_SharedMemory, shm::HighLimitMask, 1, 1 << kLimitLine);
+    Store(g_SharedMemory, shm::HighLimitMaskBase, 1, 1 << kLimitLine);
+    card_->SetInputModel([](const cardsim::StepPositions& p, uint32_t lines) {
+        return p[1] >= 500 ? lines | 1u << kLimitLine : lines;
+    });
+    WriteFile("MAIN.TAP", "G1 Y5 F600\nG1 Y0\n");
+    ASSERT_TRUE(RunOnThread("MAIN.TAP"));
+    EXPECT_EQ(FollowUps(), (std::vector<long>{0}));
+    EXPECT_EQ(g_JobAbortFlag, 1);
+    std::vector<std::string> texts;
+    for (const CCmdDisplayMsg& line : DrainMessages()) texts.push_back(line.text);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[texts.size() - 2], "Aborted - Limit Switch High Y");
+    EXPECT_EQ(texts.back(), "Line - 1");
 }
 
 TEST_F(JobThreadTest, QuitDuringTheJobAsksTheViewToClose) {
