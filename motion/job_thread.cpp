@@ -3,6 +3,7 @@
 #include "motion/job_thread.h"
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -14,6 +15,7 @@
 #include "app/settings_runtime.h"
 #include "interp/motion_mode.h"
 #include "interp/state.h"
+#include "motion/axis_masks.h"
 #include "motion/card_link.h"
 #include "motion/display_queue.h"
 #include "motion/display_replay.h"
@@ -21,6 +23,7 @@
 #include "motion/job_levels.h"
 #include "motion/job_runner.h"
 #include "motion/linear_planner.h"
+#include "motion/look_ahead.h"
 #include "motion/motion_queue.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
@@ -90,6 +93,24 @@ void ReportAbort(int stopCode) {
     if (g_CommandLineJob == 0) ReportNotice(37, std::to_string(g_ShownLine.load()));
 }
 
+// A stop code may have masked one motor of a two-motor axis (squaring); the axis drives
+// and watches both again.
+void RestoreDualMotorMasks() {
+    AppDriverSharedMemory* b = g_SharedMemory;
+    for (int axis = 0; axis < GetAxisCount(); ++axis) {
+        if (Load(b, shm::AxisDualMotor, axis) == 0) continue;
+        Store(b, shm::AxisStepMask, axis, Load(b, shm::Motor1StepMask, axis) | Load(b, shm::Motor2StepMask, axis));
+        Store(b, shm::AxisDirMask, axis, Load(b, shm::Motor1DirMask, axis) | Load(b, shm::Motor2DirMask, axis));
+        const std::int32_t low = Load(b, shm::Motor1LowLimitMask, axis) | Load(b, shm::Motor2LowLimitMask, axis);
+        const std::int32_t high = Load(b, shm::Motor1HighLimitMask, axis) | Load(b, shm::Motor2HighLimitMask, axis);
+        Store(b, shm::LowLimitMask, axis, low);
+        Store(b, shm::LowLimitMaskBase, axis, low);
+        Store(b, shm::HighLimitMask, axis, high);
+        Store(b, shm::HighLimitMaskBase, axis, high);
+    }
+    DeriveInputMasks();
+}
+
 // Waits until the replay has shown everything up to the engine's display position.
 void WaitForReplay() {
     while (!Closing() && !DisplayReplayCaughtUp()) g_JobThreadPause();
@@ -150,6 +171,7 @@ int JobThreadProc(const std::string& jobText) {
     if (!TakeAliveFlag()) return -2;
     g_JobErrorFlag = 0;
     g_JobAbortFlag = 0;
+    ResetLookAhead();
     g_DriverLink.ResetEngineState();
     platform::GetViewPost().Post(view::UM_COMMAND_LINE_LOCK, 1, 0);
 
@@ -158,6 +180,7 @@ int JobThreadProc(const std::string& jobText) {
     const int previewMode = g_PreviewMode.load();
     const bool preview = previewMode != 0;
     CloseJobStreams();
+    ResetLookAhead();
 
     const int runFlag = GetQueueRunFlag();
     const int error = g_LineError;
@@ -173,6 +196,7 @@ int JobThreadProc(const std::string& jobText) {
 
     if (aborted) {
         g_JobAbortFlag = 1;
+        if (stopCode != 0) RestoreDualMotorMasks();
         ReportAbort(stopCode);
     } else if (error != 0) {
         g_JobErrorFlag = 1;

@@ -120,9 +120,16 @@ TEST_F(JobThreadTest, OperatorStopReportsTheAbortWithTheLineAndAsksForTheAbortCo
     EXPECT_LT(x, 50.0);
 }
 
-TEST_F(JobThreadTest, LimitSwitchStopNamesTheAxisAndSide) {
+TEST_F(JobThreadTest, LimitSwitchStopNamesTheAxisAndSideAndRestoresBothMotors) {
     // The second axis's high limit switch on input line 3, reached half a unit out.
     constexpr int kLimitLine = 3;
+    // The second axis drives two motors, the second on step line 5, which a squaring
+    // stop had left masked.
+    constexpr int kSecondMotor = 1 << 5;
+    Store(g_SharedMemory, shm::AxisDualMotor, 1, 1);
+    Store(g_SharedMemory, shm::Motor1StepMask, 1, Load(g_SharedMemory, shm::AxisStepMask, 1));
+    Store(g_SharedMemory, shm::Motor2StepMask, 1, kSecondMotor);
+    Store(g_SharedMemory, shm::Motor1HighLimitMask, 1, 1 << kLimitLine);
     Store(g_SharedMemory, shm::InputEnableMask, 1 << kLimitLine);
     Store(g_SharedMemory, shm::HighLimitMask, 1, 1 << kLimitLine);
     Store(g_SharedMemory, shm::HighLimitMaskBase, 1, 1 << kLimitLine);
@@ -138,6 +145,8 @@ TEST_F(JobThreadTest, LimitSwitchStopNamesTheAxisAndSide) {
     ASSERT_GE(texts.size(), 2u);
     EXPECT_EQ(texts[texts.size() - 2], "Aborted - Limit Switch High Y");
     EXPECT_EQ(texts.back(), "Line - 1");
+    EXPECT_EQ(Load(g_SharedMemory, shm::AxisStepMask, 1), (1 << 1) | kSecondMotor);
+    EXPECT_EQ(Load(g_SharedMemory, shm::HighLimitMaskBase, 1), 1 << kLimitLine);
 }
 
 TEST_F(JobThreadTest, QuitDuringTheJobAsksTheViewToClose) {
