@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_gcode.h"
+#include "arc_test_settings.h"
 #include "gcode_fixture.h"
 #include "motion/arc_planner.h"
 #include "motion/feed_rate.h"
@@ -19,12 +19,7 @@ class ArcCommandTest : public GcodeTest {
 protected:
     void SetUp() override {
         GcodeTest::SetUp();
-        g_ArcChordTolerance = 0.0005f;
-        g_ArcSegmentLength = 0.01f;
-        g_ArcSettings[0] = 0.01f;
-        g_ArcSettings[1] = 0.002f;
-        g_CurveFeedLimitMode = 1;
-        g_CurveFeedLimits = {30.0f, 0.0f, 0.05f, 20.0f, 10.0f, 0.0f};
+        arctest::SetArcDefaults();
         g_DistanceMode = 'Z';
         // The arc feed of the plane axes: 600 units per minute.
         for (int axis = 0; axis < 3; ++axis) {

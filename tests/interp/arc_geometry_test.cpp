@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "app/settings_gcode.h"
+#include "arc_test_settings.h"
 #include "app/settings_runtime.h"
 #include "interp/arc_commands.h"
 #include "interp/arc_expansion.h"
@@ -18,10 +19,7 @@ class ArcGeometryTest : public InterpTest {
 protected:
     void SetUp() override {
         InterpTest::SetUp();
-        g_ArcChordTolerance = 0.0005f;
-        g_ArcSegmentLength = 0.01f;
-        g_ArcSettings[0] = 0.01f;
-        g_ArcSettings[1] = 0.002f;
+        arctest::SetArcDefaults();
         g_DistanceMode = 'Z';
     }
 };

@@ -2,7 +2,7 @@
 // the job goes on from the arc's end.
 #include <string>
 
-#include "app/settings_gcode.h"
+#include "interp/arc_test_settings.h"
 #include "interp/state.h"
 #include "motion/axis_positions.h"
 #include "motion/feed_rate.h"
@@ -16,12 +16,7 @@ class ArcJobTest : public JobRunTest {
 protected:
     void SetUp() override {
         JobRunTest::SetUp();
-        g_ArcChordTolerance = 0.0005f;
-        g_ArcSegmentLength = 0.01f;
-        g_ArcSettings[0] = 0.01f;
-        g_ArcSettings[1] = 0.002f;
-        g_CurveFeedLimitMode = 1;
-        g_CurveFeedLimits = {30.0f, 0.0f, 0.05f, 20.0f, 10.0f, 0.0f};
+        arctest::SetArcDefaults();
     }
 };
 
