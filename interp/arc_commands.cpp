@@ -81,6 +81,11 @@ bool CentreWordsFromRadius(int direction) {
     }
     g_MoveTarget[kTargetI] = end.x - centre.x;
     g_MoveTarget[kTargetI + 1] = end.y - centre.y;
+    // Under absolute centre words the planner reads I and J as the centre itself.
+    if (g_ArcCentreMode != 0) {
+        g_MoveTarget[kTargetI] += ProgramPosition(0);
+        g_MoveTarget[kTargetI + 1] += ProgramPosition(1);
+    }
     return true;
 }
 

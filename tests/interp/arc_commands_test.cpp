@@ -181,6 +181,16 @@ TEST_F(ArcCommandTest, RadiusPicksTheShorterOrLongerArc) {
     }
 }
 
+TEST_F(ArcCommandTest, RadiusArcKeepsItsCentreUnderAbsoluteCentreWords) {
+    g_ArcCentreMode = 1;
+    g_WorkOffset[0] = 10.0f;
+    // A quarter clockwise from program (1, 1) to (2, 2) about program (2, 1).
+    ASSERT_EQ(RunLines({"G0 X1 Y1", "G2 X2 Y2 R1"}), 0);
+    EXPECT_NEAR(g_ArcCentre.x, 12.0f, 1e-4f);
+    EXPECT_NEAR(g_ArcCentre.y, 1.0f, 1e-4f);
+    EXPECT_EQ(Chords().size(), 91u);
+}
+
 struct RefusalCase {
     const char* line;
     int error;
