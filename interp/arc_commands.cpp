@@ -75,7 +75,10 @@ bool CentreWordsFromRadius(int direction) {
         end = {Given(x) ? x : ProgramPosition(0), Given(y) ? y : ProgramPosition(1)};
     }
     const PlanePoint centre = ArcCentreFromRadius(position, g_CommandValues[kSlotR], end, direction);
-    if (!Given(centre.x)) {
+    // A whole circle by its radius names no centre: it would silently cut nothing.
+    const bool wholeCircle = Incremental() ? end.x == position.x && end.y == position.y
+                                           : end.x == ProgramPosition(0) && end.y == ProgramPosition(1);
+    if (!Given(centre.x) || wholeCircle) {
         g_LineError = interp::kErrorArcRadius;
         return false;
     }

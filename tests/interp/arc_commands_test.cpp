@@ -201,6 +201,8 @@ TEST_F(ArcCommandTest, RefusedArcsWriteAndMoveNothing) {
         {"G2 X2 Y0 R0.4", 4},      // from (1, 0): 2 x (0.4 + 0.01) < 1
         {"G2 X2 Y0 R0", 4},        // radius 0 reaches nothing
         {"G2 R1", 23},             // no end
+        {"G2 X1 Y0 R1", 4},        // a whole circle by its radius has no one centre
+        {"G91 G3 X0 Y0 R1", 4},
         {"G3 X0 Y1.02 I-1", 4},    // from (1, 0): radii 1 and 1.02 differ by more than 0.01
         {"G93 G2 X0 Y1 I-1 F10", 75},
     };
@@ -208,6 +210,7 @@ TEST_F(ArcCommandTest, RefusedArcsWriteAndMoveNothing) {
         g_AxisPosition[0] = 1.0f;
         g_AxisPosition[1] = 0.0f;
         g_InverseTimeMode = 0;
+        g_DistanceMode = 'Z';
         RewindTempProgram();
         WriteTempLine("untouched");
         EXPECT_EQ(RunLine(c.line), c.error) << c.line;
