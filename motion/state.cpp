@@ -1,6 +1,7 @@
 // Definitions of the motion subsystem's process-wide state.
 #include "motion/state.h"
 
+#include "motion/arc_planner.h"
 #include "motion/axis_positions.h"
 #include "motion/card_link.h"
 #include "motion/dio_boards.h"
@@ -42,5 +43,6 @@ void ResetMotionState() {
     ResetJobLevels();
     ResetMoveTarget();
     ResetMoveExecution();
+    ResetArcPlanner();
     ClearProgrammedFeed();
 }
