@@ -12,6 +12,7 @@
 #include "app/positions.h"
 #include "app/settings.h"
 #include "app/settings_commands.h"
+#include "app/settings_motion.h"
 #include "app/settings_runtime.h"
 #include "interp/motion_mode.h"
 #include "interp/state.h"
@@ -186,6 +187,7 @@ int JobThreadProc(const std::string& jobText) {
     const int error = g_LineError;
     const bool aborted = runFlag < -1;
     const int stopCode = g_SharedMemory != nullptr ? LockedLoad(g_SharedMemory, shm::StopCodeActive) : 0;
+    if (g_SharedMemory != nullptr) LockedStore(g_SharedMemory, shm::LaserPowerOn, 0);
     if (runFlag < 0) ResyncPositions();
     if (aborted) ResetDisplayQueue();
     if (g_CommandLineJob == 0 && !preview) ResetMotionMode();
@@ -208,6 +210,8 @@ int JobThreadProc(const std::string& jobText) {
 
     g_PreviewMode = 0;
     const bool continuousJog = g_JogContinuous.exchange(0) != 0;
+    // A probing or switch move may have left the engine on its slow loop count.
+    if (g_SharedMemory != nullptr) LockedStore(g_SharedMemory, shm::LoopsPerInterrupt, g_LoopsPerInterrupt);
     platform::GetViewPost().Post(view::UM_COMMAND_LINE_LOCK, 0, 0);
     g_DriverLink.ResetEngineState();
     const JobEndFacts facts{runFlag, aborted, error != 0 && !aborted, preview, continuousJog};

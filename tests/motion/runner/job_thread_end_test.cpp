@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/settings_commands.h"
+#include "app/settings_motion.h"
 #include "app/settings_runtime.h"
 #include "interp/state.h"
 #include "job_thread_fixture.h"
@@ -23,7 +24,13 @@ constexpr int kRed = 0x0000FF;
 
 TEST_F(JobThreadTest, NormalEndPostsNoFollowUpAndSavesTheFinalPosition) {
     WriteFile("MAIN.TAP", "G1 X2 Y-1 F600\n");
+    // A slow loop count left behind mid-job, as a probing move leaves it.
+    atPause_ = [] {
+        LockedStore(g_SharedMemory, shm::LoopsPerInterrupt, g_LoopsPerInterrupt - 1);
+        return true;
+    };
     ASSERT_TRUE(RunOnThread("MAIN.TAP"));
+    EXPECT_EQ(LockedLoad(g_SharedMemory, shm::LoopsPerInterrupt), g_LoopsPerInterrupt);
     EXPECT_EQ(FollowUps(), (std::vector<long>{0}));
     EXPECT_EQ(g_JobErrorFlag, 0);
     EXPECT_EQ(g_JobAbortFlag, 0);

@@ -7,12 +7,15 @@
 
 #include "app/positions.h"
 #include "app/settings_commands.h"
+#include "app/settings_motion.h"
 #include "app/settings_runtime.h"
 #include "motion/display_queue.h"
 #include "motion/display_replay.h"
 #include "motion/job_thread.h"
 #include "motion/motion_queue.h"
 #include "motion/state.h"
+#include "motion/shared/controller_access.h"
+#include "motion/shared/shared_fields.h"
 #include "motion/view_messages.h"
 #include "tests/motion/message_lines.h"
 
@@ -38,6 +41,8 @@ void JobThreadTest::SetUp() {
     g_ErrorAbort = 0;
     g_CmdAbortText[0] = g_CmdErrorText[0] = '\0';
     g_AutoRepeat = 0;
+    // The configured loop count is the one the ring machine runs with.
+    g_LoopsPerInterrupt = LockedLoad(g_SharedMemory, shm::LoopsPerInterrupt);
     // Jobs run as the screen's run command starts them: their lines are shown.
     g_SubmitState.submitter = 1;
     // The saver writes only after a load; the test starts from no CNC.POS at all.
