@@ -5,8 +5,10 @@
 #include "motion/axis_positions.h"
 #include "motion/card_link.h"
 #include "motion/dio_boards.h"
+#include "motion/display_replay.h"
 #include "motion/display_state.h"
 #include "motion/job_levels.h"
+#include "motion/job_thread.h"
 #include "motion/motion_queue.h"
 #include "motion/move_execution.h"
 #include "motion/move_target.h"
@@ -44,5 +46,7 @@ void ResetMotionState() {
     ResetMoveTarget();
     ResetMoveExecution();
     ResetArcPlanner();
+    ResetJobThread();
+    ResetDisplayReplay();
     ClearProgrammedFeed();
 }
