@@ -7,15 +7,8 @@
 
 // Work modes ("G54=" is mode 0 to "G60=" mode 6), tool changers, tool sensing, knife,
 // saw and bevel head.
-template <int Mode>
+// The mode is read from the matched key's number.
 void IniWorkMode(MachineIniReader& reader);
-extern template void IniWorkMode<0>(MachineIniReader&);
-extern template void IniWorkMode<1>(MachineIniReader&);
-extern template void IniWorkMode<2>(MachineIniReader&);
-extern template void IniWorkMode<3>(MachineIniReader&);
-extern template void IniWorkMode<4>(MachineIniReader&);
-extern template void IniWorkMode<5>(MachineIniReader&);
-extern template void IniWorkMode<6>(MachineIniReader&);
 void IniAtc1(MachineIniReader& reader);
 void IniAtc2(MachineIniReader& reader);
 void IniG37(MachineIniReader& reader);
@@ -42,16 +35,8 @@ void IniBitmapDir(MachineIniReader& reader);
 void IniHomeDir(MachineIniReader& reader);
 void IniEditor(MachineIniReader& reader);
 void IniBmpEditor(MachineIniReader& reader);
-template <int Key>
+// The key is read from the matched key's number.
 void IniCtrlF(MachineIniReader& reader);
-extern template void IniCtrlF<1>(MachineIniReader&);
-extern template void IniCtrlF<2>(MachineIniReader&);
-extern template void IniCtrlF<3>(MachineIniReader&);
-extern template void IniCtrlF<4>(MachineIniReader&);
-extern template void IniCtrlF<5>(MachineIniReader&);
-extern template void IniCtrlF<6>(MachineIniReader&);
-extern template void IniCtrlF<7>(MachineIniReader&);
-extern template void IniCtrlF<8>(MachineIniReader&);
 void IniNumKp(MachineIniReader& reader);
 void IniAdjTrans(MachineIniReader& reader);
 void IniKbPaEnab(MachineIniReader& reader);

@@ -3,6 +3,7 @@
 //
 // Texts are kept as the file gives them (upper-cased by the reader); the path layer finds
 // the real file when one is opened.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -117,20 +118,12 @@ void IniEditor(MachineIniReader& reader) { CopyIniText(g_EditorProgram, reader.v
 
 void IniBmpEditor(MachineIniReader& reader) { CopyIniText(g_BitmapEditorProgram, reader.value); }
 
-template <int Key>
 void IniCtrlF(MachineIniReader& reader) {
-    static_assert(Key >= 1 && Key <= app::kCtrlFunctionKeyCount);
-    CopyIniText(g_CtrlFunctionKeys[Key - 1], reader.value);
+    // "CTRLF1=" is key 1 to "CTRLF8=" key 8; the table dispatches only those eight keys here.
+    const int key = std::atoi(reader.key->text + 5);
+    CopyIniText(g_CtrlFunctionKeys[key - 1], reader.value);
 }
 
-template void IniCtrlF<1>(MachineIniReader&);
-template void IniCtrlF<2>(MachineIniReader&);
-template void IniCtrlF<3>(MachineIniReader&);
-template void IniCtrlF<4>(MachineIniReader&);
-template void IniCtrlF<5>(MachineIniReader&);
-template void IniCtrlF<6>(MachineIniReader&);
-template void IniCtrlF<7>(MachineIniReader&);
-template void IniCtrlF<8>(MachineIniReader&);
 
 void IniNumKp(MachineIniReader& reader) { g_NumericKeypad = reader.intValue; }
 

@@ -1,5 +1,6 @@
 // Settings keys of the work modes, the tool changers, tool sensing, the tangential knife,
 // the saw and the bevel torch head.
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -54,9 +55,10 @@ void ReadToolChanger(ToolChangerSettings& changer, MachineIniReader& reader) {
 
 }  // namespace
 
-template <int Mode>
 void IniWorkMode(MachineIniReader& reader) {
-    WorkModeSettings& mode = g_WorkModes[Mode];
+    // "G54=" is mode 0 to "G60=" mode 6; the table dispatches only those seven keys here.
+    const int modeIndex = std::atoi(reader.key->text + 1) - 54;
+    WorkModeSettings& mode = g_WorkModes[modeIndex];
     ReadWorkModeOffsets(reader, mode);
     const IniArguments letters(reader, "RHABCOTEM");
     mode.r = letters.Float('R', mode.r);
@@ -69,17 +71,9 @@ void IniWorkMode(MachineIniReader& reader) {
     if (letters.Has('O')) mode.o = DegreesToRadians(letters.Float('O', 0.0f));
     if (letters.Has('T')) {
         mode.kind = letters.Int('T', 0);
-        if (IsRefusedKind(Mode, mode.kind)) reader.Refuse();
+        if (IsRefusedKind(modeIndex, mode.kind)) reader.Refuse();
     }
 }
-
-template void IniWorkMode<0>(MachineIniReader&);
-template void IniWorkMode<1>(MachineIniReader&);
-template void IniWorkMode<2>(MachineIniReader&);
-template void IniWorkMode<3>(MachineIniReader&);
-template void IniWorkMode<4>(MachineIniReader&);
-template void IniWorkMode<5>(MachineIniReader&);
-template void IniWorkMode<6>(MachineIniReader&);
 
 void IniAtc1(MachineIniReader& reader) {
     ReadToolChanger(g_ToolChangers[0], reader);
