@@ -1,0 +1,124 @@
+// The message list's store: the newest 100 lines, one line each, in arrival order.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ui/core/message_list.h"
+
+namespace {
+
+// Replays the store's calls onto a plain list, as a widget would.
+class RecordingDisplay : public MessageListDisplay {
+public:
+    void RemoveOldestLine() override {
+        rows.erase(rows.begin());
+        ++removed;
+    }
+    void AppendLine(int index, const std::string& text, std::uint32_t colour) override {
+        EXPECT_EQ(index, static_cast<int>(rows.size()));
+        rows.push_back(text);
+        colours.push_back(colour);
+        if (onAppend) onAppend();
+    }
+    void ClearLines() override { rows.clear(); }
+
+    std::vector<std::string> rows;
+    std::vector<std::uint32_t> colours;
+    int removed = 0;
+    std::function<void()> onAppend;
+};
+
+class MessageListTest : public testing::Test {
+protected:
+    MessageQueue queue;
+    MessageLines lines;
+    RecordingDisplay display;
+};
+
+TEST_F(MessageListTest, TheHundredAndFirstLineDropsTheOldest) {
+    for (int i = 0; i < 101; ++i) queue.Post("line " + std::to_string(i), static_cast<std::uint32_t>(i));
+    EXPECT_EQ(DrainMessageQueue(queue, lines, &display), 101);
+
+    ASSERT_EQ(lines.Count(), ui::kMessageListLines);
+    EXPECT_EQ(lines.Text(0), "line 1");
+    EXPECT_EQ(lines.Text(99), "line 100");
+    EXPECT_EQ(lines.Colour(0), 1u);
+    EXPECT_EQ(lines.Colour(99), 100u);
+    EXPECT_EQ(display.removed, 1);
+    ASSERT_EQ(display.rows.size(), 100u);
+    EXPECT_EQ(display.rows.front(), "line 1");
+    EXPECT_EQ(display.rows.back(), "line 100");
+}
+
+TEST_F(MessageListTest, TabsAndLineFeedsShowAsBlanks) {
+    lines.Add({"a\tb\nc\r", 0xFF0000}, &display);
+    EXPECT_EQ(lines.Text(0), "a b c\r");
+    EXPECT_EQ(display.rows[0], "a b c\r");
+    EXPECT_EQ(display.colours[0], 0xFF0000u);
+}
+
+TEST_F(MessageListTest, ClearEmptiesSlotsColoursAndTheWidget) {
+    lines.Add({"x", 0x0000FF}, &display);
+    lines.Add({"y", 0x0000FF}, &display);
+    lines.Clear(&display);
+    EXPECT_EQ(lines.Count(), 0);
+    EXPECT_TRUE(display.rows.empty());
+    lines.Add({"z", 0}, &display);
+    EXPECT_EQ(lines.Text(0), "z");
+    EXPECT_EQ(lines.Colour(1), 0u);
+    EXPECT_EQ(lines.Text(1), "");
+}
+
+TEST_F(MessageListTest, ALinePostedDuringTheDrainIsTakenInTheSameDrain) {
+    queue.Post("first", 0);
+    display.onAppend = [this] {
+        if (display.rows.size() == 1) queue.Post("posted while draining", 0);
+    };
+    EXPECT_EQ(DrainMessageQueue(queue, lines, &display), 2);
+    EXPECT_EQ(lines.Text(1), "posted while draining");
+    EXPECT_TRUE(queue.IsEmpty());
+}
+
+TEST_F(MessageListTest, PostersOnSeveralThreadsKeepTheirOwnOrder) {
+    constexpr int kThreads = 4;
+    constexpr int kEach = 25;
+    std::vector<std::thread> posters;
+    for (int t = 0; t < kThreads; ++t) {
+        posters.emplace_back([this, t] {
+            for (int i = 0; i < kEach; ++i) queue.Post(std::to_string(t) + ":" + std::to_string(i), 0);
+        });
+    }
+    for (std::thread& poster : posters) poster.join();
+    EXPECT_EQ(DrainMessageQueue(queue, lines, nullptr), kThreads * kEach);
+
+    std::vector<int> next(kThreads, 0);
+    for (int i = 0; i < lines.Count(); ++i) {
+        const std::string& text = lines.Text(i);
+        const int thread = text[0] - '0';
+        EXPECT_EQ(text.substr(2), std::to_string(next[thread]++));
+    }
+}
+
+TEST_F(MessageListTest, ABurstKeepsTheNewestHundred) {
+    for (int i = 0; i < 10000; ++i) queue.Post(std::to_string(i), 0);
+    DrainMessageQueue(queue, lines, &display);
+    EXPECT_EQ(lines.Text(0), "9900");
+    EXPECT_EQ(lines.Text(99), "9999");
+    EXPECT_EQ(display.rows.size(), 100u);
+    EXPECT_EQ(display.rows.front(), "9900");
+}
+
+TEST(MessageColour, SplitsRedGreenBlueFromTheLowByteUp) {
+    const ui::RgbColour blue = ui::SplitColour(0xFF0000);
+    EXPECT_EQ(blue.red, 0);
+    EXPECT_EQ(blue.blue, 255);
+    const ui::RgbColour mixed = ui::SplitColour(0x123456);
+    EXPECT_EQ(mixed.red, 0x56);
+    EXPECT_EQ(mixed.green, 0x34);
+    EXPECT_EQ(mixed.blue, 0x12);
+}
+
+}  // namespace
