@@ -21,6 +21,16 @@ public:
     void HandlePostedMessage(uint32_t message, intptr_t wParam, intptr_t lParam);
     int PostedMessageCount() const { return m_PostedMessages; }
 
+    // Run, stop, pause and the end of a job (cnc_view_run.cpp). Screen thread only.
+    // Run (32770): resumes a pause, or starts the submitted or command-line text as a job.
+    void RunCommand();
+    // Stop (32773): stop request 1 while a job runs (a follow-up job only once paused).
+    void StopJob();
+    // Pause/Resume (32774): ends a dwell wait, resumes a pause, stops a jog or pauses.
+    void PauseResumeJob();
+    // UM_JOB_ENDED: drops the ended job thread and runs the follow-up lParam names.
+    void OnJobEnded(intptr_t wParam, intptr_t lParam);
+
 private:
     CncDoc& m_Document;
     int m_PostedMessages = 0;
