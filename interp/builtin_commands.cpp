@@ -10,6 +10,7 @@
 #include "interp/motion_commands.h"
 #include "interp/program_flow.h"
 #include "interp/prompt_commands.h"
+#include "machine/job_list_commands.h"
 
 #include <iterator>
 
@@ -66,14 +67,14 @@ constexpr BuiltinCommand kBuiltinCommands[] = {
     {"L47.1", nullptr, kDefer}, {"L48", nullptr, kDefer}, {"L51", nullptr, kDefer},
     {"L53", nullptr, 0}, {"L55", nullptr, 0}, {"L56", nullptr, 0}, {"L57", nullptr, 0},
     {"L58", nullptr, 0}, {"L59", nullptr, 0}, {"L60", nullptr, kDefer},
-    {"L61", nullptr, kDefer}, {"L70", nullptr, 0}, {"L82", nullptr, kSteps},
+    {"L61", nullptr, kDefer}, {"L70", CmdL70, 0}, {"L82", nullptr, kSteps},
     {"L82.1", nullptr, kSteps}, {"L82.2", nullptr, kSteps}, {"L82.3", nullptr, kSteps},
     {"L83", nullptr, kSteps}, {"L90", nullptr, 0}, {"L91", nullptr, 0}, {"L92", nullptr, 0},
     {"L100", nullptr, kDefer}, {"L101", nullptr, 0}, {"L102", nullptr, 0},
     {"L110", nullptr, 0}, {"L111", nullptr, 0}, {"L111.1", nullptr, 0},
     {"L112", nullptr, 0}, {"L113", nullptr, 0}, {"L120", nullptr, 0},
-    {"L201", nullptr, kDefer}, {"L202", nullptr, kDefer}, {"L203", nullptr, kDefer},
-    {"L203.1", nullptr, kDefer}, {"L203.2", nullptr, kDefer}, {"L204", nullptr, kDefer},
+    {"L201", nullptr, kDefer}, {"L202", nullptr, kDefer}, {"L203", CmdL203, kDefer},
+    {"L203.1", CmdL203_1, kDefer}, {"L203.2", CmdL203_2, kDefer}, {"L204", nullptr, kDefer},
     {"L205", nullptr, kDefer}, {"L210", nullptr, 0}, {"L210.1", nullptr, 0},
     {"L211", nullptr, 0}, {"L211.1", nullptr, 0}, {"L212", nullptr, 0},
     {"L213", nullptr, 0}, {"L214", nullptr, 0}, {"L215", nullptr, 0},

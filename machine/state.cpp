@@ -2,9 +2,11 @@
 #include "machine/state.h"
 
 #include "machine/counters.h"
+#include "machine/job_list_commands.h"
 #include "machine/registers.h"
 
 void ResetMachineState() {
     ResetRegisters();
     ResetCounters();
+    ResetJobListCommands();
 }

@@ -16,6 +16,7 @@
 #include "app/settings_runtime.h"
 #include "interp/motion_mode.h"
 #include "interp/state.h"
+#include "machine/job_list_commands.h"
 #include "motion/axis_masks.h"
 #include "motion/card_link.h"
 #include "motion/display_queue.h"
@@ -163,7 +164,10 @@ int ChooseFollowUp(const JobEndFacts& facts) {
         if (g_CmdAbortText[0] != '\0' && !facts.preview) return view::kFollowUpCmdAbort;
         return view::kFollowUpNone;
     }
-    if (g_AutoRepeat != 0 && !jog) return view::kFollowUpAutoRepeat;
+    // A production job puts its own text back into the command line instead.
+    if (g_AutoRepeat != 0 && g_ProductionJob.state == machine::kJobListNone && !jog) {
+        return view::kFollowUpAutoRepeat;
+    }
     if (g_RepeatRequest.load() != 0 && !jog) return view::kFollowUpRepeat;
     return view::kFollowUpNone;
 }
@@ -203,6 +207,8 @@ int JobThreadProc(const std::string& jobText) {
     } else if (error != 0) {
         g_JobErrorFlag = 1;
         ReportMessage(app::kReportError, error, g_LineErrorText, 0);
+    } else {
+        CountNormalJobEnd(!preview, g_CommandLineJob == 0, jobText);
     }
     ResetMotionQueue();
     g_Positions.SaveMachineState();

@@ -56,4 +56,9 @@ struct JobEndFacts {
 };
 int ChooseFollowUp(const JobEndFacts& facts);
 
+// A job that ended without error or stop: the production job's run counted (in a real
+// run), its completion box, its text back into the command line; without a production
+// job, the run of the counted file counted.
+void CountNormalJobEnd(bool realRun, bool fileJob, const std::string& jobText);
+
 void ResetJobThread();

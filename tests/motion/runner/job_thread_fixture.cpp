@@ -33,6 +33,7 @@ void JobThreadTest::SetUp() {
     JobRunTest::SetUp();
     if (HasFatalFailure()) return;
     platform::SetViewPost(&view_);
+    platform::SetOperatorPrompt(&prompt_);
     ResetJobThread();
     AllocDisplayQueue();
     ASSERT_NE(g_DisplayBuffer, nullptr);
@@ -64,6 +65,7 @@ void JobThreadTest::TearDown() {
     g_Positions.ResetToStartState();
     FreeDisplayQueue();
     platform::SetViewPost(nullptr);
+    platform::SetOperatorPrompt(nullptr);
     JobRunTest::TearDown();
 }
 

@@ -31,6 +31,7 @@ protected:
     std::function<bool()> atPause_;
 
     platform::RecordingViewPost view_;
+    platform::RecordingOperatorPrompt prompt_;
 
 private:
     static void TickerPause();
