@@ -1,0 +1,199 @@
+// The corpus rig: the sample machine's settings and macros over the ring-run machine,
+// and a job run to its end with the card clock stepped one interrupt at a time.
+#include "corpus_rig.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "app/app_object.h"
+#include "app/default_settings.h"
+#include "app/machine_ini.h"
+#include "app/messages.h"
+#include "app/settings.h"
+#include "app/settings_axes.h"
+#include "app/settings_motion.h"
+#include "app/settings_runtime.h"
+#include "app/units.h"
+#include "interp/command_table.h"
+#include "interp/macros.h"
+#include "interp/program_flow.h"
+#include "interp/state.h"
+#include "interp/temp_program.h"
+#include "motion/axis_masks.h"
+#include "motion/axis_positions.h"
+#include "motion/card_link.h"
+#include "motion/feed_rate.h"
+#include "motion/job_levels.h"
+#include "motion/job_mode.h"
+#include "motion/job_runner.h"
+#include "motion/motion_queue.h"
+#include "motion/segment_positions.h"
+#include "motion/shared/controller_access.h"
+#include "motion/shared/shared_fields.h"
+#include "motion/soft_limits.h"
+#include "motion/state.h"
+
+namespace corpustest {
+namespace {
+
+constexpr char kSampleFolder[] = MORVEX_SOURCE_DIR "/examples/machine";
+constexpr char kCorpusFolder[] = MORVEX_SOURCE_DIR "/../shared/corpus";
+constexpr const char* kSampleFiles[] = {"MORVEX.INI", "CNC.MAC", "SPIN.MAC"};
+// The runner reads a line only with this many records free.
+constexpr int kFreeRecordsForLine = 17;
+constexpr double kCardSecondsBudget = 100'000.0;
+constexpr auto kWallBudget = std::chrono::minutes(2);
+// Card time of an idle interrupt when the card reports no period.
+constexpr std::int64_t kIdlePeriodCounts = cardsim::kTickClockHz / 1000;
+
+CorpusRunTest* g_rig = nullptr;
+
+void CopyInto(const std::string& from, const std::string& folder) {
+    const std::filesystem::path source(from);
+    std::filesystem::copy_file(source, std::filesystem::path(folder) / source.filename(),
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+// The writer found the ring full inside one line: the engine frees room as card time
+// passes.
+void PauseRigForRoom() {
+    if (g_rig != nullptr) g_rig->AdvanceOneInterrupt();
+}
+
+// Each axis's rapid and normal feed from the settings, as start-up sets them.
+void SetAxisVelocities() {
+    for (int axis = 0; axis < e2etest::kAxes; ++axis) {
+        char mask[motion::kFeedMaskLength + 1];
+        std::fill(mask, mask + motion::kFeedMaskLength, ' ');
+        mask[motion::kFeedMaskLength] = '\0';
+        mask[axis] = '1';
+        SetFeedRate(mask, g_AxisVelocity[axis], motion::kFeedRapid);
+        SetFeedRate(mask, g_AxisDefaultFeed[axis], motion::kFeedNormal);
+    }
+}
+
+// No fences: the jobs carry no work offsets for the sample machine's table.
+void OpenSoftLimits() {
+    float low[motion::kLimitAxes];
+    float high[motion::kLimitAxes];
+    std::fill(low, low + motion::kLimitAxes, 1e8f);
+    std::fill(high, high + motion::kLimitAxes, 1e8f);
+    SetSoftLimitLow(low);
+    SetSoftLimitHigh(high);
+    EnableSoftLimits(0);
+}
+
+}  // namespace
+
+std::string CorpusFile(const std::string& group, const std::string& name) {
+    const std::string path = std::string(kCorpusFolder) + "/" + group + "/" + name;
+    return std::filesystem::exists(path) ? path : std::string();
+}
+
+void CorpusRunTest::SetUp() {
+    RingRunTest::SetUp();
+    if (HasFatalFailure()) return;
+    LoadDefaultMessages(GetApp());
+    ResetInterpState();
+    ResetJobLevels();
+    ResetJobMode();
+    ResetJobRunner();
+    ResetProgramFlow();
+    for (const char* name : kSampleFiles) {
+        const std::string source = std::string(kSampleFolder) + "/" + name;
+        if (std::filesystem::exists(source)) CopyInto(source, folder_.Path());
+    }
+    std::snprintf(g_ProgramFolder, sizeof g_ProgramFolder, "%s", folder_.Path().c_str());
+    g_WorkFolder[0] = '\0';
+    std::snprintf(g_AxisLetters, sizeof g_AxisLetters, "%-8s", "XYZ");
+    for (int axis = 0; axis < app::kMaxAxes; ++axis) {
+        g_ScaleFactor[axis] = 1.0f;
+        g_CornerFactorBase[axis] = 1.0f;
+    }
+    g_DistanceMode = app::kDistanceAbsolute;
+    g_MaxTargetValue = 99999.0f;
+    g_RapidScale = 1.0f;
+
+    SetDefaultSettings();
+    SetDefaultAxisParameters();
+    LoadMachineIni((folder_.Path() + "/" + app::kMachineIniFile).c_str());
+    // The ring the fixture brought up, on a card that is there.
+    g_MotionQueueLength = e2etest::kRingRecords;
+    Store(g_SharedMemory, shm::MotionQueueLength, e2etest::kRingRecords);
+    Store(g_SharedMemory, shm::DemoMode, 0);
+    OpenSoftLimits();
+    SetAxisVelocities();
+    ASSERT_EQ(RegisterBuiltinCommands(), 1);
+    LoadMacroFile();
+    ASSERT_NE(OpenTempProgram(), nullptr);
+    g_rig = this;
+    g_MotionQueuePause = PauseRigForRoom;
+}
+
+void CorpusRunTest::TearDown() {
+    g_rig = nullptr;
+    CloseJobStreams();
+    CloseTempProgram();
+    ResetInterpState();
+    RingRunTest::TearDown();
+}
+
+void CorpusRunTest::WriteFile(const std::string& name, const std::string& text) {
+    std::ofstream(folder_.Path() + "/" + name, std::ios::binary) << text;
+}
+
+void CorpusRunTest::AdvanceOneInterrupt() {
+    const cardsim::SimCardState state = card_->State();
+    const std::int64_t period = state.period == 0 ? 65536 : state.period;
+    const std::int64_t ticks = std::max<unsigned>(state.stepsPerInterrupt, 1);
+    card_->AdvanceTicks(std::clamp<std::int64_t>(period * ticks, 1, kIdlePeriodCounts * ticks));
+    while (card_->PendingInterrupts() != 0) {
+        card_->WaitForInterrupt(std::chrono::nanoseconds(0));
+        g_DriverLink.SimulateInterrupt();
+    }
+}
+
+CorpusResult CorpusRunTest::RunCorpusJob(const std::string& path) {
+    CopyInto(path, folder_.Path());
+    return RunJobText(std::filesystem::path(path).filename().string());
+}
+
+CorpusResult CorpusRunTest::RunJobText(const std::string& jobText) {
+    CorpusResult result;
+    const auto wallEnd = std::chrono::steady_clock::now() + kWallBudget;
+    const double startSeconds = static_cast<double>(card_->NowPs()) / cardsim::kPsPerSecond;
+    const auto outOfTime = [&] {
+        const double seconds = static_cast<double>(card_->NowPs()) / cardsim::kPsPerSecond - startSeconds;
+        return seconds > kCardSecondsBudget || std::chrono::steady_clock::now() > wallEnd;
+    };
+    g_LineError = 0;
+    for (;;) {
+        if (RunJobStep(jobText.c_str()) == -1) break;
+        const bool waiting = MotionQueueFull(kFreeRecordsForLine) || Load(g_SharedMemory, shm::DeferredState) != 0;
+        if (waiting) AdvanceOneInterrupt();
+        if (outOfTime()) {
+            ADD_FAILURE() << "the job never ended; line " << g_LineCounter;
+            return result;
+        }
+    }
+    result.error = g_LineError;
+    result.errorText = g_LineErrorText;
+    result.line = g_LineCounter;
+    while (!(GetQueueRunFlag() < 0 && card_->State().fifoFill == 0) && !outOfTime()) AdvanceOneInterrupt();
+    result.drained = GetQueueRunFlag() < 0 && card_->State().fifoFill == 0;
+    CloseJobStreams();
+    result.currentUnit = g_CurrentUnit;
+    for (int axis = 0; axis < e2etest::kAxes; ++axis) {
+        const double stepsPerUnit = g_StepsPerUnit[axis];
+        result.position[axis] = g_AxisPosition[axis];
+        result.cardPosition[axis] = Load(g_SharedMemory, shm::AxisPosition, axis) / stepsPerUnit;
+        result.stepLength[axis] = 1.0 / stepsPerUnit;
+    }
+    result.cardSeconds = static_cast<double>(card_->NowPs()) / cardsim::kPsPerSecond - startSeconds;
+    return result;
+}
+
+}  // namespace corpustest

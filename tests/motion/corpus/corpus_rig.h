@@ -1,0 +1,60 @@
+// The corpus rig: a job file written by others run on the sample machine, line by line
+// through the job runner onto the real engine on the simulated card, to its end.
+//
+// The rig loads the sample program folder's MORVEX.INI and CNC.MAC (copied into a
+// temporary program folder), so a job runs with the macros and settings the sample
+// machine ships with. Only the soft limits are widened, because the jobs come without
+// work offsets for that machine's table. The card clock runs by hand, one interrupt's
+// worth of ticks at a time, and only while the job waits for the machine, so a long job
+// costs time in proportion to its steps, not to its card time.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "../e2e/ring_run_fixture.h"
+#include "platform/temp_folder.h"
+
+namespace corpustest {
+
+// How a job ended and where the machine stood.
+struct CorpusResult {
+    int error = -1;         // g_LineError when the job ended; 0 ran to its end
+    std::string errorText;  // g_LineErrorText with it
+    int line = 0;           // the line counter when the job ended
+    // The planner's end position, in the units in force at the end (the program's).
+    std::array<double, e2etest::kAxes> position{};
+    // The position the engine counted in steps, in the same units; within one step of
+    // the planner's, which truncates its targets to whole steps.
+    std::array<double, e2etest::kAxes> cardPosition{};
+    // The length of one step of each axis in those units.
+    std::array<double, e2etest::kAxes> stepLength{};
+    int currentUnit = 0;    // g_CurrentUnit at the end
+    double cardSeconds = 0.0;
+    bool drained = false;   // the run ended and the card executed every tick it was sent
+};
+
+// The full path of a file of the shared corpus (`group` "gcode", "gcode-extra", ...),
+// or an empty text when the corpus is not on this machine.
+std::string CorpusFile(const std::string& group, const std::string& name);
+
+class CorpusRunTest : public e2etest::RingRunTest {
+public:
+    // One interrupt's worth of card time; every interrupt it raised is served.
+    void AdvanceOneInterrupt();
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Copies the job file into the program folder and runs it to its end.
+    CorpusResult RunCorpusJob(const std::string& path);
+    // Runs a job already in the program folder (or a command line).
+    CorpusResult RunJobText(const std::string& jobText);
+    // Writes `text` as the file `name` under the program folder.
+    void WriteFile(const std::string& name, const std::string& text);
+
+    testing_support::TempFolder folder_;
+};
+
+}  // namespace corpustest
