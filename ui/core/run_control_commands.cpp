@@ -1,0 +1,111 @@
+// Run, Stop and Pause/Resume on the real machine state.
+#include "ui/core/run_control_commands.h"
+
+#include "app/machine_busy.h"
+#include "app/messages.h"
+#include "motion/job_thread.h"
+#include "motion/motion_queue.h"
+#include "motion/run_control.h"
+#include "motion/state.h"
+#include "ui/core/run_control_rules.h"
+
+namespace uicore {
+
+int g_ViewJobsRunning = 0;
+
+namespace {
+
+constexpr int kErrorLineTooLong = 2;
+constexpr int kErrorNotImplemented = 31;
+constexpr int kNoticePausing = 65;
+constexpr int kNoticeContinuing = 66;
+constexpr int kNoticeContinueDisabled = 70;
+
+void ReportError(int code) { ReportMessage(app::kReportError, code, nullptr, 0); }
+void ReportNotice(int code) { ReportMessage(app::kReportNotice, code, nullptr, 0); }
+
+// No input function holds a pause until the machine's inputs are configurable.
+bool AnyPauseInputHeld() { return false; }
+
+bool JogActive() { return g_JogContinuous.load() != 0; }
+
+}  // namespace
+
+void StartViewJob(const std::string& text, bool followUp) {
+    g_FollowUpJob = followUp ? 1 : 0;
+    ++g_ViewJobsRunning;
+    StartJobThread(text);
+}
+
+void RunCommand(RunControlScreen& screen) {
+    switch (DecideRun(IsPaused(), GetQueueRunFlag(), g_PreviewMode.load())) {
+        case RunDecision::Resume:
+            PauseResumeJob(screen);
+            return;
+        case RunDecision::Ignore:
+            return;
+        case RunDecision::TakeText:
+            break;
+    }
+    g_PreviewMode = StartedPreviewMode(g_PreviewMode.load());
+    const std::string text = screen.TakeRunText();
+    switch (ClassifyRunText(text)) {
+        case RunText::Job:
+            StartViewJob(text, false);
+            return;
+        case RunText::TooLong:
+            ReportError(kErrorLineTooLong);
+            break;
+        case RunText::ImportDxf:
+        case RunText::ImportHpgl:
+            // The drawing import dialogs are not part of the screen yet.
+            ReportError(kErrorNotImplemented);
+            break;
+        case RunText::Empty:
+            break;
+    }
+    g_PreviewMode = 0;
+}
+
+void StopJob() {
+    if (ShouldRequestStop(IsMachineBusy(), JogActive(), g_FollowUpJob.load() != 0, IsPaused())) {
+        RequestStop(1);
+    }
+}
+
+// The engine's state is read in the order the decision needs it: IsPaused also puts
+// the pause outputs on once the engine has come to rest.
+void PauseResumeJob(RunControlScreen& screen) {
+    PauseFacts facts;
+    facts.busy = IsMachineBusy();
+    if (!facts.busy) return;
+    facts.inputWaiting = IsInputWaiting();
+    facts.dwellWaiting = IsDwellWaiting();
+    facts.paused = !facts.inputWaiting && !facts.dwellWaiting && IsPaused();
+    facts.pauseInputOn = facts.paused && AnyPauseInputHeld();
+    facts.jogActive = JogActive();
+    switch (DecidePause(facts)) {
+        case PauseDecision::Ignore:
+            break;
+        case PauseDecision::CancelWait:
+            ClearRunState();
+            break;
+        case PauseDecision::StayPaused:
+            ReportNotice(kNoticeContinueDisabled);
+            break;
+        case PauseDecision::Resume:
+            ReportNotice(kNoticeContinuing);
+            ResumeFromPause();
+            break;
+        case PauseDecision::StopJog:
+            screen.StopAllJogs();
+            break;
+        case PauseDecision::RequestPause:
+            if (RequestPause()) ReportNotice(kNoticePausing);
+            break;
+    }
+}
+
+void ResetRunControlCommands() { g_ViewJobsRunning = 0; }
+
+}  // namespace uicore

@@ -1,0 +1,43 @@
+// The view's Run, Stop and Pause/Resume commands and the jobs it starts, over the real
+// run control, job thread and message list; the screen supplies only what a window has
+// (the command line, jogs, the main window).
+//
+// Every function runs on the screen's thread.
+#pragma once
+
+#include <string>
+
+namespace uicore {
+
+// What the run and job-end handlers need from the screen.
+class RunControlScreen {
+public:
+    virtual ~RunControlScreen() = default;
+    // The text Run starts: the submitted direct text when one waits (its flag cleared),
+    // else the command line's text, which is cleared.
+    virtual std::string TakeRunText() = 0;
+    virtual void SetCommandText(const std::string& text) = 0;
+    // UM_JOG_STOP for every axis, handled before this returns.
+    virtual void StopAllJogs() = 0;
+    virtual bool AnyJogAxisHeld() const = 0;
+    virtual void RestartContinuousJog() = 0;
+    // Closes the main window as the Exit command does, once the caller has returned.
+    virtual void CloseMainWindow() = 0;
+    // A command for the main window, queued behind the current handler.
+    virtual void PostMainCommand(int commandId) = 0;
+};
+
+// Jobs the view started whose UM_JOB_ENDED has not been handled yet.
+extern int g_ViewJobsRunning;
+
+void RunCommand(RunControlScreen& screen);
+void StopJob();
+void PauseResumeJob(RunControlScreen& screen);
+
+// Starts `text` on the job thread; a follow-up (CMDERROR=, CMDABORT=) is marked so Stop
+// spares it until it is paused and its own end asks for no further follow-up.
+void StartViewJob(const std::string& text, bool followUp);
+
+void ResetRunControlCommands();
+
+}  // namespace uicore

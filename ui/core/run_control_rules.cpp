@@ -1,0 +1,47 @@
+// The Run, Stop and Pause/Resume decisions.
+#include "ui/core/run_control_rules.h"
+
+namespace uicore {
+
+namespace {
+constexpr int kSimulateChosen = 1;
+constexpr int kViewChosen = 2;
+constexpr int kSimulating = 3;
+constexpr int kViewing = 4;
+}  // namespace
+
+RunDecision DecideRun(bool paused, int queueRunFlag, int previewMode) {
+    if (paused) return RunDecision::Resume;
+    if (queueRunFlag != 0 || previewMode == kSimulating || previewMode == kViewing) {
+        return RunDecision::Ignore;
+    }
+    return RunDecision::TakeText;
+}
+
+int StartedPreviewMode(int previewMode) {
+    if (previewMode == kSimulateChosen) return kSimulating;
+    if (previewMode == kViewChosen) return kViewing;
+    return previewMode;
+}
+
+RunText ClassifyRunText(std::string_view text) {
+    if (text.empty()) return RunText::Empty;
+    if (text.size() > static_cast<size_t>(kMaxRunTextLength)) return RunText::TooLong;
+    if (text.find(".DXF") != std::string_view::npos) return RunText::ImportDxf;
+    if (text.find(".PLT") != std::string_view::npos) return RunText::ImportHpgl;
+    return RunText::Job;
+}
+
+bool ShouldRequestStop(bool busy, bool jogActive, bool followUpJob, bool paused) {
+    return busy && !jogActive && (!followUpJob || paused);
+}
+
+PauseDecision DecidePause(const PauseFacts& facts) {
+    if (!facts.busy || facts.inputWaiting) return PauseDecision::Ignore;
+    if (facts.dwellWaiting) return PauseDecision::CancelWait;
+    if (facts.paused) return facts.pauseInputOn ? PauseDecision::StayPaused : PauseDecision::Resume;
+    if (facts.jogActive) return PauseDecision::StopJog;
+    return PauseDecision::RequestPause;
+}
+
+}  // namespace uicore
