@@ -20,9 +20,7 @@
 namespace runnertest {
 namespace {
 
-constexpr int kRed = 0x0000FF;
-
-TEST_F(JobThreadTest, NormalEndPostsNoFollowUpAndSavesTheFinalPosition) {
+TEST_P(JobThreadMachineTest, NormalEndPostsNoFollowUpReportsNothingAndSavesTheFinalPosition) {
     WriteFile("MAIN.TAP", "G1 X2 Y-1 F600\n");
     // A slow loop count left behind mid-job, as a probing move leaves it.
     atPause_ = [] {
@@ -35,6 +33,10 @@ TEST_F(JobThreadTest, NormalEndPostsNoFollowUpAndSavesTheFinalPosition) {
     EXPECT_EQ(g_JobErrorFlag, 0);
     EXPECT_EQ(g_JobAbortFlag, 0);
     EXPECT_EQ(g_JobThreadAlive, 0);
+    // Demo mode moved the machine without a card.
+    EXPECT_EQ(card_->State().lines[0].pulses > 0, GetParam() == Machine::kCard);
+    // The job's start and its line; nothing about its end.
+    EXPECT_EQ(DrainLines(), (std::vector<std::string>{Reported(575, "MAIN.TAP"), "G1 X2 Y-1 F600|000000"}));
     EXPECT_NE(ReadFile("CNC.POS").find("POS=X2.000000Y-1.000000Z0.000000"), std::string::npos)
         << ReadFile("CNC.POS");
 }
@@ -46,7 +48,7 @@ struct RepeatCase {
     long followUp;
 };
 
-TEST_F(JobThreadTest, NormalEndAsksForAutoRepeatBeforeTheRepeatRequest) {
+TEST_P(JobThreadMachineTest, AutoRepeatEndAsksForAutoRepeatBeforeTheRepeatRequest) {
     const RepeatCase cases[] = {
         {"auto repeat", 1, 0, 3},
         {"repeat request", 0, 1, 4},
@@ -59,6 +61,7 @@ TEST_F(JobThreadTest, NormalEndAsksForAutoRepeatBeforeTheRepeatRequest) {
         g_RepeatRequest = c.repeatRequest;
         ASSERT_TRUE(RunOnThread("MAIN.TAP", ++ends)) << c.name;
         EXPECT_EQ(FollowUps().back(), c.followUp) << c.name;
+        EXPECT_EQ(DrainLines(), (std::vector<std::string>{Reported(575, "MAIN.TAP"), "G4 X0.01|000000"})) << c.name;
     }
 }
 
@@ -71,7 +74,7 @@ struct ErrorCase {
     long followUp;
 };
 
-TEST_F(JobThreadTest, LineErrorIsReportedAndPicksTheErrorFollowUp) {
+TEST_P(JobThreadMachineTest, ErrorEndIsReportedInRedAndPicksTheErrorFollowUp) {
     const ErrorCase cases[] = {
         {"no error abort", 0, "ERR.TAP", "ABT.TAP", 0, 0},
         {"error command", 1, "ERR.TAP", "ABT.TAP", 0, 1},
@@ -88,16 +91,20 @@ TEST_F(JobThreadTest, LineErrorIsReportedAndPicksTheErrorFollowUp) {
         ASSERT_TRUE(RunOnThread("MAIN.TAP", ++ends)) << c.name;
         EXPECT_EQ(FollowUps().back(), c.followUp) << c.name;
         EXPECT_EQ(g_JobErrorFlag, 1) << c.name;
-        const std::vector<CCmdDisplayMsg> lines = DrainMessages();
+        EXPECT_EQ(g_JobAbortFlag, 0) << c.name;
+        const std::vector<std::string> lines = DrainLines();
         ASSERT_FALSE(lines.empty()) << c.name;
-        EXPECT_EQ(lines.back().text.rfind("File Not Found - NONE.TAP", 0), 0u) << lines.back().text;
-        EXPECT_EQ(lines.back().colour, static_cast<uint32_t>(kRed)) << c.name;
+        // The name comes as the call gave it, blanks and all.
+        const std::string expected = Reported(1, "NONE.TAP");
+        const std::string& last = lines.back();
+        EXPECT_EQ(last.rfind(expected.substr(0, expected.size() - 7), 0), 0u) << last;
+        EXPECT_EQ(last.substr(last.size() - 7), "|0000FF") << "red";
     }
     // The moves before the error ran; the one after it never did.
     EXPECT_NE(ReadFile("CNC.POS").find("POS=X1.000000"), std::string::npos);
 }
 
-TEST_F(JobThreadTest, OperatorStopReportsTheAbortWithTheLineAndAsksForTheAbortCommand) {
+TEST_P(JobThreadMachineTest, AbortByTheOperatorReportsTheStopWithTheLineAndAsksForTheAbortCommand) {
     std::snprintf(g_CmdAbortText, sizeof g_CmdAbortText, "%s", "ABT.TAP");
     WriteFile("MAIN.TAP", "G1 X0.5 F600\nG1 X50\nG1 X0\n");
     // Stopped once the screen shows the long second move running.
@@ -111,12 +118,9 @@ TEST_F(JobThreadTest, OperatorStopReportsTheAbortWithTheLineAndAsksForTheAbortCo
     ASSERT_TRUE(RunOnThread("MAIN.TAP"));
     EXPECT_EQ(FollowUps(), (std::vector<long>{2}));
     EXPECT_EQ(g_JobAbortFlag, 1);
-    std::vector<std::string> texts;
-    for (const CCmdDisplayMsg& line : DrainMessages()) texts.push_back(line.text);
-    ASSERT_GE(texts.size(), 2u);
-    EXPECT_EQ(texts[texts.size() - 2], "Aborted - Aborted By User");
     EXPECT_EQ(shownAtStop, 2);
-    EXPECT_EQ(texts.back(), "Line - 2");
+    EXPECT_EQ(DrainLines(), (std::vector<std::string>{Reported(575, "MAIN.TAP"), "G1 X0.5 F600|000000",
+                                                       "G1 X50|000000", Reported(532), Reported(537, "2")}));
     // The saved position is where the stop left the machine: at least at the first
     // move's end, short of the second's.
     const std::string state = ReadFile("CNC.POS");
@@ -156,7 +160,7 @@ TEST_F(JobThreadTest, LimitSwitchStopNamesTheAxisAndSideAndRestoresBothMotors) {
     EXPECT_EQ(Load(g_SharedMemory, shm::HighLimitMaskBase, 1), 1 << kLimitLine);
 }
 
-TEST_F(JobThreadTest, QuitDuringTheJobAsksTheViewToClose) {
+TEST_P(JobThreadMachineTest, QuitDuringTheJobAsksTheViewToClose) {
     WriteFile("MAIN.TAP", "G1 X1 F600\nG1 X0\n");
     atPause_ = [] {
         g_QuitDuringJob = 1;
@@ -164,9 +168,11 @@ TEST_F(JobThreadTest, QuitDuringTheJobAsksTheViewToClose) {
     };
     ASSERT_TRUE(RunOnThread("MAIN.TAP"));
     EXPECT_EQ(FollowUps(), (std::vector<long>{-1}));
+    EXPECT_EQ(DrainLines().size(), 3u) << "the start and two lines; nothing about the end";
+    EXPECT_NE(ReadFile("CNC.POS").find("POS=X0.000000"), std::string::npos);
 }
 
-TEST_F(JobThreadTest, ClosingWhileTheJobRunsEndsTheThread) {
+TEST_P(JobThreadMachineTest, ClosingWhileTheJobRunsEndsTheThread) {
     // A move of minutes: only the close ends it.
     WriteFile("MAIN.TAP", "G1 X500 F60\n");
     atPause_ = [] {
@@ -179,7 +185,6 @@ TEST_F(JobThreadTest, ClosingWhileTheJobRunsEndsTheThread) {
     EXPECT_EQ(FollowUps(), (std::vector<long>{-1}));
     EXPECT_EQ(g_JobThreadAlive, 0);
 }
-
 
 TEST_F(JobThreadTest, SimulatePassReportsCompletionAndAsksForTheResultPage) {
     WriteFile("MAIN.TAP", "G1 X2 F600\nG1 X0\n");
@@ -205,6 +210,9 @@ TEST_F(JobThreadTest, EndedContinuousJogAsksForTheJogEndAndClearsTheJogFlag) {
     EXPECT_EQ(FollowUps(), (std::vector<long>{5}));
     EXPECT_EQ(g_JogContinuous.load(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Machines, JobThreadMachineTest, ::testing::Values(Machine::kCard, Machine::kDemo),
+                         MachineName);
 
 }  // namespace
 }  // namespace runnertest

@@ -2,13 +2,16 @@
 #include "job_thread_fixture.h"
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "app/app_object.h"
 #include "app/positions.h"
 #include "app/settings_commands.h"
 #include "app/settings_motion.h"
 #include "app/settings_runtime.h"
+#include "motion/card_link.h"
 #include "motion/display_queue.h"
 #include "motion/display_replay.h"
 #include "motion/job_thread.h"
@@ -69,12 +72,27 @@ void JobThreadTest::TearDown() {
     JobRunTest::TearDown();
 }
 
+void JobThreadTest::EnterDemoMode() {
+    Store(g_SharedMemory, shm::DemoMode, 1);
+    ASSERT_EQ(g_DriverLink.SetupCardRegisters(), 1);
+    ASSERT_EQ(g_DriverLink.SetupPortAddresses(), 1);
+    ASSERT_EQ(g_DriverLink.StartDemoMode(), 1);
+    g_LoopsPerInterrupt = app::kDemoLoopsPerInterrupt;
+    LockedStore(g_SharedMemory, shm::LoopsPerInterrupt, g_LoopsPerInterrupt);
+    demo_ = true;
+}
+
 // The ticker of the test, at every wait of the job thread and of the ring writers: one
-// slice of card time and one replay call, as the view's timer would replay.
+// slice of card time (in demo mode one message 10) and one replay call, as the view's
+// timer would replay.
 void JobThreadTest::TickerPause() {
     JobThreadTest* self = g_fixture;
     if (self->atPause_ && self->atPause_()) self->atPause_ = nullptr;
-    g_ringPause();
+    if (self->demo_) {
+        g_DriverLink.SimulateInterrupt();
+    } else {
+        g_ringPause();
+    }
     ReplayDisplayRecords(nullptr);
 }
 
@@ -99,6 +117,37 @@ std::vector<long> JobThreadTest::FollowUps() const {
 }
 
 std::vector<CCmdDisplayMsg> JobThreadTest::DrainMessages() { return DrainMessageLines(); }
+
+namespace {
+
+std::string Shown(const std::string& text, uint32_t colour) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "|%06X", static_cast<unsigned>(colour));
+    return text + hex;
+}
+
+}  // namespace
+
+std::vector<std::string> JobThreadTest::DrainLines() {
+    std::vector<std::string> lines;
+    for (const CCmdDisplayMsg& line : DrainMessageLines()) lines.push_back(Shown(line.text, line.colour));
+    return lines;
+}
+
+std::string JobThreadTest::Reported(int number, const std::string& text) {
+    const MessageTableEntry& entry = GetApp().m_MessageTable[number];
+    return Shown(entry.text + text, static_cast<uint32_t>(entry.colour));
+}
+
+void JobThreadMachineTest::SetUp() {
+    JobThreadTest::SetUp();
+    if (HasFatalFailure()) return;
+    if (GetParam() == Machine::kDemo) EnterDemoMode();
+}
+
+std::string MachineName(const ::testing::TestParamInfo<Machine>& info) {
+    return info.param == Machine::kDemo ? "Demo" : "Card";
+}
 
 std::string JobThreadTest::ReadFile(const std::string& name) const {
     std::ifstream in(folder_.Path() + "/" + name, std::ios::binary);

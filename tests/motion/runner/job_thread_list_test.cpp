@@ -24,7 +24,7 @@ struct ListCase {
     size_t boxAfterRun;
 };
 
-class JobListTest : public JobThreadTest {
+class JobListTest : public JobThreadMachineTest {
 protected:
     size_t ends_ = 0;
 
@@ -41,7 +41,7 @@ protected:
     }
 };
 
-TEST_F(JobListTest, JobStartedFromTheListCountsItsPartsAndShowsTheCompletionBox) {
+TEST_P(JobListTest, JobStartedFromTheListCountsItsPartsAndShowsTheCompletionBox) {
     const ListCase cases[] = {
         {"one side per set", "L203 PART.TAP T4 C2 S1", {2, 4}, 2},
         {"two sides per set", "L203 PART.TAP T4 C2 S2", {0, 2, 2, 4}, 4},
@@ -77,7 +77,7 @@ TEST_F(JobListTest, JobStartedFromTheListCountsItsPartsAndShowsTheCompletionBox)
     }
 }
 
-TEST_F(JobListTest, RunAfterTheTotalIsReachedCountsNothingMore) {
+TEST_P(JobListTest, RunAfterTheTotalIsReachedCountsNothingMore) {
     WriteFile("PART.TAP", "G1 X1 F600\n");
     ASSERT_TRUE(RunOnThread("L203 PART.TAP T2 C2 S1", ++ends_));
     RunFromTheList("PART.TAP");
@@ -87,7 +87,7 @@ TEST_F(JobListTest, RunAfterTheTotalIsReachedCountsNothingMore) {
     EXPECT_EQ(prompt_.Boxes().size(), 1u);
 }
 
-TEST_F(JobListTest, BadDefinitionsEndTheLineAndLeaveNoList) {
+TEST_P(JobListTest, BadDefinitionsEndTheLineAndLeaveNoList) {
     const char* lines[] = {"L203 PART.TAP T10 C0 S1", "L203 PART.TAP T10 C2 S3", "L203 PART.TAP T10 C2"};
     for (const char* line : lines) {
         ASSERT_TRUE(RunOnThread(line, ++ends_)) << line;
@@ -106,7 +106,7 @@ TEST_F(JobListTest, BadDefinitionsEndTheLineAndLeaveNoList) {
     EXPECT_EQ(TextPosts(), textsBefore);
 }
 
-TEST_F(JobListTest, JobCountCountsRunsOfTheNamedFileOnly) {
+TEST_P(JobListTest, JobCountCountsRunsOfTheNamedFileOnly) {
     WriteFile("PART.TAP", "G1 X1 F600\n");
     WriteFile("OTHER.TAP", "G1 X0 F600\n");
     ASSERT_TRUE(RunOnThread("L203.1 part.tap", ++ends_));
@@ -122,13 +122,15 @@ TEST_F(JobListTest, JobCountCountsRunsOfTheNamedFileOnly) {
     EXPECT_EQ(g_JobCount.count, 13);
 }
 
-TEST_F(JobListTest, L70SwitchesAutoRepeatOnForTheJobsEnd) {
+TEST_P(JobListTest, L70SwitchesAutoRepeatOnForTheJobsEnd) {
     WriteFile("MAIN.TAP", "G1 X1 F600\nL70\n");
     ASSERT_TRUE(RunOnThread("MAIN.TAP", ++ends_));
     EXPECT_EQ(g_AutoRepeat, 1);
     EXPECT_EQ(g_AutoRepeatSecond, 1);
     EXPECT_EQ(FollowUps().back(), view::kFollowUpAutoRepeat);
 }
+
+INSTANTIATE_TEST_SUITE_P(Machines, JobListTest, ::testing::Values(Machine::kCard, Machine::kDemo), MachineName);
 
 }  // namespace
 }  // namespace runnertest
