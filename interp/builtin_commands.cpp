@@ -11,6 +11,8 @@
 #include "interp/program_flow.h"
 #include "interp/prompt_commands.h"
 #include "machine/job_list_commands.h"
+#include "machine/distance_commands.h"
+#include "machine/output_commands.h"
 
 #include <iterator>
 
@@ -37,7 +39,7 @@ constexpr BuiltinCommand kBuiltinCommands[] = {
     {"G92.3", nullptr, 0}, {"G92.4", nullptr, 0}, {"G93", CmdG93, 0}, {"G94", CmdG94, 0},
     {"G95", CmdG95, 0},
     // M codes.
-    {"M11", nullptr, 0}, {"M12", nullptr, 0}, {"M13", nullptr, 0}, {"M14", nullptr, 0},
+    {"M11", CmdM11, 0}, {"M12", CmdM12, 0}, {"M13", CmdM13, 0}, {"M14", CmdM14, 0},
     {"M17", nullptr, 0}, {"M17.1", nullptr, 0}, {"M17.2", nullptr, kDefer},
     {"M17.3", nullptr, 0}, {"M17.4", nullptr, 0}, {"M18", nullptr, 0},
     {"M18.1", nullptr, 0}, {"M18.2", nullptr, kDefer}, {"M18.3", nullptr, 0},
@@ -69,7 +71,7 @@ constexpr BuiltinCommand kBuiltinCommands[] = {
     {"L58", nullptr, 0}, {"L59", nullptr, 0}, {"L60", nullptr, kDefer},
     {"L61", nullptr, kDefer}, {"L70", CmdL70, 0}, {"L82", nullptr, kSteps},
     {"L82.1", nullptr, kSteps}, {"L82.2", nullptr, kSteps}, {"L82.3", nullptr, kSteps},
-    {"L83", nullptr, kSteps}, {"L90", nullptr, 0}, {"L91", nullptr, 0}, {"L92", nullptr, 0},
+    {"L83", nullptr, kSteps}, {"L90", CmdL90, 0}, {"L91", CmdL91, 0}, {"L92", nullptr, 0},
     {"L100", nullptr, kDefer}, {"L101", nullptr, 0}, {"L102", nullptr, 0},
     {"L110", nullptr, 0}, {"L111", nullptr, 0}, {"L111.1", nullptr, 0},
     {"L112", nullptr, 0}, {"L113", nullptr, 0}, {"L120", nullptr, 0},

@@ -10,6 +10,7 @@
 #include "motion/job_levels.h"
 #include "motion/motion_queue.h"
 #include "motion/move_target.h"
+#include "motion/move_transform.h"
 #include "motion/programmed_feed.h"
 #include "motion/record_writers.h"
 #include "motion/shared/controller_access.h"
@@ -25,6 +26,8 @@ void ResetLineState() {
     g_MoveTarget[motion::kTargetFeedScratch] = interp::kUnsetValue;
     g_SubFileName[0] = '\0';
     g_MoveKind = motion::kMoveKindNone;
+    // An L90 or L91 on a line without a move must not reach the next line's move.
+    g_DistanceModeOnce = 0;
     if (g_SharedMemory != nullptr) {
         Store(g_SharedMemory, shm::OutputsChanged, 0);
         Store(g_SharedMemory, shm::SettleWanted, 0);
