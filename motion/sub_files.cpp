@@ -120,8 +120,9 @@ void PushSubFile(int counted, int fromTempProgram, int displayOff, int generated
     }
 
     const int parentKind = g_LevelKind[parent];
-    SaveLevelOffsets();
+    // Saved under the new level: its pop restores the parent's offsets and scales.
     g_JobLevel = level;
+    SaveLevelOffsets();
     g_JobFiles[level] = stream;
     g_LevelOwnsCopy[level] = fromTempProgram != 0 ? 1 : 0;
     g_LevelKind[level] = parentKind;
