@@ -2,11 +2,15 @@
 #include "machine/state.h"
 
 #include "machine/counters.h"
+#include "machine/input_actions.h"
 #include "machine/job_list_commands.h"
+#include "machine/output_commands.h"
 #include "machine/registers.h"
 
 void ResetMachineState() {
     ResetRegisters();
     ResetCounters();
     ResetJobListCommands();
+    ResetInputActions();
+    ResetOutputCommands();
 }
