@@ -93,3 +93,15 @@ RampState FitRampToEngine(RampState state, const RampPlan& plan, std::uint16_t c
 // 16.16 speed the engine reaches after `ticks` accelerating ticks from startSpeed with
 // these fields, as if the cruise speed were no limit.
 std::int64_t EngineRampSpeedAfter(const RampState& state, int startSpeed, std::int64_t ticks);
+
+// The fields a record is released with: its ramp fitted to the engine. A record that only
+// accelerates runs the ramp to the highest speed its ticks reach, cut at its cruise speed,
+// so that its tick rate is at that speed by its last tick whenever FollowedSpeedAfter
+// allows it.
+RampState ReleaseRamp(const RampPlan& plan, std::uint16_t cap);
+
+// The tick rate the engine ends at after n ticks of a record that accelerates all the way
+// from s0, its speed limiter trailing the ramp where a square-mark gap rises faster than
+// Accel / v + 1 a tick (at most RampSpeedAfter's speed). The planner gives a record that
+// cannot reach its end speed this end speed, so the engine reaches what was planned.
+int FollowedSpeedAfter(int s0, int a, int n, int cap);

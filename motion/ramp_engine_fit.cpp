@@ -1,17 +1,18 @@
 // Fitting a record's ramp fields to the engine's per-tick arithmetic (see ramp.h).
 //
-// The engine's acceleration, per tick until the speed V reaches the cruise speed: at a
-// square mark (RampCount = RampNextSquare) the level moves on, the next mark is RampGap
-// further, RampInc becomes RampStep / RampGap and RampGap grows by 2, V unchanged;
-// otherwise V += RampInc. The count goes up by one each tick until V is clamped at cruise.
-// Its deceleration walks the same count back down. The simulations below step that
-// arithmetic a run of ticks at a time, so they cost one pass per square mark.
+// The engine's acceleration (ramp_engine_steps.h) counts up one tick at a time until the
+// speed reaches the cruise speed; its deceleration walks the same count back down. The
+// simulations below step that arithmetic a run of ticks at a time, so they cost one pass
+// per square mark.
 #include <algorithm>
 #include <cmath>
 
 #include "motion/ramp.h"
+#include "motion/ramp_engine_steps.h"
 
 namespace {
+
+using motion::EngineAcceleration;
 
 std::int64_t IntegerSqrt(std::int64_t value) {
     if (value <= 0) return 0;
@@ -22,34 +23,6 @@ std::int64_t IntegerSqrt(std::int64_t value) {
 }
 
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
-
-// The engine's acceleration between ticks, stepped a run of plain ticks at a time.
-struct EngineAcceleration {
-    std::int64_t v;
-    std::int64_t count;
-    std::int64_t next;
-    std::int64_t gap;
-    std::int64_t delta;
-    std::int64_t step;
-
-    EngineAcceleration(const RampState& st, int startSpeed)
-        : v(startSpeed * motion::kRampOne), count(st.count), next(st.nextSquare), gap(st.gap),
-          delta(st.inc), step(st.step) {}
-
-    // The tick of a square mark, when there is one: the increment changes, V stays.
-    bool TakeMark(std::int64_t& ticks) {
-        if (count != next) return false;
-        next += gap;
-        delta = gap != 0 ? step / gap : 0;
-        gap += 2;
-        ++count;
-        --ticks;
-        return true;
-    }
-
-    // Plain ticks before the next mark (all of them when no mark lies ahead).
-    std::int64_t Run(std::int64_t ticks) const { return count < next ? std::min(ticks, next - count) : ticks; }
-};
 
 // The engine's tick count when its deceleration starts, `ticks` accelerating ticks after
 // the record started (fewer when the speed reached cruise first).

@@ -70,7 +70,7 @@ void BackwardPass(int cap) {
         void* r = MotionRecordAt(i);
         RecordSpeeds s = RecordSpeeds::Of(r);
         if (s.start < s.end) {
-            const int reach = RampSpeedAfter(s.start, s.accel, s.ticks, cap);
+            const int reach = FollowedSpeedAfter(s.start, s.accel, s.ticks, cap);
             if (reach < s.end) {
                 s.end = reach;
                 s.cruise = reach;
@@ -138,8 +138,7 @@ void PlanRecordRamp(int index) {
     void* r = MotionRecordAt(index);
     const RecordSpeeds s = RecordSpeeds::Of(r);
     const RampPlan plan{s.start, s.cruise, s.end, s.accel, s.accelTicks, s.decelTicks, s.ticks};
-    const std::uint16_t cap = SpeedStepCap();
-    const RampState ramp = FitRampToEngine(ComputeRecordRamp(plan, cap), plan, cap);
+    const RampState ramp = ReleaseRamp(plan, SpeedStepCap());
     Store(r, rec::RampStep, ramp.step);
     Store(r, rec::RampInc, ramp.inc);
     Store(r, rec::RampBase, ramp.base);

@@ -22,10 +22,6 @@ constexpr int kSegments = 10'000;
 constexpr int kSyncAt[] = {3'333, 6'666};
 // Still records are reached at this rate or below.
 constexpr std::int64_t kStillApproach = 50;
-// A record that ends while still accelerating: the engine's speed limiter, which lets a
-// tick rise by at most Accel / v + 1, may trail the ramp inside a square-mark gap whose
-// share is steeper than that, never by more than this share of the end speed.
-constexpr double kLimiterLag = 0.005;
 // Pulses per window when measuring an axis's rate. A window holds at most one pulse more
 // than the axis's share of its ticks at each end (the accumulators start one unit short
 // of a step), and the card's period is the tick clock over the speed, truncated.
@@ -135,12 +131,8 @@ TEST_F(RingRunTest, TenThousandShortSegmentsRunAsPlanned) {
         const MoveTicks& move = walk.moves[m];
         const RecordBytes& r = started_[move.record].bytes;
         const std::int64_t end = Load(r.data(), rec::EndSpeed);
-        const double rate = TickRate(ticks_[move.last]);
-        const bool accelerating = Load(r.data(), rec::DecelTicks) == 0 && end > Load(r.data(), rec::StartSpeed);
-        const bool shown = PeriodShowsSpeed(ticks_[move.last].periodCounts, end, 1) ||
-                           (accelerating && rate <= end + 1 && rate >= end * (1.0 - kLimiterLag) - 1);
-        if (!shown && ++wrongEnds <= 10) {
-            ADD_FAILURE() << "move " << m << " (" << RecordSummary(r) << ") ends at " << rate;
+        if (!PeriodShowsSpeed(ticks_[move.last].periodCounts, end, 1) && ++wrongEnds <= 10) {
+            ADD_FAILURE() << "move " << m << " (" << RecordSummary(r) << ") ends at " << TickRate(ticks_[move.last]);
         }
         const bool beforeStill = move.record + 1 == started_.size() ||
                                  Load(started_[move.record + 1].bytes.data(), rec::Kind) > kRecordMoveToLimit;
