@@ -42,6 +42,7 @@ int g_OverrideCentrePercent;
 int g_OverrideThirdPercent;
 int g_OverrideInputMode;
 int g_OverrideInputWords[3];
+int g_OverrideChanged;
 
 void ResetMotionSettings() {
     ZeroSettings(g_LoopsPerInterrupt, g_Dio48Ports, g_Dio24Port, g_ContinueDelay, g_HoldAllAxes,
@@ -53,5 +54,6 @@ void ResetMotionSettings() {
     ZeroSettings(g_OverrideEnabled, g_OverrideSwitch, g_OverrideUpInput, g_OverrideDownInput,
                  g_OverrideMinPercent, g_OverrideLowPercent, g_OverrideMaxPercent,
                  g_OverrideHighPercent, g_OverridePercent, g_OverrideCentrePercent,
-                 g_OverrideThirdPercent, g_OverrideInputMode, g_OverrideInputWords);
+                 g_OverrideThirdPercent, g_OverrideInputMode, g_OverrideInputWords,
+                 g_OverrideChanged);
 }

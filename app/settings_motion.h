@@ -72,6 +72,9 @@ extern int g_OverrideCentrePercent;
 extern int g_OverrideThirdPercent;
 extern int g_OverrideInputMode;
 extern int g_OverrideInputWords[3];
+// Set when the override percentage changed (the panel's slider, the override keys);
+// the view's refresh writes it to the driver, shows it and clears the flag.
+extern int g_OverrideChanged;
 
 // Puts every setting of this header back to zero.
 void ResetMotionSettings();
