@@ -30,6 +30,7 @@ int g_AutoRun;
 int g_AutoRepeat;
 int g_AutoRepeatSecond;
 int g_WatchMode;
+std::atomic<int> g_WatchPicked;
 int g_AutoView;
 int g_SimulationUnit;
 int g_HomingSecond[app::kMaxAxes];
@@ -63,6 +64,7 @@ void ClearThreadAliveFlags() {
 
 void ResetRuntimeSettings() {
     ClearThreadAliveFlags();
+    g_WatchPicked.store(0);
     ZeroSettings(g_ScaleCentre, g_ScaleEnabled, g_ScaleFactor, g_DistanceMode,
                  g_DistanceModeSaved, g_WorkShifts, g_WorkOffset, g_LocalOffset, g_WorkMode);
     ZeroSettings(g_AutoRun, g_AutoRepeat, g_AutoRepeatSecond, g_WatchMode, g_AutoView,

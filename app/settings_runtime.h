@@ -45,6 +45,8 @@ extern int g_AutoRun;
 extern int g_AutoRepeat;
 extern int g_AutoRepeatSecond;
 extern int g_WatchMode;
+// The watched folder's pickup took a file; the end of the job it started clears it.
+extern std::atomic<int> g_WatchPicked;
 extern int g_AutoView;
 extern int g_SimulationUnit;
 // The second per-axis homing marks (L29.3, L29.4), the homing run and the step offsets
