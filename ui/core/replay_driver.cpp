@@ -1,0 +1,33 @@
+// The view's replay pass.
+#include "ui/core/replay_driver.h"
+
+#include "motion/display_state.h"
+#include "motion/run_control.h"
+#include "motion/shared/shared_fields.h"
+#include "motion/state.h"
+#include "ui/core/view_timer.h"
+
+namespace {
+
+// The read position has reached the record the engine runs. A published -1 (no record
+// runs) is not reached: records may still wait for the next run.
+bool ReplayReachedEngine() {
+    if (g_SharedMemory == nullptr) return true;
+    return Load(g_SharedMemory, shm::DisplayPosition) == g_DisplayReadPos.load(std::memory_order_relaxed);
+}
+
+}  // namespace
+
+int ReplayDriver::ReadDisplayQueue() {
+    int replayed = 0;
+    if (ReplayReachedEngine()) {
+        IsPaused();
+        int phase = 1;
+        g_StartupPhase.compare_exchange_strong(phase, 2);
+    } else {
+        replayed = ReplayDisplayRecords(&m_Sink);
+    }
+    if (m_Panels != nullptr) m_Panels->RefreshPositions();
+    DrainMessageQueue(m_List);
+    return replayed;
+}
