@@ -16,6 +16,7 @@
 #include "app/settings_runtime.h"
 #include "interp/motion_mode.h"
 #include "interp/state.h"
+#include "machine/input_actions.h"
 #include "machine/job_list_commands.h"
 #include "motion/axis_masks.h"
 #include "motion/card_link.h"
@@ -74,11 +75,17 @@ void ReportNotice(int notice, const std::string& text = "") {
     ReportMessage(app::kReportNotice, notice, text.c_str(), 0);
 }
 
-// The stop notices: by input (no input is named yet, so the operator), by a limit
-// switch with its axis and side, by the probe; a file job adds the line reached.
+// The stop notices: by an input (named when an input raised the stop, else the
+// operator's), by a limit switch with its axis and side, by the probe; a file job adds
+// the line reached.
 void ReportAbort(int stopCode) {
     if (stopCode == kStopByInput) {
-        ReportNotice(32);
+        const std::string input = InputActionName();
+        if (input.empty()) {
+            ReportNotice(32);
+        } else {
+            ReportNotice(27, input);
+        }
     } else if (stopCode == kStopByLimit) {
         const int limitHit = Load(g_SharedMemory, shm::LimitHit);
         const int axis = (limitHit - 1) / 2;
@@ -111,6 +118,19 @@ void RestoreDualMotorMasks() {
         Store(b, shm::HighLimitMaskBase, axis, high);
     }
     DeriveInputMasks();
+}
+
+// An input or input function that stops the machine refuses the job before anything is
+// queued: its name is reported and the view may run the abort command.
+bool InputsRefuseStart() {
+    g_InputStopTrigger = g_InputFunctionTrigger = 0;
+    if (g_SharedMemory != nullptr) LockedStore(g_SharedMemory, shm::InputStopRequest, 0);
+    if (CheckInputActions(1, 1) == 0) return false;
+    ReportNotice(27, InputActionName());
+    const bool abortCommand = g_FollowUpJob.load() == 0 && g_CmdAbortText[0] != '\0' && g_PreviewMode.load() == 0;
+    platform::GetViewPost().Post(view::UM_JOB_ENDED, 0, abortCommand ? view::kFollowUpCmdAbort : view::kFollowUpNone);
+    g_JobAbortFlag = 1;
+    return true;
 }
 
 // Waits until the replay has shown everything up to the engine's display position.
@@ -176,6 +196,10 @@ int JobThreadProc(const std::string& jobText) {
     if (!TakeAliveFlag()) return -2;
     g_JobErrorFlag = 0;
     g_JobAbortFlag = 0;
+    if (InputsRefuseStart()) {
+        g_JobThreadAlive = 0;
+        return -2;
+    }
     ResetLookAhead();
     g_DriverLink.ResetEngineState();
     platform::GetViewPost().Post(view::UM_COMMAND_LINE_LOCK, 1, 0);
