@@ -11,7 +11,6 @@ char g_ShownPositionText[uicore::kPanelAxes][uicore::kShownPositionChars];
 char g_ShownFeedText[uicore::kPanelAxes][uicore::kShownFeedChars];
 int g_ShownLowLimit[uicore::kPanelAxes];
 int g_ShownHighLimit[uicore::kPanelAxes];
-ReplayScreenCopies g_ReplayCopies;
 
 void ResetPositionPanelState() {
     std::memset(g_AxisFeed, 0, sizeof g_AxisFeed);
@@ -20,5 +19,4 @@ void ResetPositionPanelState() {
     std::memset(g_ShownFeedText, 0, sizeof g_ShownFeedText);
     std::memset(g_ShownLowLimit, 0, sizeof g_ShownLowLimit);
     std::memset(g_ShownHighLimit, 0, sizeof g_ShownHighLimit);
-    g_ReplayCopies = {};
 }
