@@ -19,4 +19,9 @@ inline QApplication& QtTestApp() {
     return *app;
 }
 
+// A fixture's first member, so widgets among the members find the application made.
+struct QtTestAppGuard {
+    QtTestAppGuard() { QtTestApp(); }
+};
+
 }  // namespace uitest

@@ -1,0 +1,109 @@
+// Drawing of the colour button and the colour list.
+#include "ui/colour_controls.h"
+
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+constexpr int kTextIndentPx = 5;
+const QColor kDisabledCaption(95, 95, 95);
+
+// Edges as the platform draws them: raised, sunken and the bump of a disabled button.
+void DrawEdge(QPainter& painter, QRect r, const QColor& outerTopLeft, const QColor& outerBottomRight,
+              const QColor& innerTopLeft, const QColor& innerBottomRight) {
+    r.adjust(0, 0, -1, -1);
+    painter.setPen(outerTopLeft);
+    painter.drawLine(r.topLeft(), r.topRight());
+    painter.drawLine(r.topLeft(), r.bottomLeft());
+    painter.setPen(outerBottomRight);
+    painter.drawLine(r.bottomLeft(), r.bottomRight());
+    painter.drawLine(r.topRight(), r.bottomRight());
+    r.adjust(1, 1, -1, -1);
+    painter.setPen(innerTopLeft);
+    painter.drawLine(r.topLeft(), r.topRight());
+    painter.drawLine(r.topLeft(), r.bottomLeft());
+    painter.setPen(innerBottomRight);
+    painter.drawLine(r.bottomLeft(), r.bottomRight());
+    painter.drawLine(r.topRight(), r.bottomRight());
+}
+
+// Draws a line's text in its own colour on the window colour; a selected line looks
+// like any other.
+class ColourLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        painter->save();
+        painter->fillRect(option.rect, option.palette.color(QPalette::Base));
+        painter->setPen(ToQColor(index.data(kLineColourRole).toUInt()));
+        painter->setFont(option.font);
+        const QRect textRect = option.rect.adjusted(kTextIndentPx, 0, 0, 0);
+        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                          index.data(Qt::DisplayRole).toString());
+        painter->restore();
+    }
+};
+
+}  // namespace
+
+QColor ToQColor(std::uint32_t colour) {
+    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                  static_cast<int>((colour >> 16) & 0xFF));
+}
+
+CColorButton::CColorButton(const QString& caption, QWidget* parent) : QAbstractButton(parent) {
+    setText(caption);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+QSize CColorButton::sizeHint() const { return fontMetrics().size(Qt::TextSingleLine, text()) + QSize(12, 10); }
+
+void CColorButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect r = rect();
+    painter.fillRect(r, ToQColor(m_Lit != 0 ? m_LitColour : m_DarkColour));
+    if (m_Style == kColourField) {
+        painter.setPen(ToQColor(m_TextColour));
+        painter.drawRect(r.adjusted(0, 0, -1, -1));
+        return;
+    }
+    const bool pushed = m_Style == kToggleButton ? m_Down != 0 : isDown();
+    const QPalette& colours = palette();
+    const QColor light = colours.color(QPalette::Light);
+    const QColor mid = colours.color(QPalette::Mid);
+    const QColor dark = colours.color(QPalette::Dark);
+    const QColor shadow = colours.color(QPalette::Shadow);
+    if (pushed) {
+        DrawEdge(painter, r, mid, light, shadow, colours.color(QPalette::Button));
+    } else {
+        DrawEdge(painter, r, light, shadow, colours.color(QPalette::Button), dark);
+    }
+    QColor caption = ToQColor(m_TextColour);
+    if (!isEnabled()) {
+        DrawEdge(painter, r, light, dark, dark, light);
+        caption = kDisabledCaption;
+    }
+    painter.setPen(caption);
+    painter.drawText(pushed ? r.translated(1, 1) : r, Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
+CColorList::CColorList(QWidget* parent) : QListWidget(parent) {
+    setItemDelegate(new ColourLineDelegate(this));
+    setUniformItemSizes(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Sunken);
+}
+
+QListWidgetItem* CColorList::AddColouredLine(const QString& text, std::uint32_t colour) {
+    auto* item = new QListWidgetItem(text, this);
+    item->setData(kLineColourRole, colour);
+    return item;
+}
+
+void CColorList::focusInEvent(QFocusEvent* event) {
+    QListWidget::focusInEvent(event);
+    if (parentWidget() != nullptr) parentWidget()->setFocus(Qt::OtherFocusReason);
+}
