@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "ui/command_window.h"
+
 class CncDoc;
 
 class CncView : public QWidget {
@@ -21,6 +23,11 @@ public:
     void HandlePostedMessage(uint32_t message, intptr_t wParam, intptr_t lParam);
     int PostedMessageCount() const { return m_PostedMessages; }
 
+    // The command line and the message list.
+    CCmdDisplay& CommandWindow() { return m_CmdDisplay; }
+    // A menu command sent, not posted: handled before this returns.
+    void SendCommand(int commandId);
+
     // Run, stop, pause and the end of a job (cnc_view_run.cpp). Screen thread only.
     // Run (32770): resumes a pause, or starts the submitted or command-line text as a job.
     void RunCommand();
@@ -33,5 +40,6 @@ public:
 
 private:
     CncDoc& m_Document;
+    CCmdDisplay m_CmdDisplay;
     int m_PostedMessages = 0;
 };
