@@ -3,15 +3,13 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
-#include <QThread>
 
 #include "app/texts.h"
 #include "motion/state.h"
 #include "platform/operator_services.h"
+#include "ui/core/run_control_close.h"
 
 namespace {
-
-constexpr int kJobThreadWaitSlices = 5000;  // 1 ms each: a job thread gets 5 s to leave
 
 bool AskQuitWhileRunning() {
     return platform::GetOperatorPrompt().AskYesNo(
@@ -38,23 +36,24 @@ void CMainFrame::BringToFront() {
 
 void CMainFrame::OnAppExit() { close(); }
 
-// The job thread leaves its loop once the keep-running flag drops; the wait for it is
-// bounded so a stuck job never keeps the window from closing.
+// Every thread leaves its loop once the keep-running flag drops; the waits for them are
+// bounded so a stuck thread never keeps the window from closing.
 void CMainFrame::closeEvent(QCloseEvent* event) {
     if (g_JogContinuous.load() != 0) {
         event->ignore();
         return;
     }
-    if (g_JobThread.load() != nullptr && !m_AskQuit()) {
-        event->ignore();
-        return;
+    if (g_JobThread.load() != nullptr) {
+        if (!m_AskQuit()) {
+            event->ignore();
+            return;
+        }
+        m_View->StopJob();
     }
     g_AppRunning.store(0);
     if (m_OnClosing) {
         m_OnClosing();
     }
-    for (int slice = 0; slice < kJobThreadWaitSlices && g_JobThread.load() != nullptr; ++slice) {
-        QThread::msleep(1);
-    }
+    uicore::WaitForThreadsAtClose();
     event->accept();
 }

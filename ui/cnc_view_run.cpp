@@ -1,0 +1,83 @@
+// The view's Run, Stop and Pause/Resume commands and its handling of a job's end, over
+// the toolkit-free run control; this file only lends it the view's command line, jogs
+// and main window.
+#include <QMetaObject>
+
+#include "motion/view_messages.h"
+#include "platform/operator_services.h"
+#include "ui/cnc_view.h"
+#include "ui/cnc_view_run.h"
+#include "ui/core/document_submit.h"
+#include "ui/core/frame_command_ids.h"
+#include "ui/core/job_end_handler.h"
+#include "ui/core/run_control_commands.h"
+
+namespace {
+
+// UM_JOG_STOP's wParam that releases every axis: 9999 in both halves.
+constexpr intptr_t kAllAxes = 9999 | (9999 << 16);
+
+class ViewRunScreen : public uicore::RunControlScreen {
+public:
+    explicit ViewRunScreen(CncView& view) : m_View(view) {}
+
+    std::string TakeRunText() override {
+        if (std::optional<std::string> direct = uicore::TakeDirectText()) return *direct;
+        std::string text = m_View.CommandWindow().GetCommandText();
+        m_View.CommandWindow().ClearCommandLine();
+        return text;
+    }
+    void SetCommandText(const std::string& text) override { m_View.CommandWindow().SetCommandText(text); }
+    void StopAllJogs() override { m_View.HandlePostedMessage(view::UM_JOG_STOP, kAllAxes, 0); }
+    // The screen's jog keys and buttons hold no axis yet.
+    bool AnyJogAxisHeld() const override { return false; }
+    void RestartContinuousJog() override {}
+    // Queued: the close waits for threads, which must not happen inside this handler.
+    void CloseMainWindow() override {
+        QMetaObject::invokeMethod(m_View.window(), &QWidget::close, Qt::QueuedConnection);
+    }
+    void PostMainCommand(int commandId) override { platform::GetViewPost().PostCommand(commandId); }
+
+private:
+    CncView& m_View;
+};
+
+}  // namespace
+
+void CncView::RunCommand() {
+    ViewRunScreen screen(*this);
+    uicore::RunCommand(screen);
+}
+
+void CncView::StopJob() { uicore::StopJob(); }
+
+void CncView::PauseResumeJob() {
+    ViewRunScreen screen(*this);
+    uicore::PauseResumeJob(screen);
+}
+
+void CncView::OnJobEnded(intptr_t wParam, intptr_t lParam) {
+    ViewRunScreen screen(*this);
+    uicore::OnJobEnded(screen, wParam, lParam);
+}
+
+bool HandleRunMessage(CncView& target, uint32_t message, intptr_t wParam, intptr_t lParam) {
+    if (message == view::UM_JOB_ENDED) {
+        target.OnJobEnded(wParam, lParam);
+        return true;
+    }
+    if (message != platform::kCommandMessage) return false;
+    switch (wParam) {
+        case uicore::cmd::kRun:
+            target.RunCommand();
+            return true;
+        case uicore::cmd::kStop:
+            target.StopJob();
+            return true;
+        case uicore::cmd::kPause:
+            target.PauseResumeJob();
+            return true;
+        default:
+            return false;
+    }
+}
