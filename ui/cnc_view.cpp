@@ -5,6 +5,7 @@
 #include "motion/view_messages.h"
 #include "platform/operator_services.h"
 #include "ui/cnc_doc.h"
+#include "ui/cnc_view_run.h"
 
 namespace {
 constexpr int kCommandLinePitchPx = 21;
@@ -23,7 +24,8 @@ CncView::CncView(CncDoc& document, QWidget* parent) : QWidget(parent), m_Documen
 
 void CncView::SendCommand(int commandId) { HandlePostedMessage(platform::kCommandMessage, commandId, 0); }
 
-void CncView::HandlePostedMessage(uint32_t message, intptr_t wParam, intptr_t) {
+void CncView::HandlePostedMessage(uint32_t message, intptr_t wParam, intptr_t lParam) {
     ++m_PostedMessages;
+    if (HandleRunMessage(*this, message, wParam, lParam)) return;
     if (message == view::UM_COMMAND_LINE_LOCK) m_CmdDisplay.LockCommandLine(wParam != 0);
 }
