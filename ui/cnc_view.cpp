@@ -1,7 +1,9 @@
-// The empty view.
+// The view: its creation, its first update, its worker threads and the messages it gets.
 #include "ui/cnc_view.h"
 
 #include "app/settings_screen.h"
+#include "app/settings_startup.h"
+#include "motion/card_link.h"
 #include "motion/view_messages.h"
 #include "platform/operator_services.h"
 #include "ui/cnc_doc.h"
@@ -20,11 +22,39 @@ CncView::CncView(CncDoc& document, QWidget* parent) : QWidget(parent), m_Documen
     m_CmdDisplay.CreateMessageList(this);
     const ScreenRect& command = g_ScreenLayout.rects[1];
     m_CmdDisplay.SetVisibleLineCount((command.bottom - command.top) / kCommandLinePitchPx);
+    m_Timer.SetCommandTarget([this](int commandId) { SendCommand(commandId); });
+    m_Timer.SetMessageList(m_CmdDisplay.List());
+}
+
+void CncView::OnInitialUpdate() {
+    update();
+    if (g_StartupPhase.load() != 0) return;
+    m_Timer.Start();
+    g_StartupPhase = 1;
+}
+
+void CncView::StartWorkerThreads() {
+    if (g_DemoFlag != 0) m_Ticker.Start();
+}
+
+void CncView::StopWorkerThreads() { m_Ticker.Stop(); }
+
+bool CncView::HandleWorkerMessage(uint32_t message, intptr_t wParam, intptr_t lParam) {
+    switch (message) {
+        case view::UM_TICK:
+            // The demo engine's interrupt: one engine step per tick.
+            if (wParam == 0) g_DriverLink.SimulateInterrupt();
+            return true;
+        case view::UM_RPTCMD_PRESS: PressRepeatButton(static_cast<int>(wParam), static_cast<int>(lParam)); return true;
+        case view::UM_RPTCMD_RELEASE: ReleaseRepeatButton(static_cast<int>(wParam)); return true;
+        default: return false;
+    }
 }
 
 void CncView::SendCommand(int commandId) { HandlePostedMessage(platform::kCommandMessage, commandId, 0); }
 
 void CncView::HandlePostedMessage(uint32_t message, intptr_t wParam, intptr_t lParam) {
+    if (HandleWorkerMessage(message, wParam, lParam)) return;
     ++m_PostedMessages;
     if (HandleRunMessage(*this, message, wParam, lParam)) return;
     if (message == view::UM_COMMAND_LINE_LOCK) m_CmdDisplay.LockCommandLine(wParam != 0);

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
+#include "ui/cnc_view_timer.h"
 #include "ui/command_window.h"
+#include "ui/demo_ticker.h"
 
 class CncDoc;
 
@@ -18,8 +20,8 @@ public:
     CncDoc& GetDocument() const { return m_Document; }
 
     // A message posted to the view (platform::ViewPost), handled on the screen's thread.
-    // The view handles none of them yet; each is counted so a poster can be seen to
-    // reach it.
+    // Each one but the worker threads' (a hundred ticks a second in demo mode) is
+    // counted, so a poster can be seen to reach it.
     void HandlePostedMessage(uint32_t message, intptr_t wParam, intptr_t lParam);
     int PostedMessageCount() const { return m_PostedMessages; }
 
@@ -38,8 +40,23 @@ public:
     // UM_JOB_ENDED: drops the ended job thread and runs the follow-up lParam names.
     void OnJobEnded(intptr_t wParam, intptr_t lParam);
 
+    // The first update: the 1 ms timer starts and the start-up phase becomes 1, so the
+    // timer's start-up job and command duties begin. Runs once.
+    void OnInitialUpdate();
+    // The view's worker threads (the demo ticker in demo mode); stopped before the card
+    // link goes at the exit, and at the latest with the view.
+    void StartWorkerThreads();
+    void StopWorkerThreads();
+    CncViewTimer& Timer() { return m_Timer; }
+
 private:
+    // The messages of the timer's duties and the worker threads (UM_TICK, the repeat
+    // buttons); false for any other message.
+    bool HandleWorkerMessage(uint32_t message, intptr_t wParam, intptr_t lParam);
+
     CncDoc& m_Document;
     CCmdDisplay m_CmdDisplay;
+    CncViewTimer m_Timer;
+    DemoTicker m_Ticker;
     int m_PostedMessages = 0;
 };

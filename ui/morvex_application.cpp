@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 
 #include "app/single_instance.h"
+#include "ui/core/view_timer.h"
 #include "ui/termination_signals.h"
 
 MorvexApplication::MorvexApplication(ApplicationOptions options)
@@ -12,6 +13,8 @@ MorvexApplication::MorvexApplication(ApplicationOptions options)
       m_Splash(m_Options.splashClock != nullptr ? *m_Options.splashClock : m_SteadyClock) {
     platform::SetOperatorPrompt(&m_Prompt);
     platform::SetViewPost(&m_ViewPost);
+    // The screen starts before its first update, whatever an earlier application left.
+    ResetViewTimerState();
 }
 
 MorvexApplication::~MorvexApplication() {
@@ -27,6 +30,8 @@ bool MorvexApplication::Start() {
     }
     WatchRaiseRequests();
     WatchTerminationSignals();
+    // After the whole start-up, so the command-line job starts in the work folder.
+    m_Frame->View()->OnInitialUpdate();
     return true;
 }
 
@@ -39,6 +44,9 @@ int MorvexApplication::Exit() {
     m_SignalNotifier.reset();
     m_Prompt.Abandon();
     m_ViewPost.SetView(nullptr);
+    if (m_Frame) {
+        m_Frame->View()->StopWorkerThreads();
+    }
     const int code = ExitInstance(m_Options.shutdown);
     m_Frame.reset();
     return code;
@@ -60,7 +68,8 @@ bool MorvexApplication::CreateMainWindow() {
     m_Frame = std::make_unique<CMainFrame>();
     m_Frame->SetOnClosing([this] { m_Prompt.Abandon(); });
     m_ViewPost.SetView(m_Frame->View());
-    return m_Frame->View() != nullptr;
+    m_Frame->View()->StartWorkerThreads();
+    return true;
 }
 
 void MorvexApplication::SetWindowTitle(const std::string& title) {

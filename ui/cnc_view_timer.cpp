@@ -1,0 +1,36 @@
+// The view's 1 ms timer on the screen's thread.
+#include "ui/cnc_view_timer.h"
+
+#include <chrono>
+
+#include "ui/core/replay_driver.h"
+
+namespace {
+constexpr int kTimerPeriodMs = 1;
+}  // namespace
+
+std::uint32_t TickCountMs() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+CncViewTimer::CncViewTimer() {
+    m_Timer.setTimerType(Qt::PreciseTimer);
+    m_Timer.setInterval(kTimerPeriodMs);
+    connect(&m_Timer, &QTimer::timeout, this, [this] { Tick(TickCountMs()); });
+}
+
+void CncViewTimer::Start() { m_Timer.start(); }
+
+void CncViewTimer::Tick(std::uint32_t nowMs) {
+    const ViewTimerInputs inputs = ReadViewTimerInputs();
+    RunViewTimerDuties(m_Schedule.Tick(nowMs, inputs), inputs.repeat.command, *this);
+}
+
+void CncViewTimer::StartStartupJob() { BeginStartupJob(); }
+
+void CncViewTimer::SendCommand(int command) {
+    if (m_SendCommand) m_SendCommand(command);
+}
+
+void CncViewTimer::ReadDisplayQueue() { ReplayDriver(m_Panels, m_List).ReadDisplayQueue(); }

@@ -1,0 +1,52 @@
+// The view's 1 ms timer: each tick runs the duties the schedule finds due (the start-up
+// job, the repeat button, the display replay with the message list, ...), on the screen's
+// thread. Duties whose subsystems are not part of the screen yet (the watched folder's
+// and maintenance commands reach the view as commands; panel refresh, restart snapshot,
+// D/A refresh) do nothing here.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+
+#include "ui/core/message_list.h"
+#include "ui/core/replay_screen.h"
+#include "ui/core/view_timer.h"
+
+class CncViewTimer : public QObject, private ViewTimerActions {
+    Q_OBJECT
+public:
+    CncViewTimer();
+
+    // Where the timer's commands go, handled before the call returns.
+    void SetCommandTarget(std::function<void(int)> sendCommand) { m_SendCommand = std::move(sendCommand); }
+    // The widget that follows the message list's store; null: none yet.
+    void SetMessageList(MessageListDisplay* list) { m_List = list; }
+    // The panels the replay reaches; null: none yet.
+    void SetReplayPanels(ReplayPanels* panels) { m_Panels = panels; }
+
+    // Starts the 1 ms timer; the first tick also starts the maintenance period.
+    void Start();
+    bool IsActive() const { return m_Timer.isActive(); }
+    // One timer tick at tick count `nowMs`.
+    void Tick(std::uint32_t nowMs);
+
+private:
+    void StartStartupJob() override;
+    void SendCommand(int command) override;
+    void RefreshControls() override {}
+    void ReadDisplayQueue() override;
+    void SaveRestartSnapshot() override {}
+    void PostDacValue() override {}
+
+    QTimer m_Timer;
+    ViewTimerSchedule m_Schedule;
+    std::function<void(int)> m_SendCommand;
+    MessageListDisplay* m_List = nullptr;
+    ReplayPanels* m_Panels = nullptr;
+};
+
+// Milliseconds of the steady clock, as the system's 32-bit tick count (it wraps).
+std::uint32_t TickCountMs();
