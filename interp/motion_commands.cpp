@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/settings_axes.h"
+#include "app/settings_gcode.h"
 #include "app/settings_laser.h"
 #include "app/settings_motion.h"
 #include "app/settings_runtime.h"
@@ -21,6 +22,7 @@
 #include "motion/axis_positions.h"
 #include "motion/display_writers.h"
 #include "motion/feed_rate.h"
+#include "motion/look_ahead.h"
 #include "motion/move_execution.h"
 #include "motion/move_target.h"
 #include "motion/move_transform.h"
@@ -150,6 +152,7 @@ void CmdG1(char* text) {
         }
         return;
     }
+    if (g_LookAheadEnabled != 0 && g_LookAheadCount > 0) DetectCurveRuns();
     if (RefuseUnbuilt(KnifeEngaged() || g_SawOn != 0)) return;
     FeedMove();
 }

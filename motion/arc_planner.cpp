@@ -15,6 +15,7 @@
 #include "motion/axis_positions.h"
 #include "motion/feed_rate.h"
 #include "motion/linear_planner.h"
+#include "motion/look_ahead.h"
 #include "motion/move_segment.h"
 #include "motion/move_target.h"
 #include "motion/segment_positions.h"
@@ -100,6 +101,7 @@ float CurveFeed(float radius, float blend, float rateX, float rateY) {
 }
 
 void PlanArcMove() {
+    RestoreCurveFeed();
     const int a0 = g_ArcPlane.first;
     const int a1 = g_ArcPlane.second;
     g_AxisMoveSpeed[a0] = 0;

@@ -18,6 +18,7 @@
 #include "motion/job_levels.h"
 #include "motion/job_mode.h"
 #include "motion/linear_planner.h"
+#include "motion/look_ahead.h"
 #include "motion/motion_queue.h"
 #include "motion/planner_mode.h"
 #include "motion/record_writers.h"
@@ -280,6 +281,7 @@ int RunJobStep(const char* jobText) {
                 g_LineBuffer[0] != '\r') {
                 g_SingleStepState = kSingleStepLineRead;
             }
+            RefillLookAhead(g_JobFiles[g_JobLevel]);
         }
         if (g_LineBuffer[0] != '\0') break;
         if (g_LineError != 0) return FailJob();

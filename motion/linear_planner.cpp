@@ -19,6 +19,7 @@
 #include "motion/compensation_maps.h"
 #include "motion/display_queue.h"
 #include "motion/feed_rate.h"
+#include "motion/look_ahead.h"
 #include "motion/move_segment.h"
 #include "motion/move_target.h"
 #include "motion/move_transform.h"
@@ -234,6 +235,7 @@ void PlanLinearMove() {
         return;
     }
     if (!WithinLimits()) return;
+    ApplyCurveFeed();
     ApplySurfaceFeed();
     if (g_PreviewMode.load() != 0) {
         std::copy(g_AxisSegmentEnd, g_AxisSegmentEnd + app::kMaxAxes, g_AxisPosition);

@@ -20,6 +20,8 @@
 char g_LookAheadLines[motion::kLookAheadLines][motion::kLookAheadLineSize];
 int g_LookAheadCount;
 LookAheadEntry g_LookAheadEntries[motion::kLookAheadLines];
+long g_LookAheadResumeOffset;
+CurveFeedState g_CurveFeedState;
 
 namespace {
 
@@ -135,7 +137,7 @@ void BufferLookAheadLine(int i) {
     }
     entry.end[0] = entry.start[0];
     entry.end[1] = entry.start[1];
-    entry.lineNumber = i + g_LineCounter + 2;
+    entry.lineNumber = i == 0 ? g_LineCounter + 1 : g_LookAheadEntries[i - 1].lineNumber + 1;
     char* line = g_LookAheadLines[i];
     for (char* c = line; *c != '\0'; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
     const char* text = line + std::strspn(line, " N0123456789.\t\n");
@@ -207,6 +209,8 @@ void DetectCurveRuns() {
 
 void ResetLookAhead() {
     g_LookAheadCount = 0;
+    g_LookAheadResumeOffset = 0;
+    g_CurveFeedState = {};
     std::memset(g_LookAheadLines, 0, sizeof g_LookAheadLines);
     std::memset(g_LookAheadEntries, 0, sizeof g_LookAheadEntries);
 }

@@ -4,6 +4,8 @@
 // Job thread only.
 #pragma once
 
+#include <cstdio>
+
 namespace motion {
 constexpr int kLookAheadLines = 100;
 constexpr int kLookAheadLineSize = 256;
@@ -25,13 +27,40 @@ struct LookAheadEntry {
 extern char g_LookAheadLines[motion::kLookAheadLines][motion::kLookAheadLineSize];
 extern int g_LookAheadCount;
 extern LookAheadEntry g_LookAheadEntries[motion::kLookAheadLines];
+// Where the line after the last buffered one starts in the job file.
+extern long g_LookAheadResumeOffset;
+
+// The curve feed of the linear planner: the X and Y feeds (steps per second) saved when a
+// curve line lowered them, whether they are saved, and the lowered feeds.
+struct CurveFeedState {
+    int saved;
+    int savedRate[2];
+    int curveRate[2];
+};
+extern CurveFeedState g_CurveFeedState;
+
+// After a line of `file` has been read into g_LineBuffer (not yet counted): with G08= on
+// at level 0 of a user file, entry 0 becomes that line and the buffer holds it and up
+// to 99 lines after it, parsed; the file is left where it was. Otherwise the buffer is
+// emptied. A buffer whose entry 0 (or, after a line that was not planned as a curve
+// line, entry 1) is the line read is kept and topped up.
+void RefillLookAhead(std::FILE* file);
 
 // Parses buffered line i (upper-casing it) into its entry; leaves no interpreter error.
+// Entry 0 is the line about to be counted; each later entry is numbered one on.
 void BufferLookAheadLine(int i);
 // Drops entry 0 and moves entries 1 to count - 1 down by one; the caller counts down.
 void ShiftLookAhead(int count);
 // Marks the runs of short segments at the head of the buffer that turn steadily in one
 // direction with their radius and total turning.
 void DetectCurveRuns();
-// An empty buffer.
+// For the move being planned (PlanLinearMove, before its step rates): when its line is
+// entry 0, lowers the X and Y feeds to the curve feed of the entry's run (or puts saved
+// feeds back for an entry outside any run) and drops the entry; on any other line puts
+// saved feeds back. Shows every feed it changes.
+void ApplyCurveFeed();
+// Puts the X and Y feeds saved by ApplyCurveFeed back (arcs plan at their own feed).
+void RestoreCurveFeed();
+
+// An empty buffer and no saved curve feeds.
 void ResetLookAhead();

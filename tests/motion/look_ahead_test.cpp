@@ -148,7 +148,7 @@ TEST_F(LookAheadTest, BufferedLinesGiveTheirEndPoints) {
         EXPECT_NEAR(entry.end[1], cases[i].endY, 1e-5f) << cases[i].line;
         EXPECT_EQ(entry.isShortSegment, cases[i].isShort) << cases[i].line;
         EXPECT_EQ(entry.motionCode, cases[i].motionCode) << cases[i].line;
-        EXPECT_EQ(entry.lineNumber, i + 9) << cases[i].line;
+        EXPECT_EQ(entry.lineNumber, i + 8) << cases[i].line;
     }
 }
 
