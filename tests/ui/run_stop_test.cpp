@@ -1,0 +1,76 @@
+// Run, stop and pause from the command line's keys in demo mode: a typed line runs on the
+// job thread over the engine to its end; Esc stops, Space pauses, Enter resumes.
+#include <cstring>
+
+#include "app/settings_commands.h"
+#include "motion/job_thread.h"
+#include "run_stop_fixture.h"
+
+namespace uitest {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The sample machine moves its first axis 1000 steps per unit.
+constexpr int kStepsPerUnit = 1000;
+constexpr char kSlowLine[] = "G1 X5 F10";
+
+TEST_F(RunStopTest, ATypedLineRunsOnTheJobThreadToItsEnd) {
+    Watchdog watchdog(120s);
+    TypeAndRun("G0 X0.01");
+    EXPECT_TRUE(JobRunning());
+    EXPECT_EQ(Edit()->text(), "") << "Run takes the command line's text";
+    ASSERT_TRUE(UntilJobsEnded());
+    EXPECT_EQ(XSteps(), 10);
+    EXPECT_EQ(NewestHistoryEntry(), "G0 X0.01");
+    EXPECT_EQ(g_JobThreadAlive.load(), 0);
+    EXPECT_EQ(Block(shm::QueueRunFlag), 0);
+}
+
+TEST_F(RunStopTest, EscStopsTheJobShortOfItsEnd) {
+    Watchdog watchdog(120s);
+    TypeAndRun(kSlowLine);
+    ASSERT_TRUE(UntilRingRuns());
+    Key(Qt::Key_Escape);
+    ASSERT_TRUE(UntilJobsEnded());
+    EXPECT_LT(XSteps(), 5 * kStepsPerUnit);
+    EXPECT_EQ(NewestHistoryEntry(), kSlowLine) << "no abort command is set, so none runs";
+    EXPECT_TRUE(ListShows("Aborted - Aborted By User"));
+}
+
+TEST_F(RunStopTest, EscStopsAndTheAbortCommandRunsAsAFollowUp) {
+    Watchdog watchdog(120s);
+    std::strcpy(g_CmdAbortText, "G0 X0.02");
+    TypeAndRun(kSlowLine);
+    ASSERT_TRUE(UntilRingRuns());
+    Key(Qt::Key_Escape);
+    ASSERT_TRUE(UntilJobsEnded());
+    EXPECT_TRUE(ListShows("Aborted - Aborted By User"));
+    EXPECT_EQ(NewestHistoryEntry(), "G0 X0.02");
+    EXPECT_EQ(XSteps(), 20) << "the follow-up ran to its end";
+    EXPECT_EQ(g_FollowUpJob.load(), 1);
+}
+
+TEST_F(RunStopTest, SpacePausesSpaceAgainDoesNotResumeEnterDoes) {
+    Watchdog watchdog(120s);
+    TypeAndRun("G1 X0.5 F30");
+    ASSERT_TRUE(UntilRingRuns());
+    Key(Qt::Key_Space);
+    ASSERT_TRUE(ProcessEventsUntil([] { return Block(shm::RunState) >= 10; }));
+    const int pausedAt = XSteps();
+    Key(Qt::Key_Space);
+    ProcessEventsFor(50);
+    EXPECT_GE(Block(shm::RunState), 10) << "Space only pauses";
+    EXPECT_EQ(XSteps(), pausedAt);
+    EXPECT_TRUE(JobRunning());
+
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(UntilJobsEnded());
+    EXPECT_EQ(XSteps(), 500) << "resumed to the line's end";
+    EXPECT_TRUE(ListShows("Pausing..."));
+    EXPECT_TRUE(ListShows("Continuing..."));
+    EXPECT_EQ(NewestHistoryEntry(), "G1 X0.5 F30") << "Enter resumed, it started nothing";
+}
+
+}  // namespace
+}  // namespace uitest
