@@ -1,0 +1,108 @@
+// Arc job files written by others run on the sample machine to the end positions their
+// facts give: every arc through its chords in the temporary program, onto the card.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "corpus_rig.h"
+
+namespace corpustest {
+namespace {
+
+struct ArcCase {
+    const char* group;
+    const char* file;
+    double x, y, z;  // the end position in the units in force at the end
+};
+
+// The facts of the corpus's own notes.
+const ArcCase kArcCases[] = {
+    {"gcode", "cncjs-arc-xz-plane.gcode", 20.0, 0.0, 0.0},
+    {"gcode", "cncjs-arc-yz-plane.gcode", 0.0, 20.0, 0.0},
+    {"gcode", "cncjs-g2-arc.gcode", 10.0, 10.0, 0.0},
+    {"gcode", "cncjs-circle.gcode", 0.0, 0.0, 5.0},
+    {"gcode", "cncjs-circle-inch.gcode", 0.0, 0.0, 0.25},
+    {"gcode", "ugs-arc_rword_test.gcode", 0.0, 0.0, 0.25},
+    {"gcode", "ugs-spiral.gcode", 0.0, 0.0, 0.0},
+};
+
+class ArcCorpusTest : public CorpusRunTest, public ::testing::WithParamInterface<ArcCase> {};
+
+TEST_P(ArcCorpusTest, RunsToItsEndPosition) {
+    const ArcCase& c = GetParam();
+    const std::string path = CorpusFile(c.group, c.file);
+    if (path.empty()) GTEST_SKIP() << "no corpus on this machine";
+    const CorpusResult result = RunCorpusJob(path);
+    EXPECT_EQ(result.error, 0) << result.errorText << " at line " << result.line;
+    EXPECT_TRUE(result.drained);
+    const double expected[] = {c.x, c.y, c.z};
+    for (int axis = 0; axis < e2etest::kAxes; ++axis) {
+        EXPECT_NEAR(result.position[axis], expected[axis], 5e-5) << "axis " << axis;
+        EXPECT_NEAR(result.cardPosition[axis], expected[axis], result.stepLength[axis] + 1e-6) << "axis " << axis;
+    }
+}
+
+TEST_F(CorpusRunTest, ArcInTheXzPlaneTurnsClockwiseAsSeenFromBelow) {
+    // G2 from X0 Z20 about the origin to X20 Z0: in the X, Z plane the arc turns clockwise
+    // with X to the right and Z up, the short way through X14.14 Z14.14, where a reading
+    // seen from +Y would go the long way round through X-20 and Z-20. The end is the same.
+    const std::string path = CorpusFile("gcode", "cncjs-arc-xz-plane.gcode");
+    if (path.empty()) GTEST_SKIP() << "no corpus on this machine";
+    ASSERT_EQ(RunCorpusJob(path).error, 0);
+    std::ifstream chords(folder_ / "CNC.TMP");
+    std::string line;
+    int points = 0;
+    while (std::getline(chords, line) && line != "~M99") {
+        if (line.rfind("L90 G1", 0) != 0) continue;
+        float x = 0.0f;
+        float z = 0.0f;
+        ASSERT_EQ(std::sscanf(line.c_str(), "L90 G1X%fZ%f", &x, &z), 2) << line;
+        EXPECT_NEAR(std::hypot(x, z), 20.0f, 1e-3f) << line;
+        EXPECT_GE(x, -1e-4f) << line;
+        EXPECT_GE(z, -1e-4f) << line;
+        ++points;
+    }
+    // The tolerance rule: a step of 2 acos(1 - 0.0005 / 20) = 0.81 degrees, 112 chords.
+    EXPECT_EQ(points, 112);
+}
+
+// The CamBam file writes its feed before the axis words ("G3 F800.0 X7.6803 Y23.4408
+// I-0.2899 J-0.4073"). Here the axis letters after an F word name the axes its feed is
+// for, so X and Y of such a line are taken by the F word, and the centre words left over
+// ask for a second command on the line: error 9 at line 5321. In a copy with each F word
+// moved behind the line's other words the 5,748 arcs run to the end the facts give.
+TEST_F(CorpusRunTest, CamBamArcsRunToTheirEndWithTheFeedWordsLast) {
+    const std::string path = CorpusFile("gcode", "ugs-Gates_combined_R12-crlf.nc");
+    if (path.empty()) GTEST_SKIP() << "no corpus on this machine";
+    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    std::string line;
+    const std::regex feedFirst(R"(^(.*?)(F[0-9.]+) +([^\r]+)(\r?)$)");
+    while (std::getline(in, line)) text += std::regex_replace(line, feedFirst, "$1$3 $2$4") + "\n";
+    WriteFile("GATES.NC", text);
+    const CorpusResult result = RunJobText("GATES.NC");
+    EXPECT_EQ(result.error, 0) << result.errorText << " at line " << result.line;
+    EXPECT_EQ(result.line, 15960);
+    EXPECT_TRUE(result.drained);
+    const double expected[] = {109.4789, 19.2437, 3.0};
+    for (int axis = 0; axis < e2etest::kAxes; ++axis) {
+        EXPECT_NEAR(result.position[axis], expected[axis], 5e-5) << "axis " << axis;
+        EXPECT_NEAR(result.cardPosition[axis], expected[axis], result.stepLength[axis] + 1e-6) << "axis " << axis;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, ArcCorpusTest, ::testing::ValuesIn(kArcCases), [](const auto& info) {
+    std::string name = info.param.file;
+    for (char& ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    }
+    return name;
+});
+
+}  // namespace
+}  // namespace corpustest
