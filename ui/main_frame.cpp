@@ -2,12 +2,13 @@
 #include "ui/main_frame.h"
 
 #include <QCloseEvent>
-#include <QMenuBar>
 
 #include "app/texts.h"
 #include "motion/state.h"
 #include "platform/operator_services.h"
 #include "ui/core/run_control_close.h"
+#include "ui/status_bar.h"
+#include "ui/toolbars.h"
 
 namespace {
 
@@ -21,9 +22,11 @@ bool AskQuitWhileRunning() {
 CMainFrame::CMainFrame() : m_View(new CncView(m_Document, this)), m_AskQuit(AskQuitWhileRunning) {
     setObjectName(ui::kFrameClassName);
     setCentralWidget(m_View);
-    resize(ui::kDefaultFrameWidth, ui::kDefaultFrameHeight);
-    QMenu* file = menuBar()->addMenu(TranslateText("&File"));
-    file->addAction(TranslateText("E&xit"), this, &CMainFrame::OnAppExit);
+    PlaceFrame();
+    CreatePositionPanel();
+    RegisterFrameCommands();
+    RegisterViewCommands();
+    CreateBars();
 }
 
 CMainFrame::~CMainFrame() = default;

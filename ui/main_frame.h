@@ -1,6 +1,7 @@
-// The controller's main window: the frame around the one view, with the Exit command and
-// the closing rules (no close during a screen jog, a question while a job runs, then the
-// keep-running flag dropped for the worker threads).
+// The controller's main window: the frame around the one view with its menus,
+// accelerators, toolbars and status bar, its own commands (toolbars, digitizing toolbar,
+// help, exit) and the closing rules (no close during a screen jog, a question while a
+// job runs, then the keep-running flag dropped for the worker threads).
 #pragma once
 
 #include <QMainWindow>
@@ -10,6 +11,16 @@
 
 #include "ui/cnc_doc.h"
 #include "ui/cnc_view.h"
+#include "ui/core/frame_commands.h"
+#include "ui/core/frame_toolbars.h"
+
+class CPosDisp;
+class QTimer;
+
+namespace ui {
+class FrameStatusBar;
+class FrameToolbars;
+}  // namespace ui
 
 namespace ui {
 // The window class a second start looks for.
@@ -41,12 +52,38 @@ public:
     // The Exit command: the same as closing the window.
     void OnAppExit();
 
+    // Runs a command of the menus, accelerators and toolbars: true when it is registered
+    // and enabled (a command whose work is not built stays disabled).
+    bool RunCommand(int id);
+    uicore::FrameCommands& Commands() { return m_Commands; }
+    // Brings menu, toolbar and status bar states up to date, as the idle time does.
+    void UpdateCommandUi();
+
+    CPosDisp* PositionPanel() const { return m_PositionPanel; }
+    ui::FrameToolbars& Toolbars() { return *m_Toolbars; }
+    ui::FrameStatusBar& StatusPanes() { return *m_StatusBar; }
+    const uicore::ToolbarState& ToolbarState() const { return m_ToolbarState; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void PlaceFrame();
+    void CreateBars();
+    void CreatePositionPanel();
+    void RegisterFrameCommands();
+    void RegisterViewCommands();
+    void ApplyToolbarState();
+    void OnHelpTopics();
+
     CncDoc m_Document;
     CncView* m_View;
+    CPosDisp* m_PositionPanel = nullptr;
+    uicore::FrameCommands m_Commands;
+    uicore::ToolbarState m_ToolbarState;
+    std::unique_ptr<ui::FrameToolbars> m_Toolbars;
+    std::unique_ptr<ui::FrameStatusBar> m_StatusBar;
+    QTimer* m_IdleTimer = nullptr;
     std::function<bool()> m_AskQuit;
     std::function<void()> m_OnClosing;
 };

@@ -1,0 +1,81 @@
+// Menus and accelerators of the main window, driven by real mouse clicks and key presses:
+// every enabled item and every accelerator reaches its command id, a disabled item runs
+// nothing, and the accelerators keep their keys while the command line has the focus.
+#include <QLineEdit>
+
+#include <set>
+
+#include "frame_fixture.h"
+#include "ui/core/frame_command_ids.h"
+#include "ui/core/frame_menus.h"
+
+namespace uitest {
+namespace {
+
+namespace cmd = uicore::cmd;
+
+TEST_F(FrameTest, OnlyCommandsWithWorkBehindThemAreEnabled) {
+    std::set<int> enabled;
+    QList<QAction*> actions = ui::MenuCommandActions(Frame()->menuBar());
+    ui::UpdateCommandActions(actions, Frame()->Commands());
+    for (QAction* action : actions) {
+        if (action->isEnabled()) enabled.insert(ui::ActionCommand(action));
+    }
+    const std::set<int> expected = {cmd::kExit, cmd::kDigitizeManual, cmd::kToolbarSmall,
+                                    cmd::kToolbarLarge, cmd::kToolbarMain, cmd::kHelpTopics};
+    EXPECT_EQ(enabled, expected);
+
+    RecordCommands({cmd::kExit, cmd::kHelpTopics});
+    QAction* open = nullptr;
+    for (QAction* action : actions) {
+        if (ui::ActionCommand(action) == cmd::kOpen) open = action;
+    }
+    ASSERT_NE(open, nullptr);
+    ClickMenuItem(Frame()->menuBar(), open);
+    EXPECT_TRUE(ran_.empty()) << "a disabled item runs nothing";
+    EXPECT_FALSE(Frame()->RunCommand(cmd::kOpen));
+}
+
+TEST_F(FrameTest, EveryEnabledMenuItemReachesItsCommandByMouse) {
+    const std::vector<int> ids = uicore::MenuCommandIds();
+    std::vector<int> menuIds;
+    for (QAction* action : ui::MenuCommandActions(Frame()->menuBar())) menuIds.push_back(ui::ActionCommand(action));
+    // The settings editor is not in the program folder, so its item is gone.
+    std::vector<int> expected;
+    for (int id : ids) {
+        if (id != cmd::kMachineSettings) expected.push_back(id);
+    }
+    EXPECT_EQ(std::set<int>(menuIds.begin(), menuIds.end()), std::set<int>(expected.begin(), expected.end()));
+
+    RecordCommands(expected);
+    std::vector<int> clicked;
+    for (QAction* action : ui::MenuCommandActions(Frame()->menuBar())) {
+        ClickMenuItem(Frame()->menuBar(), action);
+        clicked.push_back(ui::ActionCommand(action));
+        ASSERT_EQ(ran_.size(), clicked.size()) << "item " << clicked.back() << " did not run";
+        EXPECT_EQ(ran_.back(), clicked.back());
+    }
+    EXPECT_EQ(ran_.size(), expected.size());
+}
+
+TEST_F(FrameTest, EveryAcceleratorReachesItsCommandWhileTheCommandLineHasTheFocus) {
+    std::vector<int> ids;
+    for (const uicore::Accelerator& accelerator : uicore::AcceleratorTable()) ids.push_back(accelerator.id);
+    RecordCommands(ids);
+    auto* edit = Frame()->View()->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    for (const uicore::Accelerator& accelerator : uicore::AcceleratorTable()) {
+        const QKeyCombination keys = ui::AcceleratorKeys(accelerator);
+        ran_.clear();
+        QTest::keyClick(edit, keys.key(), keys.keyboardModifiers());
+        ASSERT_EQ(ran_.size(), 1u) << QKeySequence(keys).toString().toStdString();
+        EXPECT_EQ(ran_[0], accelerator.id) << QKeySequence(keys).toString().toStdString();
+    }
+    ran_.clear();
+    QTest::keyClick(edit, Qt::Key_Minus);
+    EXPECT_TRUE(ran_.empty()) << "the main keyboard's minus is no keypad minus";
+}
+
+}  // namespace
+}  // namespace uitest

@@ -1,0 +1,121 @@
+// The main frame's place and bars, its own commands and the commands it hands to the
+// view, and the idle-time update of menu, toolbar and status bar states.
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "app/app_object.h"
+#include "app/machine_busy.h"
+#include "app/settings.h"
+#include "app/settings_folders.h"
+#include "app/settings_runtime.h"
+#include "app/settings_screen.h"
+#include "platform/operator_services.h"
+#include "ui/core/frame_command_ids.h"
+#include "ui/main_frame.h"
+#include "ui/menus.h"
+#include "ui/position_panel.h"
+#include "ui/status_bar.h"
+#include "ui/toolbars.h"
+
+namespace cmd = uicore::cmd;
+using uicore::CommandState;
+
+namespace {
+
+constexpr int kIdlePeriodMs = 100;
+// The main window rectangle and the position panel's rectangle of the screen layout.
+constexpr int kMainWindowRect = 3;
+constexpr int kPositionRect = 2;
+
+CommandState Checked(bool enabled, bool checked) { return {enabled, true, checked}; }
+
+}  // namespace
+
+// The frame stands at the main window rectangle's left and top, as wide as its right
+// value and as high as its bottom value.
+void CMainFrame::PlaceFrame() {
+    const ScreenRect& placement = g_ScreenLayout.rects[kMainWindowRect];
+    const bool set = placement.right > 0 && placement.bottom > 0;
+    move(placement.left, placement.top);
+    resize(set ? placement.right : ui::kDefaultFrameWidth, set ? placement.bottom : ui::kDefaultFrameHeight);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+}
+
+void CMainFrame::CreatePositionPanel() {
+    m_PositionPanel = new CPosDisp(m_View);
+    const ScreenRect& r = g_ScreenLayout.rects[kPositionRect];
+    m_PositionPanel->setGeometry(r.left, r.top, r.right, r.bottom);
+    m_PositionPanel->SetFocusTarget(m_View);
+    m_PositionPanel->show();
+}
+
+void CMainFrame::CreateBars() {
+    const auto run = [this](int id) { RunCommand(id); };
+    ui::BuildMenuBar(menuBar(), m_Commands, run);
+    if (!CMorvexApp::HasSettingsEditor()) ui::RemoveMenuCommand(menuBar(), cmd::kMachineSettings);
+    ui::InstallAccelerators(this, run);
+    m_Toolbars = std::make_unique<ui::FrameToolbars>(this, run);
+    m_ToolbarState = uicore::InitialToolbars(g_ToolbarSize, g_ToolbarHidden);
+    ApplyToolbarState();
+    m_StatusBar = std::make_unique<ui::FrameStatusBar>(statusBar());
+    m_IdleTimer = new QTimer(this);
+    m_IdleTimer->setInterval(kIdlePeriodMs);
+    connect(m_IdleTimer, &QTimer::timeout, this, [this] {
+        UpdateCommandUi();
+        m_PositionPanel->Refresh();
+    });
+    m_IdleTimer->start();
+    UpdateCommandUi();
+}
+
+bool CMainFrame::RunCommand(int id) { return m_Commands.Run(id); }
+
+void CMainFrame::UpdateCommandUi() {
+    ui::UpdateCommandActions(m_Toolbars->Actions(), m_Commands);
+    m_StatusBar->Refresh();
+}
+
+void CMainFrame::ApplyToolbarState() {
+    g_ToolbarSize = m_ToolbarState.size;
+    g_ToolbarHidden = m_ToolbarState.mainHidden;
+    m_Toolbars->Apply(m_ToolbarState);
+}
+
+void CMainFrame::RegisterFrameCommands() {
+    m_Commands.Register(cmd::kToolbarMain, [this] {
+        uicore::ToggleMainToolbar(m_ToolbarState);
+        ApplyToolbarState();
+    }, [this] { return Checked(true, m_ToolbarState.mainVisible[m_ToolbarState.size]); });
+    for (int size : {uicore::kToolbarSizeSmall, uicore::kToolbarSizeLarge}) {
+        const int id = size == uicore::kToolbarSizeSmall ? cmd::kToolbarSmall : cmd::kToolbarLarge;
+        m_Commands.Register(id, [this, size] {
+            uicore::ChangeToolbarSize(m_ToolbarState, size);
+            ApplyToolbarState();
+        }, [this, size] { return Checked(true, m_ToolbarState.size == size); });
+    }
+    // Manual digitizing itself is not part of this screen yet, so it is never in progress.
+    for (int id : {cmd::kDigitizeToolbar, cmd::kDigitizeManual}) {
+        m_Commands.Register(id, [this] {
+            if (IsMachineBusy()) return;
+            uicore::ToggleDigitizeToolbar(m_ToolbarState, false);
+            ApplyToolbarState();
+        }, [this] { return Checked(!IsMachineBusy(), m_ToolbarState.digitizeVisible[m_ToolbarState.size]); });
+    }
+    m_Commands.Register(cmd::kHelpTopics, [this] { OnHelpTopics(); });
+    m_Commands.Register(cmd::kExit, [this] { OnAppExit(); });
+}
+
+// The desktop's opener shows the help file, as the shell's open verb does; a file that
+// cannot be opened reports nothing.
+void CMainFrame::OnHelpTopics() {
+    platform::GetLauncher().Start("xdg-open", {g_HelpFile}, g_ProgramFolder);
+}
+
+// Commands the view handles reach it as sent commands; each is listed here once its
+// handler exists.
+void CMainFrame::RegisterViewCommands() {
+    for (int id : {cmd::kRun, cmd::kStop, cmd::kPause}) {
+        m_Commands.Register(id, [this, id] { m_View->SendCommand(id); });
+    }
+}

@@ -1,0 +1,128 @@
+// The main window's toolbars.
+#include "ui/toolbars.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QPainter>
+#include <QToolBar>
+
+#include "app/app_object.h"
+#include "app/settings_limits.h"
+#include "ui/core/frame_command_ids.h"
+#include "ui/fonts.h"
+
+namespace ui {
+namespace {
+
+namespace cmd = uicore::cmd;
+
+constexpr QSize kSmallButton(20, 19);
+constexpr QSize kLargeButton(60, 60);
+
+// The caption drawn on a button in place of the resource bitmaps.
+const char* ButtonCaption(int id) {
+    switch (id) {
+        case cmd::kRun: return "Run";
+        case cmd::kRestart: return "Restart";
+        case cmd::kSingleStep: return "Step";
+        case cmd::kStop: return "Stop";
+        case cmd::kPause: return "Pause";
+        case cmd::kOpen: return "Open";
+        case cmd::kHistory: return "History";
+        case cmd::kEdit: return "Edit";
+        case cmd::kSimulate: return "Sim";
+        case cmd::kView: return "View";
+        case cmd::kSoftLimits: return "Limits";
+        case cmd::kDigitizeStart: return "Start";
+        case cmd::kDigitizeRapid: return "Rapid";
+        case cmd::kDigitizeFeed: return "Feed";
+        case cmd::kDigitizeArc: return "Arc";
+        case cmd::kDigitizeClose: return "Close";
+        case cmd::kDigitizeUndo: return "Undo";
+        case cmd::kDigitizeSave: return "Save";
+        default: return "";
+    }
+}
+
+QIcon ButtonIcon(int id, QSize size) {
+    QPixmap picture(size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setPen(QColor(40, 40, 40));
+    painter.drawRect(QRect(QPoint(0, 0), size).adjusted(0, 0, -1, -1));
+    const bool small = size.height() < 30;
+    painter.setFont(PixelFont("Arial", small ? 9 : 14, small ? 0 : 3));
+    const QString caption = QString::fromLatin1(ButtonCaption(id));
+    painter.drawText(picture.rect(), Qt::AlignCenter, small ? caption.left(2) : caption);
+    return QIcon(picture);
+}
+
+QToolBar* MakeBar(QMainWindow* window, const char* name, QSize buttonSize, const std::vector<int>& buttons,
+                  Qt::ToolBarAreas areas, const RunCommandFunction& run) {
+    auto* bar = new QToolBar(window);
+    bar->setObjectName(name);
+    bar->setIconSize(buttonSize);
+    bar->setAllowedAreas(areas);
+    bar->setMovable(true);
+    for (int id : buttons) {
+        if (id == cmd::kSeparator) {
+            bar->addSeparator();
+            continue;
+        }
+        QAction* action = bar->addAction(ButtonIcon(id, buttonSize), QString::fromLatin1(ButtonCaption(id)));
+        action->setData(id);
+        action->setToolTip(ToolbarTooltip(id));
+        QObject::connect(action, &QAction::triggered, bar, [run, id] { run(id); });
+    }
+    window->addToolBar(Qt::TopToolBarArea, bar);
+    bar->hide();
+    return bar;
+}
+
+void RemoveButton(QToolBar* bar, int id) {
+    for (QAction* action : bar->actions()) {
+        if (ActionCommand(action) == id) bar->removeAction(action);
+    }
+}
+
+}  // namespace
+
+QString ToolbarTooltip(int commandId) {
+    const int slot = uicore::TooltipSlot(commandId);
+    const char* text = slot >= 0 ? GetApp().GetToolbarText(slot) : nullptr;
+    if (text == nullptr) return {};
+    return QString::fromUtf8(text).left(uicore::kTooltipChars);
+}
+
+FrameToolbars::FrameToolbars(QMainWindow* window, const RunCommandFunction& run) {
+    m_Main[0] = MakeBar(window, "MainToolbarSmall", kSmallButton, uicore::MainToolbarButtons(),
+                        Qt::TopToolBarArea, run);
+    m_Main[1] = MakeBar(window, "MainToolbarLarge", kLargeButton, uicore::MainToolbarButtons(),
+                        Qt::TopToolBarArea, run);
+    // The graphic pane is not part of this screen, so the layout has no viewer.
+    RemoveButton(m_Main[1], cmd::kView);
+    if (g_SoftLimitMode == 0) RemoveButton(m_Main[1], cmd::kSoftLimits);
+    m_Digitize[0] = MakeBar(window, "DigitizeToolbarSmall", kSmallButton, uicore::DigitizeToolbarButtons(),
+                            Qt::AllToolBarAreas, run);
+    m_Digitize[1] = MakeBar(window, "DigitizeToolbarLarge", kLargeButton, uicore::DigitizeToolbarButtons(),
+                            Qt::AllToolBarAreas, run);
+}
+
+void FrameToolbars::Apply(const uicore::ToolbarState& state) {
+    for (int size = 0; size < 2; ++size) {
+        m_Main[size]->setVisible(state.mainVisible[size]);
+        m_Digitize[size]->setVisible(state.digitizeVisible[size]);
+    }
+}
+
+QList<QAction*> FrameToolbars::Actions() const {
+    QList<QAction*> actions;
+    for (QToolBar* bar : {m_Main[0], m_Main[1], m_Digitize[0], m_Digitize[1]}) {
+        for (QAction* action : bar->actions()) {
+            if (ActionCommand(action) != 0) actions.append(action);
+        }
+    }
+    return actions;
+}
+
+}  // namespace ui
