@@ -9,6 +9,7 @@
 #include "motion/display_state.h"
 #include "motion/job_levels.h"
 #include "motion/job_thread.h"
+#include "motion/look_ahead.h"
 #include "motion/motion_queue.h"
 #include "motion/move_execution.h"
 #include "motion/move_target.h"
@@ -46,6 +47,7 @@ void ResetMotionState() {
     ResetMoveTarget();
     ResetMoveExecution();
     ResetArcPlanner();
+    ResetLookAhead();
     ResetJobThread();
     ResetDisplayReplay();
     ClearProgrammedFeed();

@@ -20,7 +20,10 @@ struct ArcCase {
     double x, y, z;  // the end position in the units in force at the end
 };
 
-// The facts of the corpus's own notes.
+// The facts of the corpus's own notes. Left out: ugs-g17-g18-g19.gcode, whose R arcs in
+// G18 and G19 are XY arcs here (a radius arc always lies in the XY plane); and
+// gcode-extra/ugs-circle-m0.gcode, whose first line holds M0, a code this controller has
+// neither built in nor in the sample machine's macros.
 const ArcCase kArcCases[] = {
     {"gcode", "cncjs-arc-xz-plane.gcode", 20.0, 0.0, 0.0},
     {"gcode", "cncjs-arc-yz-plane.gcode", 0.0, 20.0, 0.0},
