@@ -2,24 +2,29 @@
 #include "interp/feed_spindle_words.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/settings_outputs.h"
 #include "interp/axis_arguments.h"
 #include "interp/command_protocol.h"
 #include "interp/parser.h"
+#include "interp/program_flow.h"
 #include "interp/state.h"
 #include "motion/display_writers.h"
 #include "motion/feed_rate.h"
+#include "motion/job_levels.h"
 #include "motion/programmed_feed.h"
 #include "motion/state.h"
 
 namespace {
 
-// Spindle output kinds that need an output not yet part of this controller: D/A,
-// the speed macro, frequency, PWM and PWM D/A.
+// Spindle output kinds: the macro file, and those that need an output not yet part of
+// this controller (D/A, frequency, PWM and PWM D/A).
 constexpr int kFirstOutputKind = 1;
+constexpr int kMacroOutput = 2;
 constexpr int kLastOutputKind = 5;
+constexpr char kSpeedMacroFile[] = "SPIN.MAC";
 
 // The highest speed the spindle may be given: its top speed, lowered to the current
 // tool's limit.
@@ -27,6 +32,15 @@ int SpeedLimit() {
     float limit = g_SpindleMaxSpeed;
     if (g_ToolSpeedLimit != 0 && static_cast<float>(g_ToolSpeedLimit) < limit) limit = static_cast<float>(g_ToolSpeedLimit);
     return static_cast<int>(limit);
+}
+
+// The speed macro runs as an uncounted sub-program whose letter variable S is the speed.
+void RunSpeedMacro() {
+    std::snprintf(g_SubFileName, sizeof g_SubFileName, "%s", kSpeedMacroFile);
+    char arguments[16];
+    std::snprintf(arguments, sizeof arguments, "S%i", g_SpindleSpeed);
+    StoreCallArguments(arguments);
+    PushSubFile(0, 0, g_LevelDisplayOff[g_JobLevel], 0);
 }
 
 }  // namespace
@@ -51,7 +65,10 @@ void CmdS0(char* text) {
     if (text == nullptr) {
         if (IsCommandDeferred() || previewing) return;
         if (g_SpindleSpeed < 0 || static_cast<float>(g_SpindleSpeed) > g_SpindleMaxSpeed) return;
-        if (g_SpindleOutputType >= kFirstOutputKind && g_SpindleOutputType <= kLastOutputKind) {
+        if (g_SpindleOutputType == kMacroOutput) {
+            RunSpeedMacro();
+            if (g_LineError != 0) return;
+        } else if (g_SpindleOutputType >= kFirstOutputKind && g_SpindleOutputType <= kLastOutputKind) {
             g_LineError = interp::kErrorNotImplemented;
             return;
         }

@@ -63,10 +63,7 @@ void CallSub(char* text, int counted) {
             return;
         }
         std::snprintf(g_SubFileName, sizeof g_SubFileName, "%s", slots[0]);
-        if (g_JobLevel < motion::kJobLevelCount - 1) {
-            const int level = g_JobFiles[g_JobLevel] != nullptr ? g_JobLevel + 1 : g_JobLevel;
-            std::snprintf(g_LevelArguments[level], sizeof g_LevelArguments[level], "%s", text);
-        }
+        StoreCallArguments(text);
         text[0] = '\0';
         return;
     }
@@ -90,6 +87,12 @@ void NextMoveKind(char* text, int kind) {
 }
 
 }  // namespace
+
+void StoreCallArguments(const char* text) {
+    if (g_JobLevel >= motion::kJobLevelCount - 1) return;
+    const int level = g_JobFiles[g_JobLevel] != nullptr ? g_JobLevel + 1 : g_JobLevel;
+    std::snprintf(g_LevelArguments[level], sizeof g_LevelArguments[level], "%s", text);
+}
 
 std::int64_t GetTimeSeconds(std::int64_t* out) {
     const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));

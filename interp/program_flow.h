@@ -10,6 +10,11 @@ extern std::int64_t g_DwellMark;
 // The current time in whole seconds since 1970, also stored through `out` when given.
 std::int64_t GetTimeSeconds(std::int64_t* out);
 
+// Stores a sub-program call's argument text for the level the call will enter: the next
+// one when the current level reads a file, else the current one (a command-line job's
+// first call). Nothing when no level is left.
+void StoreCallArguments(const char* text);
+
 void CmdDwell(char* text);           // G4
 void CmdDwellSinceMark(char* text);  // G4.1
 void CmdSyncPoint(char* text);       // G31
