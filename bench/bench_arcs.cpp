@@ -10,11 +10,8 @@
 
 #include "bench/bench_ring.h"
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -43,6 +40,7 @@
 #include "tests/interp/arc_test_settings.h"
 #include "tests/interp/record_consumer.h"
 #include "tests/motion/move_machine.h"
+#include "tests/platform/temp_folder.h"
 
 namespace {
 
@@ -50,25 +48,6 @@ constexpr int kRingLength = 5000;
 constexpr int kArcs = 200;
 constexpr int kChordsPerArc = 91;
 constexpr char kJobName[] = "ARCS.TAP";
-
-// A program folder of its own under the system's temporary folder.
-class ProgramFolder {
-public:
-    ProgramFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "morvex-bench.XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~ProgramFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ProgramFolder(const ProgramFolder&) = delete;
-    ProgramFolder& operator=(const ProgramFolder&) = delete;
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 // The controller over a ring without a card, its temporary program in `folder`.
 class Machine {
@@ -132,7 +111,7 @@ bool RunArcJob() {
 }
 
 void BM_ArcJobThroughTheTemporaryProgram(benchmark::State& state) {
-    const ProgramFolder folder;
+    const testing_support::TempFolder folder;
     const Machine machine(folder.Path());
     WriteArcJob(folder.Path(), static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -151,7 +130,7 @@ BENCHMARK(BM_ArcJobThroughTheTemporaryProgram)->Arg(0)->Arg(1)->Unit(benchmark::
 // One arc's worth of chord lines through CNC.TMP: written, ended with its end byte,
 // rewound, and read back to the end byte as the runner reads a generated level.
 void BM_TemporaryProgramRoundTrip(benchmark::State& state) {
-    const ProgramFolder folder;
+    const testing_support::TempFolder folder;
     const Machine machine(folder.Path());
     std::FILE* stream = g_JobFiles[motion::kTempProgramSlot];
     char chord[64];

@@ -9,29 +9,19 @@
 #include <vector>
 
 #include "app/settings_gcode.h"
-#include "interp/arc_test_settings.h"
+#include "arc_job_fixture.h"
 #include "motion/axis_positions.h"
-#include "motion/feed_rate.h"
 #include "motion/look_ahead.h"
-#include "motion/shared/record_fields.h"
-#include "runner_fixture.h"
 
 namespace runnertest {
 namespace {
 
-class LookAheadJobTest : public JobRunTest {
+class LookAheadJobTest : public ArcJobTest {
 protected:
-    void SetUp() override {
-        JobRunTest::SetUp();
-        arctest::SetArcDefaults();
-        SetFeedRate("***     ", 900.0f, motion::kFeedRapid);
-        SetFeedRate("***     ", 600.0f, motion::kFeedNormal);
-    }
-
     void TearDown() override {
         ResetLookAhead();
         g_LookAheadEnabled = 0;
-        JobRunTest::TearDown();
+        ArcJobTest::TearDown();
     }
 
     // Runs the chain; the first `curveLines` segments must go at `curveRate`, the rest at
@@ -57,9 +47,7 @@ protected:
     // axis's rate (half the record's base rate) and its share of the segment.
     std::vector<double> PathRates() const {
         std::vector<double> rates;
-        for (const e2etest::CapturedRecord& record : released_) {
-            const std::uint8_t* bytes = record.bytes.data();
-            if (Load(bytes, rec::Kind) != kRecordMove) continue;
+        for (const std::uint8_t* bytes : MoveRecords()) {
             const double leadRate = Load(bytes, rec::BaseRate) / 2.0;
             const double heading = 3.0 * static_cast<double>(rates.size() + 1) * std::numbers::pi / 180.0;
             const bool leadX = Load(bytes, rec::AxisIncrement, 0) == kOneStepPerTick;
