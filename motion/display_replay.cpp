@@ -6,6 +6,8 @@
 #include "app/messages.h"
 
 std::atomic<std::int32_t> g_ShownLine{0};
+std::atomic<int> g_ShownWorkMode{-1};
+std::atomic<float> g_ShownWorkOffset[kDisplayAxes] = {};
 
 namespace {
 
@@ -43,6 +45,19 @@ bool ReplayOwnRecord(const DecodedDisplayRecord& record) {
     }
 }
 
+// Notes the work mode and offsets a record shows.
+void NoteWorkMode(const DecodedDisplayRecord& record) {
+    const std::uint8_t op = record.opcode;
+    if (op == OpcodeByte(DisplayOpcode::WorkOffset) && record.axis < kDisplayAxes) {
+        g_ShownWorkOffset[record.axis].store(record.floats[0], std::memory_order_relaxed);
+    } else if (op == OpcodeByte(DisplayOpcode::Indicator) && record.code >= display_indicator::kWorkModeFirst &&
+               record.code <= display_indicator::kWorkModeLast) {
+        g_ShownWorkOffset[0].store(record.floats[0], std::memory_order_relaxed);
+        g_ShownWorkOffset[1].store(record.floats[1], std::memory_order_relaxed);
+        g_ShownWorkMode.store(record.ints[0], std::memory_order_relaxed);
+    }
+}
+
 }  // namespace
 
 int ReplayDisplayRecords(DisplayReplaySink* sink) {
@@ -51,6 +66,7 @@ int ReplayDisplayRecords(DisplayReplaySink* sink) {
     while (done < kReplayBatch && ReadDisplayRecord(record)) {
         ++done;
         if (!record.known || ReplayOwnRecord(record)) continue;
+        NoteWorkMode(record);
         if (sink != nullptr) sink->OnDisplayRecord(record);
     }
     return done;
@@ -58,4 +74,8 @@ int ReplayDisplayRecords(DisplayReplaySink* sink) {
 
 bool DisplayReplayCaughtUp() { return !DisplayRecordPending(); }
 
-void ResetDisplayReplay() { g_ShownLine.store(0, std::memory_order_relaxed); }
+void ResetDisplayReplay() {
+    g_ShownLine.store(0, std::memory_order_relaxed);
+    g_ShownWorkMode.store(-1, std::memory_order_relaxed);
+    for (std::atomic<float>& offset : g_ShownWorkOffset) offset.store(0.0f, std::memory_order_relaxed);
+}

@@ -13,21 +13,24 @@
 #include "app/settings.h"
 #include "app/settings_commands.h"
 #include "app/settings_motion.h"
+#include "app/settings_outputs.h"
 #include "app/settings_runtime.h"
 #include "interp/motion_mode.h"
 #include "interp/state.h"
 #include "machine/input_actions.h"
+#include "machine/job_end_outputs.h"
 #include "machine/job_list_commands.h"
-#include "motion/axis_masks.h"
 #include "motion/card_link.h"
 #include "motion/display_queue.h"
 #include "motion/display_replay.h"
 #include "motion/display_writers.h"
 #include "motion/job_levels.h"
 #include "motion/job_runner.h"
+#include "motion/job_thread_steps.h"
 #include "motion/linear_planner.h"
 #include "motion/look_ahead.h"
 #include "motion/motion_queue.h"
+#include "motion/move_execution.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
@@ -46,11 +49,6 @@ void PauseOneMillisecond() { std::this_thread::sleep_for(std::chrono::millisecon
 
 // Free ring records below which the loop pauses before the next step.
 constexpr int kLowRingRecords = 20;
-
-// Stop codes the engine reports in StopCodeActive.
-constexpr int kStopByInput = 1;
-constexpr int kStopByLimit = 2;
-constexpr int kStopByProbe = 3;
 
 bool Closing() { return g_AppRunning.load() == 0; }
 
@@ -73,51 +71,6 @@ bool TakeAliveFlag() {
 
 void ReportNotice(int notice, const std::string& text = "") {
     ReportMessage(app::kReportNotice, notice, text.c_str(), 0);
-}
-
-// The stop notices: by an input (named when an input raised the stop, else the
-// operator's), by a limit switch with its axis and side, by the probe; a file job adds
-// the line reached.
-void ReportAbort(int stopCode) {
-    if (stopCode == kStopByInput) {
-        const std::string input = InputActionName();
-        if (input.empty()) {
-            ReportNotice(32);
-        } else {
-            ReportNotice(27, input);
-        }
-    } else if (stopCode == kStopByLimit) {
-        const int limitHit = Load(g_SharedMemory, shm::LimitHit);
-        const int axis = (limitHit - 1) / 2;
-        if (limitHit > 0 && axis < GetAxisCount() && g_AxisLetters[axis] != ' ') {
-            ReportNotice(limitHit % 2 == 1 ? 28 : 29, std::string(1, g_AxisLetters[axis]));
-        } else {
-            ReportNotice(30, std::to_string(limitHit));
-        }
-    } else if (stopCode == kStopByProbe) {
-        ReportNotice(31);
-    } else {
-        return;
-    }
-    if (g_CommandLineJob == 0) ReportNotice(37, std::to_string(g_ShownLine.load()));
-}
-
-// A stop code may have masked one motor of a two-motor axis (squaring); the axis drives
-// and watches both again.
-void RestoreDualMotorMasks() {
-    AppDriverSharedMemory* b = g_SharedMemory;
-    for (int axis = 0; axis < GetAxisCount(); ++axis) {
-        if (Load(b, shm::AxisDualMotor, axis) == 0) continue;
-        Store(b, shm::AxisStepMask, axis, Load(b, shm::Motor1StepMask, axis) | Load(b, shm::Motor2StepMask, axis));
-        Store(b, shm::AxisDirMask, axis, Load(b, shm::Motor1DirMask, axis) | Load(b, shm::Motor2DirMask, axis));
-        const std::int32_t low = Load(b, shm::Motor1LowLimitMask, axis) | Load(b, shm::Motor2LowLimitMask, axis);
-        const std::int32_t high = Load(b, shm::Motor1HighLimitMask, axis) | Load(b, shm::Motor2HighLimitMask, axis);
-        Store(b, shm::LowLimitMask, axis, low);
-        Store(b, shm::LowLimitMaskBase, axis, low);
-        Store(b, shm::HighLimitMask, axis, high);
-        Store(b, shm::HighLimitMaskBase, axis, high);
-    }
-    DeriveInputMasks();
 }
 
 // An input or input function that stops the machine refuses the job before anything is
@@ -201,6 +154,7 @@ int JobThreadProc(const std::string& jobText) {
         return -2;
     }
     ResetLookAhead();
+    g_AutoAuxState.previous = g_AutoAuxState.current = 0;
     g_DriverLink.ResetEngineState();
     platform::GetViewPost().Post(view::UM_COMMAND_LINE_LOCK, 1, 0);
 
@@ -215,9 +169,21 @@ int JobThreadProc(const std::string& jobText) {
     const int error = g_LineError;
     const bool aborted = runFlag < -1;
     const int stopCode = g_SharedMemory != nullptr ? LockedLoad(g_SharedMemory, shm::StopCodeActive) : 0;
+    const bool continuousJog = g_JogContinuous.load() != 0;
     if (g_SharedMemory != nullptr) LockedStore(g_SharedMemory, shm::LaserPowerOn, 0);
-    if (runFlag < 0) ResyncPositions();
-    if (aborted) ResetDisplayQueue();
+    ClearFeedMarkers();
+    if (runFlag < 0) {
+        ResyncPositions();
+        if (continuousJog && g_AutoAux.enabled != 0 && g_AutoAux.whileJogging != 0 && g_AutoAuxState.current != 0) {
+            ClearAutoAuxOutput();
+        }
+    }
+    if (aborted) {
+        ResetDisplayQueue();
+        TakeShownWorkMode();
+        if (stopCode != 0) ApplyJobEndOutputs();
+    }
+    if (runFlag < 0) TakeToolsReached();
     if (g_CommandLineJob == 0 && !preview) ResetMotionMode();
 
     WriteDisplayAll();
@@ -239,7 +205,8 @@ int JobThreadProc(const std::string& jobText) {
     if (stopCode == 0) PostSimulationResult(previewMode, error);
 
     g_PreviewMode = 0;
-    const bool continuousJog = g_JogContinuous.exchange(0) != 0;
+    g_JogContinuous = 0;
+    ResetAfterJob();
     // A probing or switch move may have left the engine on its slow loop count.
     if (g_SharedMemory != nullptr) LockedStore(g_SharedMemory, shm::LoopsPerInterrupt, g_LoopsPerInterrupt);
     platform::GetViewPost().Post(view::UM_COMMAND_LINE_LOCK, 0, 0);

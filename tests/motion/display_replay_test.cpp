@@ -5,6 +5,7 @@
 #include "app/app_object.h"
 #include "app/message_queue.h"
 #include "app/messages.h"
+#include "app/settings_runtime.h"
 #include "motion/display_replay.h"
 #include "motion/display_writers.h"
 #include "tests/motion/display_fixture.h"
@@ -82,6 +83,24 @@ TEST_F(DisplayReplayTest, OtherRecordsReachTheSinkAndUnknownOpcodesOnlyTheirByte
     EXPECT_EQ(ReplayDisplayRecords(&sink), 3);
     EXPECT_EQ(sink.opcodes, (std::vector<int>{5}));
     EXPECT_EQ(g_ShownLine.load(), 9);
+}
+
+TEST_F(DisplayReplayTest, WorkModeAndOffsetsShownAreNotedAndStillReachTheSink) {
+    EXPECT_EQ(g_ShownWorkMode.load(), -1) << "nothing shown yet";
+    const float offsets[] = {1.5f, -2.0f, 3.25f, 4.0f};
+    for (int axis = 0; axis < 4; ++axis) g_WorkOffset[axis] = offsets[axis];
+    g_WorkMode = 3;
+    WriteDisplayWorkMode(3);
+    PublishDisplayPosition();
+    RecordingSink sink;
+    while (ReplayDisplayRecords(&sink) > 0) {
+    }
+    EXPECT_EQ(g_ShownWorkMode.load(), 3);
+    for (int axis = 0; axis < 4; ++axis) EXPECT_EQ(g_ShownWorkOffset[axis].load(), offsets[axis]) << axis;
+    EXPECT_FALSE(sink.opcodes.empty());
+    EXPECT_EQ(sink.opcodes.front(), 12) << "the work mode indicator reaches the screen";
+    g_WorkMode = 0;
+    for (int axis = 0; axis < 4; ++axis) g_WorkOffset[axis] = 0.0f;
 }
 
 }  // namespace

@@ -1,0 +1,159 @@
+// The end steps of a job: the job-end outputs of a stopped job, the work mode the screen
+// had shown, the tools a changer reached, and the per-job words put back.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/current_tools.h"
+#include "app/settings_axes.h"
+#include "app/settings_runtime.h"
+#include "app/settings_tools.h"
+#include "app/settings_workmodes.h"
+#include "job_thread_fixture.h"
+#include "machine/registers.h"
+#include "motion/display_replay.h"
+#include "motion/display_state.h"
+#include "motion/feed_rate.h"
+#include "motion/job_thread.h"
+#include "motion/run_control.h"
+#include "motion/shared/controller_access.h"
+#include "motion/shared/shared_fields.h"
+#include "motion/state.h"
+
+namespace runnertest {
+namespace {
+
+constexpr int kPort = 4;
+constexpr std::uint32_t kOffAtEnd = 1u << 0;
+constexpr std::uint32_t kOnAtEnd = 1u << 1;
+constexpr std::uint32_t kKept = 1u << 2;
+
+// Stops the job once the screen shows its second line, after `before` ran.
+std::function<bool()> StopAtSecondLine(std::function<void()> before = {}) {
+    return [before] {
+        if (g_ShownLine.load() < 2) return false;
+        if (before) before();
+        RequestStop(1);
+        return true;
+    };
+}
+
+class JobEndStepsTest : public JobThreadMachineTest {
+protected:
+    void SetUp() override {
+        JobThreadMachineTest::SetUp();
+        if (HasFatalFailure()) return;
+        WriteFile("MAIN.TAP", "G1 X0.5 F600\nG1 X50\nG1 X0\n");
+    }
+};
+
+struct OutputCase {
+    const char* name;
+    bool stopped;
+    std::uint32_t portAfter;
+};
+
+TEST_P(JobEndStepsTest, StoppedJobSwitchesOutputsToTheirJobEndModes) {
+    const OutputCase cases[] = {
+        {"normal end leaves the outputs", false, kOffAtEnd | kKept},
+        {"stopped job: off, on, kept", true, kOnAtEnd | kKept},
+    };
+    size_t ends = 0;
+    for (const OutputCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Three outputs on the card's port 4, as the settings and earlier jobs left them;
+        // the first and third on. An unconfigured bit of the port is never touched.
+        constexpr std::uint32_t kUnconfigured = 1u << 5;
+        Store(g_SharedMemory, shm::PortConfiguredMask, kPort, kOffAtEnd | kOnAtEnd | kKept);
+        Store(g_SharedMemory, shm::JobEndKeepMask, kPort, ~kOffAtEnd);
+        Store(g_SharedMemory, shm::JobEndForceMask, kPort, kOnAtEnd);
+        LockedStore(g_SharedMemory, shm::PortWritten, kPort, kOffAtEnd | kKept | kUnconfigured);
+        LockedStore(g_SharedMemory, shm::PortLogical, kPort, kOffAtEnd | kKept | kUnconfigured);
+        if (c.stopped) atPause_ = StopAtSecondLine();
+        ASSERT_TRUE(RunOnThread("MAIN.TAP", ++ends));
+        EXPECT_EQ(g_JobAbortFlag, c.stopped ? 1 : 0);
+        EXPECT_EQ(LockedLoad(g_SharedMemory, shm::PortWritten, kPort), c.portAfter | kUnconfigured);
+        if (c.stopped) {
+            EXPECT_EQ(LockedLoad(g_SharedMemory, shm::PortLogical, kPort), c.portAfter | kUnconfigured);
+            EXPECT_EQ(LockedLoad(g_SharedMemory, shm::OutputRegister) & 0xFF, c.portAfter | kUnconfigured)
+                << "port 4 is the low byte of the card's output word";
+        }
+    }
+}
+
+struct WorkModeCase {
+    const char* name;
+    bool stopped;
+    int modeAfter;
+};
+
+TEST_P(JobEndStepsTest, StoppedJobKeepsTheWorkModeTheScreenShowed) {
+    const WorkModeCase cases[] = {
+        {"normal end keeps the planner's", false, 0},
+        {"stopped job takes the shown one", true, 2},
+    };
+    size_t ends = 0;
+    for (const WorkModeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_WorkMode = 0;
+        g_WorkOffset[0] = g_WorkOffset[1] = 0.0f;
+        // The replay showed work mode 2 with its offsets while line 2 ran.
+        atPause_ = [stopped = c.stopped] {
+            if (g_ShownLine.load() < 2) return false;
+            g_ShownWorkMode = 2;
+            g_ShownWorkOffset[0] = 10.0f;
+            g_ShownWorkOffset[1] = -5.0f;
+            if (stopped) RequestStop(1);
+            return true;
+        };
+        ASSERT_TRUE(RunOnThread("MAIN.TAP", ++ends));
+        EXPECT_EQ(g_WorkMode, c.modeAfter);
+        EXPECT_EQ(g_WorkOffset[0], c.stopped ? 10.0f : 0.0f);
+        EXPECT_EQ(g_WorkOffset[1], c.stopped ? -5.0f : 0.0f);
+    }
+    g_WorkMode = 0;
+    g_WorkOffset[0] = g_WorkOffset[1] = 0.0f;
+}
+
+TEST_P(JobEndStepsTest, ToolReachedOnTheCardBecomesTheCurrentToolWithItsOffset) {
+    // Changer 1 on the vertical axis takes its offsets from the register the card names.
+    g_ToolChanger1Present = 1;
+    g_ToolChangers[0] = {2, 0.0f, 0.0f, 0.0f, 0};
+    g_CurrentTool[0] = 1;
+    g_Registers[5] = 1.25f;
+    LockedStore(g_SharedMemory, shm::ToolReached, 0, 1);
+    // A tool change on the card: tool 3, offset register 5.
+    atPause_ = [] {
+        LockedStore(g_SharedMemory, shm::ToolReached, 0, 3);
+        Store(g_SharedMemory, shm::ToolOffsetReached, 0, 5);
+        return true;
+    };
+    ASSERT_TRUE(RunOnThread("MAIN.TAP"));
+    EXPECT_EQ(g_CurrentTool[0], 3);
+    EXPECT_EQ(g_WorkShifts[2][0], 1.25f);
+    EXPECT_EQ(g_WorkOffset[2], 1.25f);
+    EXPECT_EQ(g_CurrentTool[1], 0) << "the second changer is not configured";
+    EXPECT_NE(ReadFile("CNC.POS").find("ATC1=T3"), std::string::npos) << "the saved state has the new tool";
+    g_WorkOffset[2] = 0.0f;
+}
+
+TEST_P(JobEndStepsTest, PerJobWordsArePutBackForTheNextJob) {
+    g_HeightAdjust.enable = 1;
+    g_SubmitState.submitter = 0;
+    // Inverse-time feed and the hidden line texts of this job do not outlive it.
+    atPause_ = [] {
+        g_InverseTimeMode = 1;
+        g_LineTextOn = 0;
+        return true;
+    };
+    ASSERT_TRUE(RunOnThread("MAIN.TAP"));
+    EXPECT_EQ(g_InverseTimeMode, 0);
+    EXPECT_EQ(g_LineTextOn, 1);
+    EXPECT_EQ(g_SubmitState.submitter, 1);
+    EXPECT_EQ(Load(g_SharedMemory, shm::HeightHold), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, JobEndStepsTest, ::testing::Values(Machine::kCard, Machine::kDemo), MachineName);
+
+}  // namespace
+}  // namespace runnertest
