@@ -13,6 +13,21 @@ std::string OneLine(std::string text) {
     return text;
 }
 
+// Brings the widget from `rowsBefore` rows to the store after `added` lines: a burst of a
+// full list or more is shown as the newest 100 alone instead of each line going through
+// the widget and out again.
+void ShowAddedLines(const MessageLines& lines, int rowsBefore, int added, MessageListDisplay& display) {
+    const int rowsAfter = lines.Count();
+    int first = rowsAfter - added;
+    if (first <= 0) {
+        display.ClearLines();
+        first = 0;
+    } else {
+        for (int dropped = rowsBefore - first; dropped > 0; --dropped) display.RemoveOldestLine();
+    }
+    for (int row = first; row < rowsAfter; ++row) display.AppendLine(row, lines.Text(row), lines.Colour(row));
+}
+
 }  // namespace
 
 void MessageLines::Add(const CCmdDisplayMsg& message, MessageListDisplay* display) {
@@ -39,11 +54,18 @@ void MessageLines::Clear(MessageListDisplay* display) {
 int DrainMessageQueue(MessageQueue& queue, MessageLines& lines, MessageListDisplay* display) {
     int moved = 0;
     CCmdDisplayMsg message;
+    // Lines a widget's own calls post are taken too, so the queue is empty at the end.
     while (!queue.IsEmpty()) {
-        queue.Front(message);
-        lines.Add(message, display);
-        queue.Pop();
-        ++moved;
+        const int rowsBefore = lines.Count();
+        int added = 0;
+        while (!queue.IsEmpty()) {
+            queue.Front(message);
+            lines.Add(message, nullptr);
+            queue.Pop();
+            ++added;
+        }
+        moved += added;
+        if (display != nullptr) ShowAddedLines(lines, rowsBefore, added, *display);
     }
     return moved;
 }

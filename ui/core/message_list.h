@@ -66,8 +66,9 @@ private:
 extern MessageLines g_MessageLines;
 
 // Moves every line queued in `queue` into `lines` in arrival order, lines posted during
-// the drain included; returns how many moved. The queue's lock is not held while a line
-// is added. Screen thread only (the queue's one consumer).
+// the drain included; returns how many moved. The widget is told the net change once the
+// queue is empty, so a burst reaches it as at most 100 new rows. The queue's lock is not
+// held while a line is added. Screen thread only (the queue's one consumer).
 int DrainMessageQueue(MessageQueue& queue, MessageLines& lines, MessageListDisplay* display);
 // The same for the process's queue and store.
 int DrainMessageQueue(MessageListDisplay* display);

@@ -1,6 +1,7 @@
 // The message list's store: the newest 100 lines, one line each, in arrival order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <thread>
@@ -39,8 +40,11 @@ protected:
 };
 
 TEST_F(MessageListTest, TheHundredAndFirstLineDropsTheOldest) {
-    for (int i = 0; i < 101; ++i) queue.Post("line " + std::to_string(i), static_cast<std::uint32_t>(i));
-    EXPECT_EQ(DrainMessageQueue(queue, lines, &display), 101);
+    for (int i = 0; i < 100; ++i) queue.Post("line " + std::to_string(i), static_cast<std::uint32_t>(i));
+    EXPECT_EQ(DrainMessageQueue(queue, lines, &display), 100);
+    EXPECT_EQ(display.removed, 0);
+    queue.Post("line 100", 100);
+    EXPECT_EQ(DrainMessageQueue(queue, lines, &display), 1);
 
     ASSERT_EQ(lines.Count(), ui::kMessageListLines);
     EXPECT_EQ(lines.Text(0), "line 1");
@@ -102,13 +106,30 @@ TEST_F(MessageListTest, PostersOnSeveralThreadsKeepTheirOwnOrder) {
     }
 }
 
-TEST_F(MessageListTest, ABurstKeepsTheNewestHundred) {
-    for (int i = 0; i < 10000; ++i) queue.Post(std::to_string(i), 0);
-    DrainMessageQueue(queue, lines, &display);
-    EXPECT_EQ(lines.Text(0), "9900");
-    EXPECT_EQ(lines.Text(99), "9999");
-    EXPECT_EQ(display.rows.size(), 100u);
-    EXPECT_EQ(display.rows.front(), "9900");
+TEST_F(MessageListTest, ABurstKeepsTheNewestHundredAndTheWidgetSeesOnlyThose) {
+    struct Case {
+        int before;
+        int burst;
+        int removedFromWidget;
+    };
+    for (const Case& c : {Case{0, 10000, 0}, Case{60, 30, 0}, Case{60, 70, 30}, Case{100, 99, 99},
+                          Case{100, 100, 0}, Case{100, 250, 0}}) {
+        lines.Clear(&display);
+        display.colours.clear();
+        display.removed = 0;
+        for (int i = 0; i < c.before; ++i) lines.Add({"old " + std::to_string(i), 0}, &display);
+        const size_t appendsBefore = display.colours.size();
+        for (int i = 0; i < c.burst; ++i) queue.Post(std::to_string(i), 0);
+        EXPECT_EQ(DrainMessageQueue(queue, lines, &display), c.burst);
+
+        const int kept = std::min(100, c.before + c.burst);
+        ASSERT_EQ(lines.Count(), kept);
+        EXPECT_EQ(lines.Text(kept - 1), std::to_string(c.burst - 1));
+        ASSERT_EQ(display.rows.size(), static_cast<size_t>(kept)) << c.before << "+" << c.burst;
+        for (int row = 0; row < kept; ++row) EXPECT_EQ(display.rows[row], lines.Text(row)) << row;
+        EXPECT_EQ(display.colours.size() - appendsBefore, static_cast<size_t>(std::min(c.burst, 100)));
+        EXPECT_EQ(display.removed, c.removedFromWidget);
+    }
 }
 
 TEST(MessageColour, SplitsRedGreenBlueFromTheLowByteUp) {
