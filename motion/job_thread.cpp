@@ -2,8 +2,10 @@
 // follow-up posted to the view.
 #include "motion/job_thread.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -51,6 +53,9 @@ void PauseOneMillisecond() { std::this_thread::sleep_for(std::chrono::millisecon
 constexpr int kLowRingRecords = 20;
 
 bool Closing() { return g_AppRunning.load() == 0; }
+
+std::mutex g_simulationMutex;
+SimulationResult g_simulationResult;
 
 bool DeferredCommandWaits() {
     return g_SharedMemory != nullptr && g_JobLevel == 0 &&
@@ -102,15 +107,18 @@ void JoinAndDelete(std::thread* thread) {
 
 JobThreadPauseFunction g_JobThreadPause = PauseOneMillisecond;
 
-void JobLoop(const std::string& jobText) {
+std::string JobLoop(const std::string& jobText) {
+    std::string lastLine;
     int result = 0;
     while (result != -1 && !Closing()) {
         result = RunJobStep(jobText.c_str());
+        if (g_LineBuffer[0] != '\0') lastLine = g_LineBuffer;
         if (g_PreviewMode.load() != 0) ReleaseDoneRecords();
         if (result != -1 && (MotionQueueFreeCount() < kLowRingRecords || DeferredCommandWaits())) {
             g_JobThreadPause();
         }
     }
+    return lastLine;
 }
 
 int WaitMotionDone() {
@@ -121,10 +129,19 @@ int WaitMotionDone() {
     return 1;
 }
 
-void PostSimulationResult(int mode, int error) {
+void PostSimulationResult(int mode, int error, const SimulationResult& result) {
     if (mode != 3) return;
     ReportNotice(error != 0 ? 22 : 21);
+    {
+        std::lock_guard lock(g_simulationMutex);
+        g_simulationResult = result;
+    }
     platform::GetViewPost().PostCommand(view::kCommandSimulationResult);
+}
+
+SimulationResult LastSimulationResult() {
+    std::lock_guard lock(g_simulationMutex);
+    return g_simulationResult;
 }
 
 int ChooseFollowUp(const JobEndFacts& facts) {
@@ -145,6 +162,57 @@ int ChooseFollowUp(const JobEndFacts& facts) {
     return view::kFollowUpNone;
 }
 
+namespace {
+
+// Once the ring has run out: how it ended, and the machine's state taken back from
+// where the engine stopped.
+JobEndFacts TidyUpAfterRing() {
+    JobEndFacts facts;
+    facts.runFlag = GetQueueRunFlag();
+    facts.error = g_LineError;
+    facts.aborted = facts.runFlag < -1;
+    facts.errorReported = facts.error != 0 && !facts.aborted;
+    facts.preview = g_PreviewMode.load() != 0;
+    facts.continuousJog = g_JogContinuous.load() != 0;
+    facts.stopCode = g_SharedMemory != nullptr ? LockedLoad(g_SharedMemory, shm::StopCodeActive) : 0;
+    if (g_SharedMemory != nullptr) LockedStore(g_SharedMemory, shm::LaserPowerOn, 0);
+    ClearFeedMarkers();
+    if (facts.runFlag < 0) {
+        ResyncPositions();
+        if (facts.continuousJog && g_AutoAux.enabled != 0 && g_AutoAux.whileJogging != 0 &&
+            g_AutoAuxState.current != 0) {
+            ClearAutoAuxOutput();
+        }
+    }
+    if (facts.aborted) {
+        ResetDisplayQueue();
+        TakeShownWorkMode();
+        if (facts.stopCode != 0) ApplyJobEndOutputs();
+    }
+    if (facts.runFlag < 0) TakeToolsReached();
+    if (g_CommandLineJob == 0 && !facts.preview) ResetMotionMode();
+    WriteDisplayAll();
+    WaitForReplay();
+    ResetDisplayQueue();
+    return facts;
+}
+
+// The stop, the error or the bookkeeping of a normal end.
+void ReportJobEnd(const JobEndFacts& facts, const std::string& jobText) {
+    if (facts.aborted) {
+        g_JobAbortFlag = 1;
+        if (facts.stopCode != 0) RestoreDualMotorMasks();
+        ReportAbort(facts.stopCode);
+    } else if (facts.error != 0) {
+        g_JobErrorFlag = 1;
+        ReportMessage(app::kReportError, facts.error, g_LineErrorText, 0);
+    } else {
+        CountNormalJobEnd(!facts.preview, g_CommandLineJob == 0, jobText);
+    }
+}
+
+}  // namespace
+
 int JobThreadProc(const std::string& jobText) {
     if (!TakeAliveFlag()) return -2;
     g_JobErrorFlag = 0;
@@ -158,51 +226,21 @@ int JobThreadProc(const std::string& jobText) {
     g_DriverLink.ResetEngineState();
     platform::GetViewPost().Post(view::UM_COMMAND_LINE_LOCK, 1, 0);
 
-    JobLoop(jobText);
+    std::string lastLine = JobLoop(jobText);
     WaitMotionDone();
-    const int previewMode = g_PreviewMode.load();
-    const bool preview = previewMode != 0;
+    SimulationResult simulation{g_LineCounter, {}, {}};
+    if (g_CommandLineJob == 0) {
+        simulation.lastLine = std::move(lastLine);
+        simulation.fileName = g_LevelFileName[std::clamp(g_JobLevel, 0, motion::kJobLevelCount - 1)];
+    }
     CloseJobStreams();
     ResetLookAhead();
 
-    const int runFlag = GetQueueRunFlag();
-    const int error = g_LineError;
-    const bool aborted = runFlag < -1;
-    const int stopCode = g_SharedMemory != nullptr ? LockedLoad(g_SharedMemory, shm::StopCodeActive) : 0;
-    const bool continuousJog = g_JogContinuous.load() != 0;
-    if (g_SharedMemory != nullptr) LockedStore(g_SharedMemory, shm::LaserPowerOn, 0);
-    ClearFeedMarkers();
-    if (runFlag < 0) {
-        ResyncPositions();
-        if (continuousJog && g_AutoAux.enabled != 0 && g_AutoAux.whileJogging != 0 && g_AutoAuxState.current != 0) {
-            ClearAutoAuxOutput();
-        }
-    }
-    if (aborted) {
-        ResetDisplayQueue();
-        TakeShownWorkMode();
-        if (stopCode != 0) ApplyJobEndOutputs();
-    }
-    if (runFlag < 0) TakeToolsReached();
-    if (g_CommandLineJob == 0 && !preview) ResetMotionMode();
-
-    WriteDisplayAll();
-    WaitForReplay();
-    ResetDisplayQueue();
-
-    if (aborted) {
-        g_JobAbortFlag = 1;
-        if (stopCode != 0) RestoreDualMotorMasks();
-        ReportAbort(stopCode);
-    } else if (error != 0) {
-        g_JobErrorFlag = 1;
-        ReportMessage(app::kReportError, error, g_LineErrorText, 0);
-    } else {
-        CountNormalJobEnd(!preview, g_CommandLineJob == 0, jobText);
-    }
+    JobEndFacts facts = TidyUpAfterRing();
+    ReportJobEnd(facts, jobText);
     ResetMotionQueue();
     g_Positions.SaveMachineState();
-    if (stopCode == 0) PostSimulationResult(previewMode, error);
+    if (facts.stopCode == 0) PostSimulationResult(g_PreviewMode.load(), facts.error, simulation);
 
     g_PreviewMode = 0;
     g_JogContinuous = 0;
@@ -211,7 +249,6 @@ int JobThreadProc(const std::string& jobText) {
     if (g_SharedMemory != nullptr) LockedStore(g_SharedMemory, shm::LoopsPerInterrupt, g_LoopsPerInterrupt);
     platform::GetViewPost().Post(view::UM_COMMAND_LINE_LOCK, 0, 0);
     g_DriverLink.ResetEngineState();
-    const JobEndFacts facts{runFlag, aborted, error != 0 && !aborted, preview, continuousJog};
     platform::GetViewPost().Post(view::UM_JOB_ENDED, 0, ChooseFollowUp(facts));
     g_JobThreadAlive = 0;
     return 0;

@@ -37,18 +37,28 @@ void JoinJobThread();
 // is closing), else 0.
 int JobThreadProc(const std::string& jobText);
 
-// Repeats the job step until the job is over or the program closes.
-void JobLoop(const std::string& jobText);
+// Repeats the job step until the job is over or the program closes; the last line read.
+std::string JobLoop(const std::string& jobText);
 // Waits until the engine has run the ring empty; 0 when the program closes first.
 int WaitMotionDone();
 
-// After a simulating pass (mode 3): notice 22 when `error` is set, else 21; posts the
-// command that shows the simulation result. Nothing for other modes.
-void PostSimulationResult(int mode, int error);
+// What the simulation result page shows of the last simulating pass.
+struct SimulationResult {
+    int lineCount = 0;
+    std::string lastLine;  // the last line read, for a file job
+    std::string fileName;  // the file of the level that read it
+};
+// After a simulating pass (mode 3): notice 22 when `error` is set, else 21; keeps the
+// result for the view and posts the command that shows it. Nothing for other modes.
+void PostSimulationResult(int mode, int error, const SimulationResult& result);
+// The result the last simulating pass kept; any thread.
+SimulationResult LastSimulationResult();
 
 // The follow-up code the end of a job posts; inputs as the job's end saw them.
 struct JobEndFacts {
     int runFlag = 0;
+    int error = 0;
+    int stopCode = 0;
     bool aborted = false;
     bool errorReported = false;
     bool preview = false;

@@ -6,6 +6,7 @@
 
 #include "app/current_tools.h"
 #include "app/settings_axes.h"
+#include "app/settings_outputs.h"
 #include "app/settings_runtime.h"
 #include "app/settings_tools.h"
 #include "app/settings_workmodes.h"
@@ -15,10 +16,12 @@
 #include "motion/display_state.h"
 #include "motion/feed_rate.h"
 #include "motion/job_thread.h"
+#include "motion/move_execution.h"
 #include "motion/run_control.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
+#include "motion/view_messages.h"
 
 namespace runnertest {
 namespace {
@@ -79,6 +82,46 @@ TEST_P(JobEndStepsTest, StoppedJobSwitchesOutputsToTheirJobEndModes) {
                 << "port 4 is the low byte of the card's output word";
         }
     }
+}
+
+struct JogCase {
+    const char* name;
+    int continuousJog;
+    bool outputOnAfter;
+};
+
+TEST_P(JobEndStepsTest, AutomaticOutputGoesOffWhenAContinuousJogEnds) {
+    const JogCase cases[] = {
+        {"a job leaves it to the program", 0, true},
+        {"a continuous jog switches it off", 1, false},
+    };
+    // The automatic output is output 3 on port 4, also switched for jog moves.
+    constexpr int kOutput = 3;
+    Store(g_SharedMemory, shm::OutputBit, kOutput - 1, kKept);
+    Store(g_SharedMemory, shm::OutputPort, kOutput - 1, kPort);
+    g_AutoAux.output = kOutput;
+    g_AutoAux.enabled = 1;
+    g_AutoAux.whileJogging = 1;
+    WriteFile("JOG.TAP", "G1 X1 F600\n");
+    size_t ends = 0;
+    for (const JogCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LockedStore(g_SharedMemory, shm::PortLogical, kPort, kKept);
+        LockedStore(g_SharedMemory, shm::PortWritten, kPort, kKept);
+        const auto image = LockedLoad(g_SharedMemory, shm::OutputImage) | static_cast<std::int32_t>(kKept);
+        LockedStore(g_SharedMemory, shm::OutputImage, image);
+        LockedStore(g_SharedMemory, shm::OutputRegister, image);
+        g_JogContinuous = c.continuousJog;
+        atPause_ = [] {
+            g_AutoAuxState.current = 1;
+            return true;
+        };
+        ASSERT_TRUE(RunOnThread("JOG.TAP", ++ends));
+        EXPECT_EQ(FollowUps().back(), c.continuousJog != 0 ? view::kFollowUpJogEnded : view::kFollowUpNone);
+        EXPECT_EQ((LockedLoad(g_SharedMemory, shm::PortLogical, kPort) & kKept) != 0, c.outputOnAfter);
+        EXPECT_EQ((LockedLoad(g_SharedMemory, shm::OutputRegister) & kKept) != 0, c.outputOnAfter);
+    }
+    g_AutoAux = {};
 }
 
 struct WorkModeCase {

@@ -11,6 +11,7 @@
 #include "job_thread_fixture.h"
 #include "motion/display_replay.h"
 #include "motion/job_thread.h"
+#include "motion/motion_queue.h"
 #include "motion/run_control.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
@@ -186,6 +187,22 @@ TEST_P(JobThreadMachineTest, ClosingWhileTheJobRunsEndsTheThread) {
     EXPECT_EQ(g_JobThreadAlive, 0);
 }
 
+TEST_P(JobThreadMachineTest, ClosingEndsTheWaitForAScreenThatNeverReplays) {
+    WriteFile("MAIN.TAP", "G1 X1 F600\nG1 X0\n");
+    replay_ = false;
+    // The ring ran out long ago and the job thread still waits for the screen.
+    int waitsAfterTheRing = 0;
+    atPause_ = [&waitsAfterTheRing] {
+        if (GetQueueRunFlag() >= 0 || ++waitsAfterTheRing < 1000) return false;
+        g_AppRunning = 0;
+        return true;
+    };
+    ASSERT_TRUE(RunOnThread("MAIN.TAP"));
+    EXPECT_EQ(FollowUps(), (std::vector<long>{0}));
+    EXPECT_EQ(g_JobThreadAlive, 0);
+    EXPECT_NE(ReadFile("CNC.POS").find("POS=X0.000000"), std::string::npos);
+}
+
 TEST_F(JobThreadTest, SimulatePassReportsCompletionAndAsksForTheResultPage) {
     WriteFile("MAIN.TAP", "G1 X2 F600\nG1 X0\n");
     g_PreviewMode = 3;
@@ -200,6 +217,10 @@ TEST_F(JobThreadTest, SimulatePassReportsCompletionAndAsksForTheResultPage) {
     for (const CCmdDisplayMsg& line : DrainMessages()) texts.push_back(line.text);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.back(), "Simulation Completed");
+    const SimulationResult result = LastSimulationResult();
+    EXPECT_EQ(result.lineCount, 2);
+    EXPECT_EQ(result.fileName, "MAIN.TAP");
+    EXPECT_EQ(result.lastLine, "G1 X0");
 }
 
 TEST_F(JobThreadTest, EndedContinuousJogAsksForTheJogEndAndClearsTheJogFlag) {

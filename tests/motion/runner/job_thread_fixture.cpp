@@ -93,7 +93,7 @@ void JobThreadTest::TickerPause() {
     } else {
         g_ringPause();
     }
-    ReplayDisplayRecords(nullptr);
+    if (self->replay_) ReplayDisplayRecords(nullptr);
 }
 
 bool JobThreadTest::RunOnThread(const std::string& jobText, size_t ends) {

@@ -37,6 +37,8 @@ protected:
     // The operator acting mid-job: called on the job thread at each of its waits until
     // it returns true.
     std::function<bool()> atPause_;
+    // False: nobody replays the display records (no screen answers the job thread).
+    bool replay_ = true;
 
     platform::RecordingViewPost view_;
     platform::RecordingOperatorPrompt prompt_;
