@@ -65,6 +65,7 @@ public:
     const uicore::ToolbarState& ToolbarState() const { return m_ToolbarState; }
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -84,6 +85,7 @@ private:
     std::unique_ptr<ui::FrameToolbars> m_Toolbars;
     std::unique_ptr<ui::FrameStatusBar> m_StatusBar;
     QTimer* m_IdleTimer = nullptr;
+    bool m_Placed = false;
     std::function<bool()> m_AskQuit;
     std::function<void()> m_OnClosing;
 };

@@ -1,6 +1,7 @@
 // The main frame's place and bars, its own commands and the commands it hands to the
 // view, and the idle-time update of menu, toolbar and status bar states.
 #include <QMenuBar>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -30,16 +31,33 @@ constexpr int kPositionRect = 2;
 
 CommandState Checked(bool enabled, bool checked) { return {enabled, true, checked}; }
 
-}  // namespace
-
-// The frame stands at the main window rectangle's left and top, as wide as its right
-// value and as high as its bottom value.
-void CMainFrame::PlaceFrame() {
+// The frame, edges included, stands at the main window rectangle's left and top, as wide
+// as its right value and as high as its bottom value.
+QRect FrameRect() {
     const ScreenRect& placement = g_ScreenLayout.rects[kMainWindowRect];
     const bool set = placement.right > 0 && placement.bottom > 0;
-    move(placement.left, placement.top);
-    resize(set ? placement.right : ui::kDefaultFrameWidth, set ? placement.bottom : ui::kDefaultFrameHeight);
+    return QRect(placement.left, placement.top, set ? placement.right : ui::kDefaultFrameWidth,
+                 set ? placement.bottom : ui::kDefaultFrameHeight);
+}
+
+}  // namespace
+
+void CMainFrame::PlaceFrame() {
+    setGeometry(FrameRect());
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+}
+
+// The window's edges are known once it shows: the client area shrinks by them so the
+// whole frame covers the rectangle.
+void CMainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_Placed) return;
+    m_Placed = true;
+    const QRect target = FrameRect();
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    setGeometry(target.adjusted(client.left() - frame.left(), client.top() - frame.top(),
+                                client.right() - frame.right(), client.bottom() - frame.bottom()));
 }
 
 void CMainFrame::CreatePositionPanel() {

@@ -1,0 +1,58 @@
+// The main window's widgets stand where the screen layout's defaults put them: the frame
+// on the main window rectangle, the position panel on its rectangle in the view, and the
+// panel's rows, slider and toggles where its row height puts them.
+#include <QLabel>
+#include <QSlider>
+#include <QStatusBar>
+
+#include "app/settings_screen.h"
+#include "frame_fixture.h"
+#include "ui/colour_controls.h"
+#include "ui/core/position_geometry.h"
+#include "ui/position_panel.h"
+
+namespace uitest {
+namespace {
+
+QRect Rect(const uicore::PanelRect& r) { return QRect(r.x, r.y, r.width, r.height); }
+
+TEST_F(FrameTest, FrameAndPanelStandOnTheLayoutDefaults) {
+    EXPECT_EQ(Frame()->frameGeometry(), QRect(0, 0, 655, 480));
+    CPosDisp* panel = Frame()->PositionPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->parentWidget(), Frame()->View());
+    EXPECT_EQ(panel->geometry(), QRect(392, 2, 255, 150));
+    EXPECT_TRUE(panel->isVisible());
+
+    // 150 high over three axes: the letter font is held to 26 pixels.
+    const int h = panel->RowHeight();
+    EXPECT_EQ(panel->font().family().isEmpty(), false);
+    EXPECT_GE(h, 26);
+    EXPECT_LE(4 * h, 150) << "three rows below the mode line fit";
+    const uicore::PanelEdges edges{2, 2};
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_EQ(panel->PositionField(axis)->geometry(), Rect(uicore::PositionFieldRect(axis, h, edges))) << axis;
+        EXPECT_EQ(panel->FeedField(axis)->geometry(), Rect(uicore::FeedFieldRect(axis, h, edges))) << axis;
+        EXPECT_EQ(panel->LocalToggle(axis)->geometry(), Rect(uicore::LocalToggleRect(axis, h))) << axis;
+        EXPECT_EQ(panel->WorkToggle(axis)->geometry(), Rect(uicore::WorkToggleRect(axis, h))) << axis;
+        EXPECT_TRUE(panel->PositionField(axis)->isVisible());
+    }
+    EXPECT_FALSE(panel->PositionField(3)->isVisible()) << "only the configured axes have rows";
+    ASSERT_NE(panel->Slider(), nullptr) << "the feed override is on by default";
+    EXPECT_EQ(panel->Slider()->geometry(), Rect(uicore::SliderRect(3, h, edges)));
+    EXPECT_EQ(panel->PositionField(0)->font().family(), "Liberation Sans");
+}
+
+TEST_F(FrameTest, AFrameStandsAtTheMainWindowRectanglesLeftAndTop) {
+    const ScreenRect saved = g_ScreenLayout.rects[3];
+    g_ScreenLayout.rects[3] = {100, 50, 655, 480};
+    {
+        CMainFrame other;
+        other.show();
+        EXPECT_EQ(other.frameGeometry(), QRect(100, 50, 655, 480));
+    }
+    g_ScreenLayout.rects[3] = saved;
+}
+
+}  // namespace
+}  // namespace uitest

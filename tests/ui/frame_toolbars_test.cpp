@@ -1,0 +1,125 @@
+// The main window's toolbars: size and visibility chosen from the Toolbars menu survive a
+// restart through CNC.POS, the Manual command shows and hides the digitizing bar, the
+// large bar leaves out the view button, and tooltips come from TOOLBAR.INI cut to 79
+// characters.
+#include <QToolBar>
+
+#include <fstream>
+
+#include "frame_fixture.h"
+#include "ui/core/frame_command_ids.h"
+#include "ui/toolbars.h"
+
+namespace uitest {
+namespace {
+
+namespace cmd = uicore::cmd;
+
+class FrameToolbarTest : public FrameTest {
+protected:
+    QAction* MenuAction(int id) const {
+        for (QAction* action : ui::MenuCommandActions(Frame()->menuBar())) {
+            if (ui::ActionCommand(action) == id) return action;
+        }
+        return nullptr;
+    }
+    void Click(int id) {
+        QAction* action = MenuAction(id);
+        ASSERT_NE(action, nullptr) << id;
+        ClickMenuItem(Frame()->menuBar(), action);
+    }
+    bool Checked(int id) const {
+        QAction* action = MenuAction(id);
+        ui::UpdateCommandActions({action}, Frame()->Commands());
+        return action->isChecked();
+    }
+    // A new start of the controller in the same program folder.
+    void Restart() {
+        StopApplication();
+        ResetController();
+        ASSERT_EQ(cardkit::ResetToolkit(), kKpStatusOk);
+        StartApplication();
+    }
+    std::string CncPos() const {
+        std::ifstream file(folder_ / "machine/CNC.POS");
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+    ui::FrameToolbars& Bars() const { return Frame()->Toolbars(); }
+};
+
+TEST_F(FrameToolbarTest, SizeAndVisibilitySurviveARestartThroughCncPos) {
+    EXPECT_TRUE(Bars().Main(0)->isVisible());
+    EXPECT_FALSE(Bars().Main(1)->isVisible());
+    EXPECT_TRUE(Checked(cmd::kToolbarSmall));
+    EXPECT_TRUE(Checked(cmd::kToolbarMain));
+
+    Click(cmd::kToolbarLarge);
+    EXPECT_FALSE(Bars().Main(0)->isVisible());
+    EXPECT_TRUE(Bars().Main(1)->isVisible());
+    EXPECT_EQ(Bars().Main(1)->iconSize(), QSize(60, 60));
+    Click(cmd::kToolbarMain);
+    EXPECT_FALSE(Bars().Main(1)->isVisible());
+    EXPECT_FALSE(Checked(cmd::kToolbarMain));
+    EXPECT_TRUE(Checked(cmd::kToolbarLarge));
+
+    Restart();
+    const std::string saved = CncPos();
+    EXPECT_NE(saved.find("TOOLBARHIDE=1"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("TOOLBARSIZE=1"), std::string::npos) << saved;
+    EXPECT_FALSE(Bars().Main(0)->isVisible());
+    EXPECT_FALSE(Bars().Main(1)->isVisible());
+    EXPECT_TRUE(Checked(cmd::kToolbarLarge));
+    Click(cmd::kToolbarSmall);
+    EXPECT_FALSE(Bars().Main(0)->isVisible()) << "the small bar takes the large one's hidden state";
+    Click(cmd::kToolbarMain);
+    EXPECT_TRUE(Bars().Main(0)->isVisible());
+
+    Restart();
+    const std::string shown = CncPos();
+    EXPECT_NE(shown.find("TOOLBARHIDE=0"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("TOOLBARSIZE=0"), std::string::npos) << shown;
+    EXPECT_TRUE(Bars().Main(0)->isVisible());
+}
+
+TEST_F(FrameToolbarTest, ManualShowsTheDigitizingBarOfTheCurrentSizeBesideTheMainBar) {
+    EXPECT_FALSE(Bars().Digitize(0)->isVisible());
+    Click(cmd::kDigitizeManual);
+    EXPECT_TRUE(Bars().Digitize(0)->isVisible());
+    EXPECT_TRUE(Checked(cmd::kDigitizeManual));
+    EXPECT_EQ(Bars().Digitize(0)->geometry().top(), Bars().Main(0)->geometry().top()) << "one row";
+    EXPECT_GT(Bars().Digitize(0)->geometry().left(), Bars().Main(0)->geometry().left());
+    Click(cmd::kToolbarLarge);
+    EXPECT_TRUE(Bars().Digitize(1)->isVisible());
+    EXPECT_FALSE(Bars().Digitize(0)->isVisible());
+    Click(cmd::kDigitizeManual);
+    EXPECT_FALSE(Bars().Digitize(1)->isVisible());
+}
+
+TEST_F(FrameToolbarTest, LargeMainBarHasNoViewButtonWithoutAViewer) {
+    auto commands = [](QToolBar* bar) {
+        std::vector<int> ids;
+        for (QAction* action : bar->actions()) ids.push_back(ui::ActionCommand(action));
+        return ids;
+    };
+    const std::vector<int> small = commands(Bars().Main(0));
+    const std::vector<int> large = commands(Bars().Main(1));
+    EXPECT_NE(std::find(small.begin(), small.end(), cmd::kView), small.end());
+    EXPECT_EQ(std::find(large.begin(), large.end(), cmd::kView), large.end());
+    EXPECT_EQ(small.size(), 14u) << "eleven buttons and three bars";
+}
+
+TEST_F(FrameToolbarTest, TooltipsComeFromToolbarIniCutTo79Characters) {
+    const std::string longText(100, 'x');
+    folder_.Write("machine/TOOLBAR.INI", "RUN=" + longText + "\nPAUSE=Hold on\n");
+    Restart();
+    std::map<int, QString> tips;
+    for (QAction* action : Bars().Main(0)->actions()) tips[ui::ActionCommand(action)] = action->toolTip();
+    EXPECT_EQ(tips[cmd::kRun], QString(79, 'x'));
+    EXPECT_EQ(tips[cmd::kPause], "Hold on");
+    EXPECT_EQ(tips[cmd::kStop], "Abort (Esc)");
+    EXPECT_EQ(ui::ToolbarTooltip(cmd::kDigitizeSave), "Save Manually Digitzed File (Ctrl+W)");
+    EXPECT_EQ(ui::ToolbarTooltip(cmd::kExit), "");
+}
+
+}  // namespace
+}  // namespace uitest

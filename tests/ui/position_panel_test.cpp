@@ -1,0 +1,116 @@
+// The position panel in the running controller: during a demo job each refresh shows
+// the position the engine's step counters hold (not the planner's, which runs ahead), a
+// screenshot of the window mid-job is kept for people to look at, and a tripped limit
+// input puts its mark beside the axis letter.
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <filesystem>
+
+#include "app/settings.h"
+#include "frame_fixture.h"
+#include "motion/axis_positions.h"
+#include "motion/card_link.h"
+#include "motion/shared/controller_access.h"
+#include "motion/shared/shared_fields.h"
+#include "motion/state.h"
+#include "ui/command_window.h"
+#include "ui/core/position_format.h"
+#include "ui/core/position_geometry.h"
+#include "ui/core/position_state.h"
+#include "ui/position_panel.h"
+
+namespace uitest {
+namespace {
+
+class PositionPanelTest : public FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        if (HasFatalFailure()) return;
+        Panel()->SetClock([this] { return nowMs_; });
+    }
+    CPosDisp* Panel() const { return Frame()->PositionPanel(); }
+    // One refresh of the panel, 100 ms of the screen's clock after the last.
+    void RefreshPanel() {
+        nowMs_ += 100;
+        Panel()->Refresh();
+    }
+    static std::int32_t Steps(int axis) { return LockedLoad(g_SharedMemory, shm::AxisPosition, axis); }
+
+    std::int64_t nowMs_ = 1'000'000;
+};
+
+TEST_F(PositionPanelTest, DuringADemoJobEachRefreshShowsTheEnginesPosition) {
+    ASSERT_NE(g_SharedMemory, nullptr);
+    ASSERT_NE(Load(g_SharedMemory, shm::DemoMode), 0) << "the sample machine runs without a card";
+    RefreshPanel();
+    EXPECT_EQ(Panel()->PositionField(0)->text(), "  0.000");
+
+    QLineEdit* edit = Frame()->View()->CommandWindow().Edit();
+    QTest::keyClicks(edit, "G1 X40 Y20 F1200");
+    QTest::keyClick(edit, Qt::Key_Return);
+    const std::int32_t endSteps = static_cast<std::int32_t>(40 * g_StepsPerUnit[0]);
+    // The engine steps as the demo ticker makes it, one simulated interrupt at a time.
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        g_DriverLink.SimulateInterrupt();
+        return Steps(0) > endSteps / 4;
+    }));
+    int checked = 0;
+    while (Steps(0) < endSteps * 3 / 4 && checked < 50) {
+        for (int i = 0; i < 20; ++i) g_DriverLink.SimulateInterrupt();
+        RefreshPanel();
+        for (int axis = 0; axis < 2; ++axis) {
+            const float shown = static_cast<float>(Steps(axis)) / g_StepsPerUnit[axis];
+            EXPECT_EQ(Panel()->PositionField(axis)->text().toStdString(), uicore::FormatPosition(shown, 3)) << axis;
+            EXPECT_EQ(std::string(g_ShownPositionText[axis]), uicore::FormatPosition(shown, 3));
+        }
+        ++checked;
+    }
+    ASSERT_GT(checked, 1);
+    EXPECT_NE(Panel()->PositionField(0)->text(), "  0.000");
+    EXPECT_NE(Panel()->PositionField(0)->text(), " 40.000") << "the planner's target is not the machine's place";
+    EXPECT_GT(g_AxisPosition[0], 39.9f) << "the job thread has planned the whole move";
+
+    const QString folder = QString::fromUtf8(MORVEX_BIN_DIR) + "/../artefacts";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString shot = folder + "/main_window_demo_job.png";
+    EXPECT_TRUE(Frame()->grab().save(shot));
+    EXPECT_GT(std::filesystem::file_size(shot.toStdString()), 1000u);
+}
+
+TEST_F(PositionPanelTest, WhileSimulatingThePositionsStayAsTheyWere) {
+    RefreshPanel();
+    const QString before = Panel()->PositionField(0)->text();
+    LockedStore(g_SharedMemory, shm::AxisPosition, 0, static_cast<std::int32_t>(5 * g_StepsPerUnit[0]));
+    g_PreviewMode = 3;
+    RefreshPanel();
+    EXPECT_EQ(Panel()->PositionField(0)->text(), before);
+    g_PreviewMode = 0;
+    LockedStore(g_SharedMemory, shm::AxisPosition, 0, 0);
+}
+
+TEST_F(PositionPanelTest, ATrippedLowLimitDrawsItsMarkBesideTheLetter) {
+    // The engine's limit masks and conditioned inputs as the block carries them.
+    LockedStore(g_SharedMemory, shm::LowLimitMask, 0, 0x1);
+    LockedStore(g_SharedMemory, shm::HighLimitMask, 0, 0x2);
+    LockedStore(g_SharedMemory, shm::LimitInputs, 0x1);
+    RefreshPanel();
+    EXPECT_EQ(g_ShownLowLimit[0], 1);
+    EXPECT_EQ(g_ShownHighLimit[0], 0);
+    EXPECT_EQ(LockedLoad(g_SharedMemory, shm::InputMaskAll), 0x1) << "the panel keeps the bits it drew";
+    const uicore::LimitMark mark = uicore::LowLimitMark(0, Panel()->RowHeight());
+    const QImage picture = Panel()->grab().toImage();
+    const QPoint inside((mark.triangle[0].x + mark.triangle[1].x + mark.triangle[2].x) / 3 + 2,
+                        (mark.triangle[0].y + mark.triangle[1].y + mark.triangle[2].y) / 3 + 2);
+    EXPECT_EQ(picture.pixelColor(inside), QColor(255, 0, 0));
+
+    LockedStore(g_SharedMemory, shm::LimitInputs, 0);
+    RefreshPanel();
+    EXPECT_EQ(g_ShownLowLimit[0], 0);
+    EXPECT_NE(Panel()->grab().toImage().pixelColor(inside), QColor(255, 0, 0));
+}
+
+}  // namespace
+}  // namespace uitest
