@@ -42,8 +42,12 @@ void CncView::StopWorkerThreads() { m_Ticker.Stop(); }
 bool CncView::HandleWorkerMessage(uint32_t message, intptr_t wParam, intptr_t lParam) {
     switch (message) {
         case view::UM_TICK:
-            // The demo engine's interrupt: one engine step per tick.
-            if (wParam == 0) g_DriverLink.SimulateInterrupt();
+            // The demo engine's interrupt: one engine step per tick; -1, -1 ends the thread.
+            if (wParam == 0) {
+                g_DriverLink.SimulateInterrupt();
+            } else if (wParam == -1 && lParam == -1) {
+                m_Ticker.Stop();
+            }
             return true;
         case view::UM_RPTCMD_PRESS: PressRepeatButton(static_cast<int>(wParam), static_cast<int>(lParam)); return true;
         case view::UM_RPTCMD_RELEASE: ReleaseRepeatButton(static_cast<int>(wParam)); return true;
