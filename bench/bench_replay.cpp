@@ -7,7 +7,6 @@
 
 #include <QApplication>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -19,6 +18,7 @@
 #include "motion/display_writers.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
+#include "tests/ui/qt_test_app.h"
 #include "ui/core/message_list.h"
 #include "ui/core/replay_driver.h"
 #include "ui/message_list_widget.h"
@@ -31,17 +31,6 @@ constexpr int kBurstMessages = 10'000;
 struct alignas(64) BlockBuffer {
     unsigned char bytes[sizeof(AppDriverSharedMemory)] = {};
 };
-
-QApplication& Screen() {
-    static int argc = 1;
-    static char name[] = "bench_replay";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
 
 // A shown message list, a shared block of three axes and an allocated display queue.
 struct ReplayBench {
@@ -76,7 +65,7 @@ struct ReplayBench {
         PublishDisplayPosition();
     }
 
-    QApplication& screen_ = Screen();
+    QApplication& screen_ = uitest::QtTestApp();
     MessageListWidget list_;
     std::unique_ptr<BlockBuffer> block_ = std::make_unique<BlockBuffer>();
 };
