@@ -5,7 +5,6 @@
 // simulations below step that arithmetic a run of ticks at a time, so they cost one pass
 // per square mark.
 #include <algorithm>
-#include <cmath>
 
 #include "motion/ramp.h"
 #include "motion/ramp_engine_steps.h"
@@ -14,36 +13,7 @@ namespace {
 
 using motion::EngineAcceleration;
 
-std::int64_t IntegerSqrt(std::int64_t value) {
-    if (value <= 0) return 0;
-    auto root = static_cast<std::int64_t>(std::sqrt(static_cast<double>(value)));
-    while (root * root > value) --root;
-    while ((root + 1) * (root + 1) <= value) ++root;
-    return root;
-}
-
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
-
-// The engine's tick count when its deceleration starts, `ticks` accelerating ticks after
-// the record started (fewer when the speed reached cruise first).
-std::int64_t EngineCountAtDecel(const RampState& st, const RampPlan& plan, std::int64_t ticks) {
-    const std::int64_t top = plan.cruiseSpeed * motion::kRampOne;
-    EngineAcceleration e(st, plan.startSpeed);
-    while (ticks > 0 && e.v < top) {
-        if (e.TakeMark(ticks)) continue;
-        const std::int64_t run = e.Run(ticks);
-        if (e.delta > 0 && CeilDiv(top - e.v, e.delta) <= run) {
-            const std::int64_t adds = CeilDiv(top - e.v, e.delta);
-            const std::int64_t v = e.v + adds * e.delta;
-            // The tick that passes the cruise speed clamps instead of counting.
-            return e.count + adds - 1 + (v / motion::kRampOne == plan.cruiseSpeed ? 1 : 0);
-        }
-        e.v += run * e.delta;
-        e.count += run;
-        ticks -= run;
-    }
-    return e.count;
-}
 
 // Raises the linear start until the engine is at cruise after accelTicks ticks: steeper
 // within the speed step first, then, at the full step, a few ticks longer (started lower
@@ -77,31 +47,6 @@ void BankShortfall(RampState& st, const RampPlan& plan, std::int64_t capInc) {
         (reaches(mid) ? high : low) = mid;
     }
     st.count -= static_cast<std::int32_t>(high);
-}
-
-// Moves the start of the straight run to the end speed up to the first square mark whose
-// level is at or above the end speed and which the deceleration still passes; without
-// one, the whole deceleration is straight.
-void GuardLinearMark(RampState& st, const RampPlan& plan) {
-    std::int64_t firstMark;
-    std::int64_t firstLevel;
-    std::int64_t decelCount;
-    if (plan.accelTicks > 0) {
-        firstMark = IntegerSqrt(st.nextSquare);
-        firstLevel = st.base;
-        decelCount = EngineCountAtDecel(st, plan, plan.ticks - plan.decelTicks);
-    } else {
-        firstMark = IntegerSqrt(st.nextSquare - (st.gap - 2));
-        firstLevel = st.base - st.step;
-        decelCount = st.count;
-    }
-    const std::int64_t endLevel = plan.endSpeed * motion::kRampOne;
-    auto level = [&](std::int64_t mark) { return firstLevel + (mark - firstMark) * static_cast<std::int64_t>(st.step); };
-
-    std::int64_t mark = IntegerSqrt(st.linearMark);
-    while (mark * mark < decelCount && level(mark) < endLevel) ++mark;
-    const bool usable = mark * mark < decelCount && level(mark) >= endLevel;
-    st.linearMark = usable ? static_cast<std::int32_t>(mark * mark) : 0;
 }
 
 // A record that only accelerates, when an even rise over all its ticks is one the
@@ -145,6 +90,6 @@ RampState FitRampToEngine(RampState st, const RampPlan& plan, std::uint16_t cap)
     if (plan.decelTicks == 0 && plan.accelTicks > 0 && plan.cruiseSpeed > plan.startSpeed) {
         StraightAcceleration(st, plan, std::max<std::int64_t>(cap, 1));
     }
-    if (plan.decelTicks > 0 && st.linearMark != 0) GuardLinearMark(st, plan);
+    if (plan.decelTicks > 0 && st.linearMark != 0) st.linearMark = motion::EngineLinearMark(st, plan, cap);
     return st;
 }

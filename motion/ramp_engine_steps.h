@@ -21,14 +21,16 @@ struct EngineAcceleration {
     std::int64_t gap;
     std::int64_t delta;
     std::int64_t step;
+    std::int64_t level;
 
     EngineAcceleration(const RampState& st, int startSpeed)
-        : v(startSpeed * kRampOne), count(st.count), next(st.nextSquare), gap(st.gap), delta(st.inc),
-          step(st.step) {}
+        : v(startSpeed * kRampOne), count(st.count), next(st.nextSquare), gap(st.gap), delta(static_cast<std::int32_t>(st.inc)),
+          step(st.step), level(st.base) {}
 
     // The tick of a square mark, when there is one: the increment changes, V stays.
     bool TakeMark(std::int64_t& ticks) {
         if (count != next) return false;
+        level += step;
         next += gap;
         delta = gap != 0 ? step / gap : 0;
         gap += 2;
@@ -40,5 +42,19 @@ struct EngineAcceleration {
     // Plain ticks before the next mark (all of them when no mark lies ahead).
     std::int64_t Run(std::int64_t ticks) const { return count < next ? std::min(ticks, next - count) : ticks; }
 };
+
+// The engine's speed limiter: the tick rate moves toward the ramp speed by at most
+// Accel / target + 1 (and the speed step) a tick up, Accel / rate + 1 a tick down.
+inline std::int64_t FollowRamp(std::int64_t rate, std::int64_t target, std::int64_t accel, std::int64_t cap) {
+    if (rate < target) return std::min(rate + std::min(accel / std::max<std::int64_t>(target, 1) + 1, cap), target);
+    if (rate > target) return std::max(rate - std::min<std::int64_t>(accel / rate + 1, 0x7FFF), target);
+    return rate;
+}
+
+// The linear mark a record's deceleration is given: the square mark of the end speed's
+// ramp when the engine's speed arriving there is not below the end speed (the engine
+// divides that difference unsigned), else the mark, or the whole deceleration (0), whose
+// straight run to the end speed is gentlest.
+std::int32_t EngineLinearMark(const RampState& st, const RampPlan& plan, std::uint16_t cap);
 
 }  // namespace motion

@@ -45,19 +45,27 @@ struct RecordSpeeds {
     }
 };
 
+// The ticks of each ramp to and from the cruise speed. A tick count ends one past a speed
+// its straight start reaches on a tick, so a deceleration the record only just fits can
+// count one tick more than the record has; the engine starts decelerating on the tick
+// whose count left equals the deceleration's, so that one would never come and the record
+// would run on its acceleration fields. It is held to the record's ticks.
+void CountRampTicks(RecordSpeeds& s, int cap) {
+    s.accelTicks = RampTickCount(s.start, s.cruise, s.accel, cap);
+    s.decelTicks = std::min(RampTickCount(s.end, s.cruise, s.accel, cap), s.ticks);
+}
+
 // Neither ramp changes the speeds: split the ticks, lowering the cruise speed when the
 // ramps would take more than their share.
 void SplitTicks(RecordSpeeds& s, int cap) {
-    s.accelTicks = RampTickCount(s.start, s.cruise, s.accel, cap);
-    s.decelTicks = RampTickCount(s.end, s.cruise, s.accel, cap);
+    CountRampTicks(s, cap);
     if (s.accelTicks + s.decelTicks <= kRampShare * s.ticks) return;
     const int low = std::min(s.start, s.end);
     const int high = std::max(s.start, s.end);
     const int g = static_cast<int>(kRampShare * s.ticks - RampTickCount(low, high, s.accel, cap)) / 2;
     if (g >= 0) s.cruise = RampSpeedAfter(low, s.accel, g, cap);
     if (g < 0 || s.cruise < high) s.cruise = high;
-    s.accelTicks = RampTickCount(s.start, s.cruise, s.accel, cap);
-    s.decelTicks = RampTickCount(s.end, s.cruise, s.accel, cap);
+    CountRampTicks(s, cap);
 }
 
 // A record whose speed change does not fit its ticks gets the speed it can reach, and
