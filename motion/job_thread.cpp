@@ -177,6 +177,8 @@ JobEndFacts TidyUpAfterRing() {
     facts.stopCode = g_SharedMemory != nullptr ? LockedLoad(g_SharedMemory, shm::StopCodeActive) : 0;
     if (g_SharedMemory != nullptr) LockedStore(g_SharedMemory, shm::LaserPowerOn, 0);
     ClearFeedMarkers();
+    // The watched folder may pick its next file once a real run of its last one is over.
+    if (!facts.preview) g_WatchPicked = 0;
     if (facts.runFlag < 0) {
         ResyncPositions();
         if (facts.continuousJog && g_AutoAux.enabled != 0 && g_AutoAux.whileJogging != 0 &&

@@ -180,6 +180,16 @@ TEST_P(JobEndStepsTest, ToolReachedOnTheCardBecomesTheCurrentToolWithItsOffset) 
     g_WorkOffset[2] = 0.0f;
 }
 
+TEST_P(JobEndStepsTest, RealRunFreesTheWatchedFolderForItsNextFileAndAPreviewDoesNot) {
+    size_t ends = 0;
+    for (const int previewMode : {4, 0}) {
+        g_WatchPicked = 1;
+        g_PreviewMode = previewMode;
+        ASSERT_TRUE(RunOnThread("MAIN.TAP", ++ends));
+        EXPECT_EQ(g_WatchPicked.load(), previewMode != 0 ? 1 : 0) << "preview mode " << previewMode;
+    }
+}
+
 TEST_P(JobEndStepsTest, PerJobWordsArePutBackForTheNextJob) {
     g_HeightAdjust.enable = 1;
     g_SubmitState.submitter = 0;
