@@ -33,4 +33,8 @@ void CncViewTimer::SendCommand(int command) {
     if (m_SendCommand) m_SendCommand(command);
 }
 
+void CncViewTimer::RefreshControls() {
+    if (m_Panels != nullptr) m_Panels->RefreshControls();
+}
+
 void CncViewTimer::ReadDisplayQueue() { ReplayDriver(m_Panels, m_List).ReadDisplayQueue(); }

@@ -1,8 +1,7 @@
 // The view's 1 ms timer: each tick runs the duties the schedule finds due (the start-up
 // job, the repeat button, the display replay with the message list, ...), on the screen's
-// thread. Duties whose subsystems are not part of the screen yet (the watched folder's
-// and maintenance commands reach the view as commands; panel refresh, restart snapshot,
-// D/A refresh) do nothing here.
+// thread. The watched folder's and maintenance duties reach the view as commands; the
+// restart snapshot and the D/A refresh do nothing until their subsystems exist.
 #pragma once
 
 #include <QObject>
@@ -36,7 +35,7 @@ public:
 private:
     void StartStartupJob() override;
     void SendCommand(int command) override;
-    void RefreshControls() override {}
+    void RefreshControls() override;
     void ReadDisplayQueue() override;
     void SaveRestartSnapshot() override {}
     void PostDacValue() override {}

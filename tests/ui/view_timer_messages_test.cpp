@@ -75,5 +75,19 @@ TEST_F(ViewTimerMessagesTest, TheReplayTickDrainsTheQueueIntoTheViewsList) {
     EXPECT_EQ(view_.CommandWindow().List()->item(1)->text(), "second");
 }
 
+TEST_F(ViewTimerMessagesTest, PanelsGetTheRefreshEveryHundredAndTheirPositionsEveryTwentyMs) {
+    struct CountingPanels : ReplayPanels {
+        void RefreshControls() override { ++refreshes; }
+        void RefreshPositions() override { ++positions; }
+        int refreshes = 0;
+        int positions = 0;
+    } panels;
+    view_.Timer().SetReplayPanels(&panels);
+    for (std::uint32_t now = 1; now <= 1000; ++now) view_.Timer().Tick(now);
+    view_.Timer().SetReplayPanels(nullptr);
+    EXPECT_EQ(panels.refreshes, 9) << "101, 202, ... 909";
+    EXPECT_EQ(panels.positions, 47) << "every 21 ms";
+}
+
 }  // namespace
 }  // namespace uitest

@@ -56,6 +56,9 @@ public:
     virtual void PathViewRecord(const DecodedDisplayRecord& record) {}
     // Height control windows: records 80 to 83 with their state.
     virtual void HeightControlLamp(int opcode, int state) {}
+    // The timer's 100 ms refresh: limit marks, button lamps, sliders and status texts,
+    // side windows; each redraws only what changed.
+    virtual void RefreshControls() {}
 };
 
 // Fills g_ScreenCopies from the records the replay hands over and passes them on to the
