@@ -9,6 +9,7 @@
 #include <regex>
 #include <string>
 
+#include "app/settings_gcode.h"
 #include "corpus_rig.h"
 
 namespace corpustest {
@@ -33,6 +34,14 @@ const ArcCase kArcCases[] = {
     {"gcode", "ugs-arc_rword_test.gcode", 0.0, 0.0, 0.25},
     {"gcode", "ugs-spiral.gcode", 0.0, 0.0, 0.0},
 };
+
+// A test name from a file name.
+std::string TestName(std::string name) {
+    for (char& ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    }
+    return name;
+}
 
 class ArcCorpusTest : public CorpusRunTest, public ::testing::WithParamInterface<ArcCase> {};
 
@@ -100,11 +109,37 @@ TEST_F(CorpusRunTest, CamBamArcsRunToTheirEndWithTheFeedWordsLast) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, ArcCorpusTest, ::testing::ValuesIn(kArcCases), [](const auto& info) {
-    std::string name = info.param.file;
-    for (char& ch : name) {
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return TestName(info.param.file);
+});
+
+// Chains of short segments written by others, with curve detection on: the look-ahead
+// reads ahead in the job file, the runs it finds slow their lines down, and the jobs
+// still end where their facts say.
+const ArcCase kChainCases[] = {
+    {"gcode", "ugs-serial_stress_test.gcode", 57.6740, 76.9049, 0.0},
+    {"gcode", "camotics-locket_inside.ngc", 24.8875, 0.0, 5.0},
+};
+
+class CurveDetectionCorpusTest : public CorpusRunTest, public ::testing::WithParamInterface<ArcCase> {};
+
+TEST_P(CurveDetectionCorpusTest, RunsToItsEndPosition) {
+    const ArcCase& c = GetParam();
+    const std::string path = CorpusFile(c.group, c.file);
+    if (path.empty()) GTEST_SKIP() << "no corpus on this machine";
+    g_LookAheadEnabled = 1;
+    // Segments up to 1 mm count as short, so the runs of these files are found.
+    g_LookAheadMaxLength = 1.0f;
+    const CorpusResult result = RunCorpusJob(path);
+    EXPECT_EQ(result.error, 0) << result.errorText << " at line " << result.line;
+    EXPECT_TRUE(result.drained);
+    const double expected[] = {c.x, c.y, c.z};
+    for (int axis = 0; axis < e2etest::kAxes; ++axis) {
+        EXPECT_NEAR(result.position[axis], expected[axis], 5e-5) << "axis " << axis;
     }
-    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CurveDetectionCorpusTest, ::testing::ValuesIn(kChainCases), [](const auto& info) {
+    return TestName(info.param.file);
 });
 
 }  // namespace
