@@ -179,4 +179,18 @@ TEST_F(ViewReplayTest, CardQueriesAnswerInBlueAndFailInRed) {
     EXPECT_EQ(looks, kCardQueryWaitLimit) << "the wait is bounded";
 }
 
+TEST_F(ViewReplayTest, ACardQueryStopsWaitingWhenTheProgramCloses) {
+    static int looks = 0;
+    looks = 0;
+    g_CardQueryPause = [] {
+        if (++looks == 3) g_AppRunning = 0;
+    };
+    WriteDisplayCardQuery(2);
+    PublishDisplayPosition();
+    driver_.ReadDisplayQueue();
+    g_AppRunning = 1;
+    EXPECT_EQ(looks, 3);
+    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Pic33 Timeout"}));
+}
+
 }  // namespace
