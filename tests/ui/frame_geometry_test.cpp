@@ -1,11 +1,17 @@
 // The main window's widgets stand where the screen layout's defaults put them: the frame
-// on the main window rectangle, the position panel on its rectangle in the view, and the
-// panel's rows, slider and toggles where its row height puts them.
+// on the main window rectangle, the position panel on its rectangle in the view, the
+// panel's rows, slider and toggles where its row height puts them, and the status panes
+// as wide as their texts. Help opens the help file.
 #include <QLabel>
 #include <QSlider>
 #include <QStatusBar>
 
+#include "app/settings.h"
+#include "app/settings_folders.h"
 #include "app/settings_screen.h"
+#include "platform/recording_services.h"
+#include "ui/command_window.h"
+#include "ui/status_bar.h"
 #include "frame_fixture.h"
 #include "ui/colour_controls.h"
 #include "ui/core/position_geometry.h"
@@ -41,6 +47,33 @@ TEST_F(FrameTest, FrameAndPanelStandOnTheLayoutDefaults) {
     ASSERT_NE(panel->Slider(), nullptr) << "the feed override is on by default";
     EXPECT_EQ(panel->Slider()->geometry(), Rect(uicore::SliderRect(3, h, edges)));
     EXPECT_EQ(panel->PositionField(0)->font().family(), "Liberation Sans");
+}
+
+TEST_F(FrameTest, StatusPanesFitTheirTextsAndTheJobPaneKeepsToHalfTheWindow) {
+    ui::FrameStatusBar& panes = Frame()->StatusPanes();
+    EXPECT_EQ(panes.Pane(7)->text(), "G00");
+    EXPECT_EQ(panes.Pane(8)->text(), "G90");
+    EXPECT_EQ(panes.Pane(0)->text(), QString::fromUtf8(g_WorkFolder));
+    const std::string saved = g_WorkFolder;
+    const std::string longFolder = "/" + std::string(80, 'W');
+    std::snprintf(g_WorkFolder, sizeof g_WorkFolder, "%s", longFolder.c_str());
+    Frame()->UpdateCommandUi();
+    EXPECT_EQ(panes.Pane(0)->text().toStdString(), longFolder);
+    EXPECT_GT(panes.Pane(0)->fontMetrics().horizontalAdvance(panes.Pane(0)->text()), 655 / 2);
+    EXPECT_EQ(panes.Pane(0)->width(), 655 / 2) << "clipped to half the main window rectangle";
+    for (int pane : {1, 2, 3, 5, 6, 7}) EXPECT_LT(panes.Pane(pane)->width(), panes.Pane(4)->width()) << pane;
+    EXPECT_GT(panes.Pane(8)->geometry().left(), panes.Pane(4)->geometry().right()) << "pane 4 stretches between";
+    std::snprintf(g_WorkFolder, sizeof g_WorkFolder, "%s", saved.c_str());
+}
+
+TEST_F(FrameTest, HelpTopicsOpensTheHelpFileFromTheProgramFolder) {
+    platform::RecordingLauncher launcher;
+    platform::ScopedOperatorServices services(nullptr, nullptr, &launcher);
+    QTest::keyClick(Frame()->View()->CommandWindow().Edit(), Qt::Key_F1);
+    ASSERT_EQ(launcher.Launches().size(), 1u);
+    EXPECT_EQ(launcher.Launches()[0].program, "xdg-open");
+    EXPECT_EQ(launcher.Launches()[0].args, std::vector<std::string>{g_HelpFile});
+    EXPECT_EQ(launcher.Launches()[0].folder, g_ProgramFolder);
 }
 
 TEST_F(FrameTest, AFrameStandsAtTheMainWindowRectanglesLeftAndTop) {
