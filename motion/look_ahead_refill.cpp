@@ -28,8 +28,11 @@ void StoreLine(int i, const char* text) {
     }
 }
 
-// Whether buffered line i is `line` as read (buffered lines are upper-cased).
+// Whether buffered line i is `line` as read (buffered lines are upper-cased) and was
+// numbered as the line about to be counted, so a repeated line is not taken for the one
+// before it.
 bool IsLine(int i, const char* line) {
+    if (g_LookAheadEntries[i].lineNumber != g_LineCounter + 1) return false;
     const char* buffered = g_LookAheadLines[i];
     const std::size_t length = std::strcspn(line, "\r\n");
     if (std::strlen(buffered) != std::min(length, static_cast<std::size_t>(motion::kLookAheadLineSize - 1))) return false;

@@ -38,10 +38,12 @@ protected:
         g_LookAheadEnabled = 0;
     }
 
-    // A job of `lines` lines "G1 X0.001*n".
-    void OpenJob(int lines) {
+    // A job of `lines` lines "G1 X0.001*n", or of one line repeated.
+    void OpenJob(int lines, const std::string& repeated = "") {
         std::string text;
-        for (int n = 1; n <= lines; ++n) text += "g1 x" + std::to_string(0.001 * n) + "\r\n";
+        for (int n = 1; n <= lines; ++n) {
+            text += (repeated.empty() ? "g1 x" + std::to_string(0.001 * n) : repeated) + "\r\n";
+        }
         file_ = std::fopen(folder_.Write("JOB.TAP", text).c_str(), "r");
         ASSERT_NE(file_, nullptr);
     }
@@ -88,6 +90,14 @@ TEST_F(LookAheadRefillTest, KeptBufferIsToppedUpFromWhereTheLastFillStopped) {
     EXPECT_STREQ(g_LookAheadLines[99], "G1 X0.102000");
     EXPECT_EQ(g_LookAheadEntries[0].lineNumber, 3);
     EXPECT_NEAR(g_LookAheadEntries[1].start[0], 0.003f, 1e-6f);
+}
+
+TEST_F(LookAheadRefillTest, RepeatedLineIsNotTakenForTheOneBefore) {
+    OpenJob(20, "G91 G1 X0.01");
+    ReadAndRefill();
+    ReadAndRefill();
+    EXPECT_EQ(g_LookAheadEntries[0].lineNumber, 2);
+    EXPECT_EQ(g_LookAheadCount, 19);
 }
 
 TEST_F(LookAheadRefillTest, BufferEndsWithTheFile) {
