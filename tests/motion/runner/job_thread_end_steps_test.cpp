@@ -1,6 +1,7 @@
 // The end steps of a job: the job-end outputs of a stopped job, the work mode the screen
 // had shown, the tools a changer reached, and the per-job words put back.
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "app/settings_outputs.h"
 #include "app/settings_runtime.h"
 #include "app/settings_tools.h"
+#include "app/stored_positions.h"
 #include "app/settings_workmodes.h"
 #include "job_thread_fixture.h"
 #include "machine/registers.h"
@@ -158,26 +160,51 @@ TEST_P(JobEndStepsTest, StoppedJobKeepsTheWorkModeTheScreenShowed) {
     g_WorkOffset[0] = g_WorkOffset[1] = 0.0f;
 }
 
+struct ToolCase {
+    const char* name;
+    int fromLibrary;  // the changer's M setting
+    int tool;         // the tool the card reached
+    float offset;     // the vertical axis's tool length offset afterwards
+};
+
 TEST_P(JobEndStepsTest, ToolReachedOnTheCardBecomesTheCurrentToolWithItsOffset) {
-    // Changer 1 on the vertical axis takes its offsets from the register the card names.
-    g_ToolChanger1Present = 1;
-    g_ToolChangers[0] = {2, 0.0f, 0.0f, 0.0f, 0};
-    g_CurrentTool[0] = 1;
-    g_Registers[5] = 1.25f;
-    LockedStore(g_SharedMemory, shm::ToolReached, 0, 1);
-    // A tool change on the card: tool 3, offset register 5.
-    atPause_ = [] {
-        LockedStore(g_SharedMemory, shm::ToolReached, 0, 3);
-        Store(g_SharedMemory, shm::ToolOffsetReached, 0, 5);
-        return true;
+    const ToolCase cases[] = {
+        {"offset from the register the card names", 0, 3, 1.25f},
+        {"offset from the tool library: height and height offset", 1, 3, 2.5f},
+        {"a tool beyond the library has none", 1, 9, 0.0f},
     };
-    ASSERT_TRUE(RunOnThread("MAIN.TAP"));
-    EXPECT_EQ(g_CurrentTool[0], 3);
-    EXPECT_EQ(g_WorkShifts[2][0], 1.25f);
-    EXPECT_EQ(g_WorkOffset[2], 1.25f);
-    EXPECT_EQ(g_CurrentTool[1], 0) << "the second changer is not configured";
-    EXPECT_NE(ReadFile("CNC.POS").find("ATC1=T3"), std::string::npos) << "the saved state has the new tool";
-    g_WorkOffset[2] = 0.0f;
+    // A library of five tools after no stored positions and no homes.
+    g_PositionCount = g_HomeCount = 0;
+    g_ToolCount = 5;
+    g_PositionRecords = static_cast<PositionRecord*>(std::calloc(1 + g_ToolCount, sizeof(PositionRecord)));
+    ASSERT_NE(g_PositionRecords, nullptr);
+    g_PositionRecords[ToolRecordIndex(3)].toolHeight = 2.0f;
+    g_PositionRecords[ToolRecordIndex(3)].heightOffset = 0.5f;
+    g_Registers[5] = 1.25f;
+    g_ToolChanger1Present = 1;
+    size_t ends = 0;
+    for (const ToolCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Changer 1 works on the vertical axis and holds tool 1.
+        g_ToolChangers[0] = {2, 0.0f, 0.0f, 0.0f, c.fromLibrary};
+        g_CurrentTool[0] = 1;
+        g_WorkShifts[2][0] = g_WorkOffset[2] = 7.0f;
+        LockedStore(g_SharedMemory, shm::ToolReached, 0, 1);
+        // A tool change on the card: the tool, and register 5 for its offset.
+        atPause_ = [tool = c.tool] {
+            LockedStore(g_SharedMemory, shm::ToolReached, 0, tool);
+            Store(g_SharedMemory, shm::ToolOffsetReached, 0, 5);
+            return true;
+        };
+        ASSERT_TRUE(RunOnThread("MAIN.TAP", ++ends));
+        EXPECT_EQ(g_CurrentTool[0], c.tool);
+        EXPECT_EQ(g_WorkShifts[2][0], c.offset);
+        EXPECT_EQ(g_WorkOffset[2], c.offset);
+        EXPECT_EQ(g_CurrentTool[1], 0) << "the second changer is not configured";
+        EXPECT_NE(ReadFile("CNC.POS").find("ATC1=T" + std::to_string(c.tool)), std::string::npos)
+            << "the saved state has the new tool";
+    }
+    g_WorkShifts[2][0] = g_WorkOffset[2] = 0.0f;
 }
 
 TEST_P(JobEndStepsTest, RealRunFreesTheWatchedFolderForItsNextFileAndAPreviewDoesNot) {
