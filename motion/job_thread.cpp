@@ -23,6 +23,7 @@
 #include "machine/job_end_outputs.h"
 #include "machine/job_list_commands.h"
 #include "motion/card_link.h"
+#include "motion/command_line_text.h"
 #include "motion/display_queue.h"
 #include "motion/display_replay.h"
 #include "motion/display_writers.h"
@@ -274,4 +275,9 @@ void ResetJobThread() {
     g_QuitDuringJob = 0;
     g_RepeatRequest = 0;
     g_JobThreadPause = PauseOneMillisecond;
+    {
+        std::lock_guard lock(g_simulationMutex);
+        g_simulationResult = {};
+    }
+    TakeCommandLineText();
 }
