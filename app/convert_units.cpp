@@ -10,17 +10,15 @@
 #include "app/settings_limits.h"
 #include "app/settings_motion.h"
 #include "app/settings_tools.h"
+#include "app/unit_scaling.h"
 #include "app/units.h"
 #include "motion/compensation_maps.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
 
-namespace {
+using app::Scale;
 
-template <class... T>
-void Scale(float factor, T&... values) {
-    ((values *= factor), ...);
-}
+namespace {
 
 void ScaleAxisDefaults(float a) {
     for (int axis = 0; axis < app::kMaxAxes; ++axis) {
@@ -46,8 +44,9 @@ void ScaleMapDefaults(float a) {
     }
 }
 
-// The probing, digitizing and scan defaults: their lengths and feeds.
-void ScaleScanDefaults(float a) {
+}  // namespace
+
+void app::ScaleScanSettings(float a) {
     Scale(a, g_ProbeSettings.h, g_ProbeSettings.f, g_ProbeSettings.p, g_ProbeSettings.r,
           g_ProbeSettings.l);
     FrameScanSettings& frame = g_FrameScanSettings;
@@ -61,16 +60,13 @@ void ScaleScanDefaults(float a) {
           digitize.depth, digitize.retract);
 }
 
-// The laser scanner's lengths and feed, and its resolutions in points per unit.
-void ScaleLaserScanDefaults(float a) {
+void app::ScaleLaserScanSettings(float a) {
     LaserScanState& scan = g_LaserScanState;
     Scale(a, scan.x, scan.y, scan.i, scan.j);
     scan.a = static_cast<int>(static_cast<float>(scan.a) / a);
     scan.b = static_cast<int>(static_cast<float>(scan.b) / a);
     scan.s = static_cast<int>(static_cast<float>(scan.s) * a);
 }
-
-}  // namespace
 
 void ConvertUnits(int unit) {
     if (unit == app::kUnitInch || UnitFactor(app::kUnitInch, unit) == 0.0f) {
@@ -83,13 +79,13 @@ void ConvertUnits(int unit) {
     Scale(a, g_TableMargin, g_CycleRetract, g_CyclePeck, g_ArcSettings[0], g_ArcSettings[1],
           g_ArcSegmentLength, g_CurveFeedLimits.l, g_CurveFeedLimits.s, g_CurveFeedLimits.m,
           g_TiltStepLength);
-    ScaleScanDefaults(a);
+    app::ScaleScanSettings(a);
     ScaleAxisDefaults(a);
     g_RapidLock = 1;
     SetDefaultFeeds(a);
     ScaleToolDefaults(a);
     ScaleMapDefaults(a);
-    ScaleLaserScanDefaults(a);
+    app::ScaleLaserScanSettings(a);
     Scale(a, g_CutCompOptions.e, g_CutCompOptions.tolerance[0], g_CutCompOptions.tolerance[1],
           g_MaxJogTravel, g_LookAheadMaxLength);
 }

@@ -28,13 +28,19 @@ float UnitFactor(int from, int to);
 // for inch or a code that is not a unit.
 void ConvertUnits(int unit);
 
-// The unit the operator last chose, kept in the machine state file ("LASTUNIT=").
+// The unit the operator last chose, kept in the machine state file ("LASTUNIT="); no
+// unit (kNoUnitRequest) until a file gives one, so a first start keeps the settings
+// file's unit.
 extern int g_SavedUnit;
 
+// Rescales every length, feed, acceleration and position held in unit `from` to unit
+// `to`; 1 when it did, 0 (nothing changed) when the two are the same or not units.
+int ConvertAllUnits(int from, int to);
+
 // Makes `unit` current (0 inch, 1 centimetre, 2 millimetre; -1 the previous unit),
-// rescaling every value held. Until the whole-state conversion exists it only records
-// the unit asked for in g_RequestedUnit (kNoUnitRequest when none was) and changes
-// nothing else.
+// rescaling every value held, then saves the position files and refreshes the view.
+// A unit already current changes nothing and saves nothing. The unit asked for is kept
+// in g_RequestedUnit (kNoUnitRequest when none was).
 void SetUnits(int unit);
 namespace app {
 constexpr int kNoUnitRequest = -2;

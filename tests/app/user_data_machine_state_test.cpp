@@ -211,7 +211,8 @@ TEST_F(MachineStateTest, StartUpLoadsEveryFileThenAsksForTheSavedUnit) {
     g_Positions.LoadUserDataFiles();
 
     EXPECT_EQ(g_RequestedUnit, app::kUnitMillimetre);
-    EXPECT_EQ(g_PreviousUnit, app::kUnitCentimetre);
+    EXPECT_EQ(g_CurrentUnit, app::kUnitMillimetre);
+    EXPECT_EQ(g_PreviousUnit, app::kUnitMillimetre);
     for (const char* name : {"SPOS.POS", "FRAMESCAN.POS", "EDGESCAN.POS"}) {
         EXPECT_TRUE(std::filesystem::exists(Path(name))) << name;
     }

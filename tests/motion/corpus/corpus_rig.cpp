@@ -125,6 +125,7 @@ void CorpusRunTest::SetUp() {
     Store(g_SharedMemory, shm::MotionQueueLength, e2etest::kRingRecords);
     Store(g_SharedMemory, shm::DemoMode, 0);
     OpenSoftLimits();
+    ResetAxisGroups();
     SetAxisVelocities();
     ASSERT_EQ(RegisterBuiltinCommands(), 1);
     LoadMacroFile();

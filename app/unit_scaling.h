@@ -1,0 +1,36 @@
+// What the two unit conversions share: scaling a list of values, and the settings of the
+// digitizing and scanning subsystem that both the settings file's unit and a later unit
+// change rescale.
+#pragma once
+
+namespace app {
+
+template <class... T>
+void Scale(float factor, T&... values) {
+    ((values *= factor), ...);
+}
+
+// The probing, digitizing and frame and outline scan lengths and feeds, x `factor`.
+void ScaleScanSettings(float factor);
+// The laser scanner's lengths x `factor`, its resolutions in points per unit / `factor`.
+void ScaleLaserScanSettings(float factor);
+
+}  // namespace app
+
+namespace app {
+
+// Whether axis slot `axis` holds lengths (not a rotary axis).
+bool IsLinearAxis(int axis);
+
+// The parts of ConvertAllUnits kept with the settings of the other subsystems, each
+// x `factor` (steps of a unit / `factor`).
+// Bitmap engraving lengths and cutter compensation's lengths.
+void ScaleBitmapAndCutterSettings(float factor);
+// Work mode values, tool sensing, registers, point tables, stored positions and tool
+// changers.
+void ScaleToolAndTableSettings(float factor);
+// Knife, saw, canned cycle, probing and scanning, homing, compensation maps, jog and
+// look-ahead lengths, the height-adjust axis and the expression constants.
+void ScaleMachineSettings(float factor);
+
+}  // namespace app
