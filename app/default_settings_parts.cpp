@@ -25,14 +25,6 @@ namespace {
 
 constexpr float kUnset = app::kUnsetFloat;
 
-// The feed override word: the percentage of the maximum, at most 0.999, of 65535.
-uint16_t FeedOverrideWord() {
-    const float fraction = std::min(static_cast<float>(g_OverridePercent) /
-                                        static_cast<float>(g_OverrideMaxPercent),
-                                    0.999f);
-    return static_cast<uint16_t>(fraction * 65535.0f);
-}
-
 }  // namespace
 
 void SetOverrideDefaults() {

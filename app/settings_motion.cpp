@@ -1,6 +1,8 @@
 // The card timing and motion settings: their one definition and their reset.
 #include "app/settings_motion.h"
 
+#include <algorithm>
+
 #include "app/settings_zero.h"
 
 int g_LoopsPerInterrupt;
@@ -43,6 +45,14 @@ int g_OverrideThirdPercent;
 int g_OverrideInputMode;
 int g_OverrideInputWords[3];
 int g_OverrideChanged;
+
+uint16_t FeedOverrideWord() {
+    if (g_OverrideMaxPercent <= 0) return 0;
+    const float fraction = std::min(static_cast<float>(g_OverridePercent) /
+                                        static_cast<float>(g_OverrideMaxPercent),
+                                    0.999f);
+    return static_cast<uint16_t>(fraction * 65535.0f);
+}
 
 void ResetMotionSettings() {
     ZeroSettings(g_LoopsPerInterrupt, g_Dio48Ports, g_Dio24Port, g_ContinueDelay, g_HoldAllAxes,

@@ -75,6 +75,9 @@ extern int g_OverrideInputWords[3];
 // Set when the override percentage changed (the panel's slider, the override keys);
 // the view's refresh writes it to the driver, shows it and clears the flag.
 extern int g_OverrideChanged;
+// The driver's feed override word: the percentage of the maximum, at most 0.999, of
+// 65535; 0 while no maximum is set.
+uint16_t FeedOverrideWord();
 
 // Puts every setting of this header back to zero.
 void ResetMotionSettings();

@@ -37,10 +37,15 @@ QFont PointFont(const char* faceName, int points) {
     return font;
 }
 
+// The height names the character cell (ascent and descent), as the layout's sizes mean
+// it; the toolkit's pixel size is the em, which is smaller by the face's leading.
 QFont PixelFont(const char* faceName, int pixelHeight, int weightBoost) {
+    const int cell = std::max(pixelHeight, 1);
     QFont font(FontFamily(faceName));
-    font.setPixelSize(std::max(pixelHeight, 1));
+    font.setPixelSize(cell);
     font.setWeight(static_cast<QFont::Weight>(std::clamp(400 + 100 * weightBoost, 100, 900)));
+    const int measured = QFontMetrics(font).height();
+    if (measured > cell) font.setPixelSize(std::max(1, cell * cell / measured));
     return font;
 }
 

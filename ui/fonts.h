@@ -13,8 +13,8 @@ namespace ui {
 QString FontFamily(const char* faceName);
 // A font of the face at a size in points.
 QFont PointFont(const char* faceName, int points);
-// A font of the face whose character cell is `pixelHeight` high, `weightBoost` steps of
-// 100 heavier than normal.
+// A font of the face whose character cell (ascent and descent) is at most `pixelHeight`
+// high, `weightBoost` steps of 100 heavier than normal.
 QFont PixelFont(const char* faceName, int pixelHeight, int weightBoost = 0);
 
 }  // namespace ui

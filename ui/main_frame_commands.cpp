@@ -66,6 +66,7 @@ void CMainFrame::CreatePositionPanel() {
     m_PositionPanel->setGeometry(r.left, r.top, r.right, r.bottom);
     m_PositionPanel->SetFocusTarget(m_View);
     m_PositionPanel->show();
+    m_View->Timer().SetReplayPanels(m_PositionPanel);
 }
 
 void CMainFrame::CreateBars() {
@@ -79,10 +80,7 @@ void CMainFrame::CreateBars() {
     m_StatusBar = std::make_unique<ui::FrameStatusBar>(statusBar());
     m_IdleTimer = new QTimer(this);
     m_IdleTimer->setInterval(kIdlePeriodMs);
-    connect(m_IdleTimer, &QTimer::timeout, this, [this] {
-        UpdateCommandUi();
-        m_PositionPanel->Refresh();
-    });
+    connect(m_IdleTimer, &QTimer::timeout, this, &CMainFrame::UpdateCommandUi);
     m_IdleTimer->start();
     UpdateCommandUi();
 }

@@ -127,6 +127,14 @@ void CPosDisp::Refresh() {
     RefreshLimitMarks();
 }
 
+void CPosDisp::RefreshControls() {
+    RefreshLimitMarks();
+    if (g_OverrideEnabled == 0 || g_OverrideChanged == 0) return;
+    g_OverrideChanged = 0;
+    if (AppDriverSharedMemory* block = g_SharedMemory) LockedStore(block, shm::FeedOverride, FeedOverrideWord());
+    ShowOverride(g_OverridePercent);
+}
+
 void CPosDisp::RefreshPositions() {
     if (g_PreviewMode.load() != 0) return;
     if (!m_Rows.TakeRefreshSlot(m_Clock())) return;

@@ -37,9 +37,11 @@ public:
     // The view's focus target after a toggle or the slider was used.
     void SetFocusTarget(QWidget* target) { m_FocusTarget = target; }
 
-    // The periodic refresh: the changed position rows (at most every 100 ms) and the
-    // limit marks.
+    // The changed position rows (at most every 100 ms) and the limit marks.
     void Refresh();
+    // The view's 100 ms refresh: the limit marks, and an override percentage changed by
+    // the slider or the keys goes to the driver and onto the panel.
+    void RefreshControls() override;
     void RefreshPositions() override;
     void ForcePositionRefresh();
     void ShowOverride(int percent);

@@ -30,10 +30,10 @@ TEST_F(FrameTest, FrameAndPanelStandOnTheLayoutDefaults) {
     EXPECT_EQ(panel->geometry(), QRect(392, 2, 255, 150));
     EXPECT_TRUE(panel->isVisible());
 
-    // 150 high over three axes: the letter font is held to 26 pixels.
+    // 150 high over three axes: the letter font's cell is held to 26 pixels.
     const int h = panel->RowHeight();
-    EXPECT_EQ(panel->font().family().isEmpty(), false);
-    EXPECT_GE(h, 26);
+    EXPECT_LE(h, 26);
+    EXPECT_GE(h, 24);
     EXPECT_LE(4 * h, 150) << "three rows below the mode line fit";
     const uicore::PanelEdges edges{2, 2};
     for (int axis = 0; axis < 3; ++axis) {

@@ -1,14 +1,20 @@
 // The position panel in the running controller: during a demo job each refresh shows
-// the position the engine's step counters hold (not the planner's, which runs ahead), a
-// screenshot of the window mid-job is kept for people to look at, and a tripped limit
-// input puts its mark beside the axis letter.
+// the position the engine's step counters hold (not the planner's, which runs ahead) and
+// the feed the replay reached, a screenshot of the window mid-job is kept for people to
+// look at, the override slider reaches the driver, and a tripped limit input puts its
+// mark beside the axis letter.
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 
 #include <filesystem>
 
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+
 #include "app/settings.h"
+#include "app/settings_motion.h"
 #include "frame_fixture.h"
 #include "motion/axis_positions.h"
 #include "motion/card_link.h"
@@ -19,6 +25,7 @@
 #include "ui/core/position_format.h"
 #include "ui/core/position_geometry.h"
 #include "ui/core/position_state.h"
+#include "ui/core/replay_screen.h"
 #include "ui/position_panel.h"
 
 namespace uitest {
@@ -72,12 +79,40 @@ TEST_F(PositionPanelTest, DuringADemoJobEachRefreshShowsTheEnginesPosition) {
     EXPECT_NE(Panel()->PositionField(0)->text(), "  0.000");
     EXPECT_NE(Panel()->PositionField(0)->text(), " 40.000") << "the planner's target is not the machine's place";
     EXPECT_GT(g_AxisPosition[0], 39.9f) << "the job thread has planned the whole move";
+    // The view's replay hands the running move's feed to the panel.
+    EXPECT_TRUE(ProcessEventsUntil([&] { return !Panel()->FeedField(0)->text().isEmpty(); }));
+    EXPECT_EQ(Panel()->FeedField(0)->text().toStdString(), std::string(g_ShownFeedText[0]));
+    EXPECT_EQ(g_ScreenCopies.speeds[0][1], 1200.0f);
+    EXPECT_EQ(Panel()->FeedField(0)->text(), "1200") << "F1200 at 100 %, under the axis's 1500";
 
     const QString folder = QString::fromUtf8(MORVEX_BIN_DIR) + "/../artefacts";
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString shot = folder + "/main_window_demo_job.png";
     EXPECT_TRUE(Frame()->grab().save(shot));
     EXPECT_GT(std::filesystem::file_size(shot.toStdString()), 1000u);
+}
+
+TEST_F(PositionPanelTest, TheSliderDraggedToItsTopGivesTheHighestPercentageAtTheNextRefresh) {
+    QSlider* slider = Panel()->Slider();
+    ASSERT_NE(slider, nullptr);
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = Qt::Vertical;
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    option.upsideDown = !slider->invertedAppearance();
+    const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    QTest::mousePress(slider, Qt::LeftButton, {}, handle.center());
+    QTest::mouseMove(slider, QPoint(handle.center().x(), 0));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(handle.center().x(), 0));
+    EXPECT_EQ(g_OverridePercent, g_OverrideHighPercent);
+    EXPECT_EQ(g_OverridePercent, 200);
+    ASSERT_TRUE(ProcessEventsUntil([] { return g_OverrideChanged == 0; })) << "the view's refresh takes it";
+    EXPECT_EQ(Panel()->OverrideLabel(), "200%");
+    EXPECT_EQ(LockedLoad(g_SharedMemory, shm::FeedOverride), FeedOverrideWord());
+    EXPECT_EQ(LockedLoad(g_SharedMemory, shm::FeedOverride), static_cast<std::uint16_t>(0.999f * 65535.0f));
 }
 
 TEST_F(PositionPanelTest, WhileSimulatingThePositionsStayAsTheyWere) {
