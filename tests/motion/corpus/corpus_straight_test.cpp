@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "app/units.h"
 #include "corpus_rig.h"
 
 namespace corpustest {
@@ -89,6 +92,28 @@ TEST_P(CorpusRefusedTest, StopsAtTheLineItCannotRun) {
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusRefusedTest, ::testing::ValuesIn(kRefusedCases),
                          [](const auto& info) { return TestName(info.param.file); });
+
+// The inch raster job with its first line split in two, so the unit change and the
+// spindle start each have their line: all 16,563 lines run in inches to the end.
+TEST_F(CorpusRunTest, InchRasterJobRunsToItsEndOnceItsFirstLineIsSplit) {
+    const std::string path = CorpusFile("gcode", "camotics-flower_mold.nc");
+    if (path.empty()) GTEST_SKIP() << "no corpus on this machine";
+    std::ifstream original(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
+    const std::string firstLine = "G90G20M03S2000";
+    ASSERT_EQ(text.compare(0, firstLine.size(), firstLine), 0);
+    text.replace(0, firstLine.size(), "G90G20\nM03S2000");
+    WriteFile("FLOWER.NC", text);
+    const CorpusResult result = RunJobText("FLOWER.NC");
+    EXPECT_EQ(result.error, 0) << result.errorText << " at line " << result.line;
+    EXPECT_EQ(result.line, 16563);
+    EXPECT_EQ(result.currentUnit, app::kUnitInch);
+    const double expected[] = {0.0, 0.0, 0.2};
+    for (int axis = 0; axis < e2etest::kAxes; ++axis) {
+        EXPECT_NEAR(result.position[axis], expected[axis], 5e-5) << "axis " << axis;
+        EXPECT_NEAR(result.cardPosition[axis], expected[axis], result.stepLength[axis] + 1e-6) << "axis " << axis;
+    }
+}
 
 }  // namespace
 }  // namespace corpustest
