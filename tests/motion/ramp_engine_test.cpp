@@ -1,11 +1,6 @@
 // The ramp fields a record is released with, stepped tick by tick with the card engine's
-// arithmetic: the engine must reach the planned speeds, cruise no faster than planned and
-// end at the planned end speed.
-//
-// The stepper follows the engine exactly: a 64-bit 16.16 speed V; at an acceleration square
-// mark only the level, the next mark, the increment and the gap move (V stays); RampInc is
-// a 32-bit word added as it stands; the straight run to the end speed divides the low 32
-// bits of V less the end speed, unsigned, by the ticks left.
+// arithmetic (ramp_engine_stepper.h): the engine must reach the planned speeds, cruise no
+// faster than planned and end at the planned end speed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,69 +8,12 @@
 #include <vector>
 
 #include "motion/ramp.h"
+#include "tests/motion/ramp_engine_stepper.h"
 #include "tests/motion/records_fixture.h"
 
 namespace {
 
-std::vector<int> StepEngine(const RampState& st, const RampPlan& plan) {
-    std::int64_t v = std::max(plan.startSpeed, 20) * motion::kRampOne;
-    std::int64_t level = st.base;
-    std::uint32_t delta = st.inc;
-    std::int32_t count = st.count;
-    std::int32_t next = st.nextSquare;
-    std::uint16_t odd = st.gap;
-    const std::int64_t cruise = plan.cruiseSpeed;
-    std::vector<int> speeds;
-    for (int ticks = plan.ticks; ticks > 0; --ticks) {
-        if (ticks > plan.decelTicks) {
-            if (v / motion::kRampOne < cruise) {
-                if (count == next) {
-                    level += st.step;
-                    next += odd;
-                    delta = odd != 0 ? st.step / odd : 0;
-                    odd += 2;
-                } else {
-                    v += delta;
-                }
-                if (v / motion::kRampOne > cruise) {
-                    delta = static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(cruise * motion::kRampOne);
-                    v = cruise * motion::kRampOne;
-                } else {
-                    ++count;
-                }
-            }
-        } else {
-            if (ticks == plan.decelTicks) {
-                if (st.linearMark == 0) {
-                    count = 0;
-                } else {
-                    level -= st.step;
-                    odd -= 2;
-                    next -= odd;
-                    v += delta;
-                    delta = odd != 0 ? st.step / odd : 0;
-                }
-            }
-            if (count == st.linearMark) {
-                delta = (static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(plan.endSpeed * motion::kRampOne)) /
-                        static_cast<std::uint32_t>(ticks);
-                v -= delta;
-            } else if (count == next) {
-                v = level;
-                level -= st.step;
-                odd -= 2;
-                next -= odd;
-                delta = odd != 0 ? st.step / odd : 0;
-            } else {
-                v -= delta;
-            }
-            --count;
-        }
-        if (v < 20 * motion::kRampOne) v = 20 * motion::kRampOne;
-        speeds.push_back(static_cast<int>(v / motion::kRampOne));
-    }
-    return speeds;
-}
+using rampstest::StepEngine;
 
 // What the engine does with the fields of a record planned with these speeds.
 void ExpectReachesPlannedSpeeds(const RampPlan& plan, const std::vector<int>& speeds) {
@@ -103,14 +41,14 @@ RampPlan Plan(int s, int c, int e, int a, int ticks, int cap) {
 
 std::vector<int> RunFitted(const RampPlan& plan, int cap) {
     const auto c = static_cast<std::uint16_t>(cap);
-    return StepEngine(FitRampToEngine(ComputeRecordRamp(plan, c), plan, c), plan);
+    return StepEngine(FitRampToEngine(ComputeRecordRamp(plan, c), plan, c), plan).ramp;
 }
 
 TEST(RampEngine, SquareMarksAloneDoNotBringTheEngineToTheEndSpeed) {
     // Without the fit the engine's count runs ahead of its speed while it accelerates,
     // and its deceleration ends thousands of steps per second above the end speed.
     const RampPlan plan = Plan(20, 10'000, 20, 20'000, 60'000, 50);
-    const std::vector<int> raw = StepEngine(ComputeRecordRamp(plan, 50), plan);
+    const std::vector<int> raw = StepEngine(ComputeRecordRamp(plan, 50), plan).ramp;
     EXPECT_GT(raw.back(), 1000);
     ExpectReachesPlannedSpeeds(plan, RunFitted(plan, 50));
 }
@@ -179,6 +117,8 @@ protected:
 };
 
 std::vector<RampPlan>* g_released;
+// The tick rate the engine ended the last record at.
+int g_lastRate;
 
 void TakeReleasedRecords() {
     for (;;) {
@@ -192,7 +132,14 @@ void TakeReleasedRecords() {
                            Load(r, rec::RampBase),       Load(r, rec::RampCount),
                            Load(r, rec::RampNextSquare), Load(r, rec::RampLinearMark),
                            Load(r, rec::RampGap)};
-        ExpectReachesPlannedSpeeds(g_released->back(), StepEngine(st, g_released->back()));
+        const RampPlan& plan = g_released->back();
+        const rampstest::EngineTicks run = StepEngine(st, plan, 50, g_lastRate);
+        ExpectReachesPlannedSpeeds(plan, run.ramp);
+        // The engine starts decelerating when the ticks left equal DecelTicks, and its
+        // tick rate follows the ramp to the end speed.
+        EXPECT_LE(plan.decelTicks, plan.ticks);
+        EXPECT_NEAR(run.rate.back(), plan.endSpeed, 1) << "record " << g_released->size();
+        g_lastRate = run.rate.back();
         Store(r, rec::State, kRecordFree);
         Store(g_SharedMemory, shm::ConsumerIndex, NextRingIndex(index));
     }
@@ -201,6 +148,7 @@ void TakeReleasedRecords() {
 TEST_F(PlannedChainTest, EveryReleasedRecordReachesItsSpeeds) {
     std::vector<RampPlan> released;
     g_released = &released;
+    g_lastRate = 20;
     g_MotionQueuePause = TakeReleasedRecords;
     Store(Block(), shm::QueueRunFlag, 1);
     unsigned seed = 12345;

@@ -1,6 +1,7 @@
 // Speed planning through the writers: junction speeds by mode and method, the backward
 // pass, the tick split when the ramps do not fit, and how far back records are released.
 #include "motion/ramp.h"
+#include "tests/motion/ramp_engine_stepper.h"
 #include "tests/motion/records_fixture.h"
 
 namespace recordstest {
@@ -71,7 +72,7 @@ TEST_F(SpeedPlanningTest, EveryRecordCanReachItsEndSpeed) {
         const int a = Load(Rec(i), rec::Accel);
         const int ticks = Load(Rec(i), rec::Ticks);
         if (End(i) > Start(i)) {
-            EXPECT_GE(RampSpeedAfter(Start(i), a, ticks, 50), End(i));
+            EXPECT_GE(FollowedSpeedAfter(Start(i), a, ticks, 50), End(i));
         } else {
             EXPECT_GE(RampSpeedAfter(End(i), a, ticks, 50), Start(i));
         }
@@ -109,6 +110,29 @@ TEST_F(SpeedPlanningTest, RampsLongerThanTheRecordLowerTheCruiseToTheHigherEnd) 
     EXPECT_EQ(Cruise(1), End(1));
     EXPECT_EQ(Load(Rec(1), rec::DecelTicks), 0);
     EXPECT_EQ(Load(Rec(1), rec::AccelTicks), RampTickCount(Start(1), End(1), kAxisAccel, 50));
+}
+
+TEST_F(SpeedPlanningTest, DecelerationNeverCountsMoreTicksThanItsRecord) {
+    // 122 down to 20 steps/s in 3 ticks: the ramp from 20 starts straight at 34 a tick
+    // (20,000 / 600 + 1), so 3 ticks reach 122 exactly, and the tick count 102 / 34 + 1
+    // says 4. The engine sets its deceleration up on the tick whose ticks left equal
+    // DecelTicks: with 4 that tick never comes, and it walks down fields never set up.
+    ASSERT_EQ(RampSpeedAfter(20, kAxisAccel, 3, 50), 122);
+    ASSERT_EQ(RampTickCount(20, 122, kAxisAccel, 50), 4);
+    Rapid(3, 0, 0, 5000);
+    void* r = Rec(1);
+    Store(r, rec::StartSpeed, 122);
+    Store(r, rec::CruiseSpeed, 122);
+    QueueEndMarker(0);
+    ASSERT_EQ(StateOf(1), kRecordReleased);
+    EXPECT_EQ(Start(1), 122);
+    EXPECT_EQ(End(1), 20);
+    EXPECT_EQ(Load(r, rec::DecelTicks), 3);
+    const RampPlan plan{122, 122, 20, kAxisAccel, Load(r, rec::AccelTicks), 3, 3};
+    const RampState st{Load(r, rec::RampStep),       Load(r, rec::RampInc),        Load(r, rec::RampBase),
+                       Load(r, rec::RampCount),      Load(r, rec::RampNextSquare), Load(r, rec::RampLinearMark),
+                       Load(r, rec::RampGap)};
+    EXPECT_NEAR(rampstest::StepEngine(st, plan).rate.back(), 20, 1);
 }
 
 TEST_F(SpeedPlanningTest, ReleasedOnlyAsFarBackAsTheMachineCouldStop) {
