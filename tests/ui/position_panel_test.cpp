@@ -115,6 +115,28 @@ TEST_F(PositionPanelTest, TheSliderDraggedToItsTopGivesTheHighestPercentageAtThe
     EXPECT_EQ(LockedLoad(g_SharedMemory, shm::FeedOverride), static_cast<std::uint16_t>(0.999f * 65535.0f));
 }
 
+TEST_F(PositionPanelTest, TheModeLineFollowsTheInverseTimeIndicatorTheJobSends) {
+    EXPECT_EQ(Panel()->ModeLine(), "MM  G54");
+    QLineEdit* edit = Frame()->View()->CommandWindow().Edit();
+    const auto run = [&](const char* line) {
+        QTest::keyClicks(edit, line);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+    run("G93");
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        g_DriverLink.SimulateInterrupt();
+        return Panel()->ModeLine() == "MM  G54  G93";
+    })) << Panel()->ModeLine();
+    EXPECT_EQ(g_InverseTimeIndicator, 1);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return g_JobThread.load() == nullptr; }));
+    run("G94");
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        g_DriverLink.SimulateInterrupt();
+        return Panel()->ModeLine() == "MM  G54";
+    })) << Panel()->ModeLine();
+    EXPECT_EQ(g_InverseTimeIndicator, 0);
+}
+
 TEST_F(PositionPanelTest, WhileSimulatingThePositionsStayAsTheyWere) {
     RefreshPanel();
     const QString before = Panel()->PositionField(0)->text();
