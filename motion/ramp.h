@@ -84,10 +84,13 @@ RampState ComputeRecordRamp(const RampPlan& plan, std::uint16_t cap);
 // back down, no longer ends at the end speed. The fit banks the shortfall in the linear
 // start (steeper, or a few ticks longer, within the speed step) so the engine reaches the
 // cruise speed by the planned tick count; keeps every added word non-negative (the engine
-// adds RampInc unsigned); and starts the straight run to the end speed at a mark whose
-// level is not below it (the engine divides that difference unsigned). A record that only
-// accelerates runs as one straight line when its speed limiter follows that line to the
-// cruise speed.
+// adds RampInc unsigned); and chooses where the straight run to the end speed starts (the
+// linear mark): at a square mark the engine's speed arrives at not below the end speed
+// (the engine divides that difference unsigned), and such that its speed limiter, which
+// lets a tick fall by at most Accel / v + 1, brings the tick rate down to the end speed:
+// the end speed's own mark when it does, else the whole deceleration straight, else the
+// mark whose straight run is gentlest. A record that only accelerates runs as one
+// straight line when its speed limiter follows that line to the cruise speed.
 RampState FitRampToEngine(RampState state, const RampPlan& plan, std::uint16_t cap);
 
 // 16.16 speed the engine reaches after `ticks` accelerating ticks from startSpeed with

@@ -36,7 +36,7 @@ protected:
                             Load(r, rec::Accel),      Load(r, rec::AccelTicks),  Load(r, rec::DecelTicks),
                             Load(r, rec::Ticks)};
         EXPECT_NE(Load(r, rec::DecelTicks), static_cast<std::int32_t>(kPoison));
-        const RampState expected = FitRampToEngine(ComputeRecordRamp(plan, 50), plan, 50);
+        const RampState expected = ReleaseRamp(plan, 50);
         EXPECT_EQ(Load(r, rec::RampStep), expected.step);
         EXPECT_EQ(Load(r, rec::RampInc), expected.inc);
         EXPECT_EQ(Load(r, rec::RampBase), expected.base);
