@@ -21,7 +21,7 @@ using motion::kRampOne;
 // A linear mark no count reaches: the square marks all the way down.
 constexpr std::int64_t kNoLinearMark = std::numeric_limits<std::int64_t>::min();
 
-std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
+using motion::CeilDiv;
 
 std::int64_t Share(std::int64_t step, std::uint16_t gap) { return gap != 0 ? step / gap : 0; }
 

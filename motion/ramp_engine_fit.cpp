@@ -13,7 +13,7 @@ namespace {
 
 using motion::EngineAcceleration;
 
-std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
+using motion::CeilDiv;
 
 // Raises the linear start until the engine is at cruise after accelTicks ticks: steeper
 // within the speed step first, then, at the full step, a few ticks longer (started lower

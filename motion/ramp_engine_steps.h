@@ -14,6 +14,13 @@
 
 namespace motion {
 
+inline std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
+
+// The limiter's rise for a tick whose ramp speed is `target`.
+inline std::int64_t RisingStep(std::int64_t accel, std::int64_t target, std::int64_t cap) {
+    return std::min(accel / std::max<std::int64_t>(target, 1) + 1, cap);
+}
+
 struct EngineAcceleration {
     std::int64_t v;
     std::int64_t count;
@@ -46,7 +53,7 @@ struct EngineAcceleration {
 // The engine's speed limiter: the tick rate moves toward the ramp speed by at most
 // Accel / target + 1 (and the speed step) a tick up, Accel / rate + 1 a tick down.
 inline std::int64_t FollowRamp(std::int64_t rate, std::int64_t target, std::int64_t accel, std::int64_t cap) {
-    if (rate < target) return std::min(rate + std::min(accel / std::max<std::int64_t>(target, 1) + 1, cap), target);
+    if (rate < target) return std::min(rate + RisingStep(accel, target, cap), target);
     if (rate > target) return std::max(rate - std::min<std::int64_t>(accel / rate + 1, 0x7FFF), target);
     return rate;
 }

@@ -8,12 +8,8 @@
 
 namespace {
 
-std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
-
-// The limiter's rise for a tick whose ramp speed is `target`, as the engine takes it.
-std::int64_t LimiterStep(std::int64_t accel, std::int64_t target, std::int64_t cap) {
-    return std::min(accel / std::max<std::int64_t>(target, 1) + 1, cap);
-}
+using motion::CeilDiv;
+using motion::RisingStep;
 
 // The record that accelerates over all its ticks to the highest speed they reach.
 RampPlan WholeAcceleration(int startSpeed, int accel, int ticks, int atLeast, std::uint16_t cap) {
@@ -33,9 +29,7 @@ std::int64_t FollowedEndSpeed(const RampState& st, const RampPlan& plan, std::in
     const std::int64_t accel = plan.accel;
     motion::EngineAcceleration e(st, plan.startSpeed);
     std::int64_t rate = plan.startSpeed;
-    auto follow = [&](std::int64_t target) {
-        if (rate < target) rate = std::min(rate + LimiterStep(accel, target, cap), target);
-    };
+    auto follow = [&](std::int64_t target) { rate = motion::FollowRamp(rate, target, accel, cap); };
     std::int64_t ticks = plan.ticks;
     while (ticks > 0 && e.v < top) {
         if (e.TakeMark(ticks)) {
@@ -44,7 +38,7 @@ std::int64_t FollowedEndSpeed(const RampState& st, const RampPlan& plan, std::in
         }
         const std::int64_t run = e.Run(ticks);
         const std::int64_t runTop = std::min(e.v + run * e.delta, top) / motion::kRampOne;
-        if (rate == e.v / motion::kRampOne && CeilDiv(e.delta, motion::kRampOne) <= LimiterStep(accel, runTop, cap)) {
+        if (rate == e.v / motion::kRampOne && CeilDiv(e.delta, motion::kRampOne) <= RisingStep(accel, runTop, cap)) {
             e.v = std::min(e.v + run * e.delta, top);
             e.count += run;
             rate = runTop;
@@ -58,7 +52,7 @@ std::int64_t FollowedEndSpeed(const RampState& st, const RampPlan& plan, std::in
         follow(e.v / motion::kRampOne);
     }
     // At the cruise speed the ramp holds and the tick rate closes in at a constant step.
-    const std::int64_t step = LimiterStep(accel, plan.cruiseSpeed, cap);
+    const std::int64_t step = RisingStep(accel, plan.cruiseSpeed, cap);
     if (e.v >= top && rate < plan.cruiseSpeed) rate = std::min<std::int64_t>(plan.cruiseSpeed, rate + ticks * step);
     return rate;
 }
