@@ -67,6 +67,8 @@ protected:
     void TearDown() override {
         if (Frame() != nullptr && Frame()->isVisible()) {
             answerQuit_ = true;
+            AnswerQuitQuestionWhenAsked();
+            Watchdog watchdog(std::chrono::seconds(60));
             Frame()->close();
         }
         application_->Exit();
@@ -124,6 +126,7 @@ protected:
 
     // Answers the quit question as `answerQuit_` says, by clicking its button.
     void AnswerQuitQuestionWhenAsked() {
+        if (boxWatcher_.isActive()) return;
         QObject::connect(&boxWatcher_, &QTimer::timeout, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (box == nullptr || !box->text().contains("really quit")) return;

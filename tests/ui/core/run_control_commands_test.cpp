@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -219,25 +220,31 @@ TEST_F(RunCommandsTest, JobEndClearsTheOneShotRepeatAfterAPreviewAndMarksSecondH
     EXPECT_EQ(g_HomingPending[0], 0);
 }
 
-// The end of an earlier job is handled after the view started the next one: the newer
+// The end of an earlier job is handled after the view started the next one, which is
+// still waiting for the earlier thread to return (the alive flag is clear): the newer
 // thread owns the ended one and may need the screen before it ends, so the handler must
 // neither wait for it nor drop it.
 TEST_F(RunCommandsTest, JobEndLeavesANewerJobThreadRunning) {
     std::atomic<bool> release{false};
+    std::atomic<bool> newerEnded{false};
     auto* newer = new std::thread([&] {
-        while (!release.load()) std::this_thread::yield();
+        // Bounded, so a handler that joins it fails the test instead of hanging it.
+        for (int slice = 0; slice < 10000 && !release.load(); ++slice) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        newerEnded = true;
     });
     g_JobThread = newer;
-    g_JobThreadAlive = 1;
     g_ViewJobsRunning = 2;
 
     OnJobEnded(screen_, 0, view::kFollowUpNone);
+    EXPECT_FALSE(newerEnded.load()) << "the handler waited for the newer job";
     EXPECT_EQ(g_JobThread.load(), newer);
     EXPECT_EQ(g_ViewJobsRunning, 1);
 
     release = true;
-    g_JobThreadAlive = 0;
     OnJobEnded(screen_, 0, view::kFollowUpNone);
+    EXPECT_TRUE(newerEnded.load());
     EXPECT_EQ(g_JobThread.load(), nullptr) << "its own end drops it";
     EXPECT_EQ(g_ViewJobsRunning, 0);
 }
