@@ -8,6 +8,7 @@
 #include "platform/operator_services.h"
 #include "ui/cnc_doc.h"
 #include "ui/cnc_view_run.h"
+#include "ui/command_window_messages.h"
 
 namespace {
 constexpr int kCommandLinePitchPx = 21;
@@ -60,6 +61,6 @@ void CncView::SendCommand(int commandId) { HandlePostedMessage(platform::kComman
 void CncView::HandlePostedMessage(uint32_t message, intptr_t wParam, intptr_t lParam) {
     if (HandleWorkerMessage(message, wParam, lParam)) return;
     ++m_PostedMessages;
+    if (HandleCommandWindowMessage(*this, message, wParam, lParam)) return;
     if (HandleRunMessage(*this, message, wParam, lParam)) return;
-    if (message == view::UM_COMMAND_LINE_LOCK) m_CmdDisplay.LockCommandLine(wParam != 0);
 }
