@@ -6,12 +6,15 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <thread>
 #include <vector>
 
 #include "app/messages.h"
 #include "app/settings.h"
+#include "app/settings_folders.h"
+#include "app/settings_runtime.h"
 #include "application_fixture.h"
 #include "motion/motion_queue.h"
 #include "motion/run_control.h"
@@ -123,6 +126,39 @@ TEST_F(CommandRunTest, SpacePausesEnterResumesAndEscStops) {
     ASSERT_TRUE(ProcessEventsUntil([] { return uicore::g_ViewJobsRunning == 0; })) << "Esc stopped the job";
     EXPECT_LT(EngineSteps(0), StepsFor(0, 20.0)) << "stopped short of the end";
     EXPECT_FALSE(edit_->isReadOnly());
+}
+
+TEST_F(CommandRunTest, CtrlF1RunsItsMacroTextWithoutTouchingTheCommandLine) {
+    std::strcpy(g_CtrlFunctionKeys[0], "G0 X0.25");
+    QTest::keyClicks(edit_, "m3");
+    QTest::keyPress(edit_, Qt::Key_Control);
+    QTest::keyClick(edit_, Qt::Key_F1, Qt::ControlModifier);
+    QTest::keyRelease(edit_, Qt::Key_Control);
+    ASSERT_EQ(uicore::g_ViewJobsRunning, 1);
+    ASSERT_TRUE(ProcessEventsUntil([] { return uicore::g_ViewJobsRunning == 0; }));
+    EXPECT_NEAR(EngineSteps(0), StepsFor(0, 0.25), 1);
+    EXPECT_TRUE(Shows("G0 X0.25"));
+    EXPECT_EQ(edit_->text(), "M3");
+}
+
+TEST_F(CommandRunTest, AFileDroppedIntoTheWatchedFolderRunsAndTheNextOneAfterIt) {
+    folder_.Write("watch/FIRST.TAP", "G0 X0.5\n");
+    std::filesystem::create_directories(folder_ / "done");
+    g_WatchFolder = folder_ / "WATCH";
+    g_WatchFileFolder = folder_ / "DONE";
+    g_WatchMode = 2;
+    g_AutoRun = 1;
+    ASSERT_TRUE(ProcessEventsUntil([&] { return std::filesystem::exists(folder_ / "done/FIRST.TAP"); }));
+    ASSERT_TRUE(ProcessEventsUntil([] { return uicore::g_ViewJobsRunning == 0 && g_JobThread.load() == nullptr; }));
+    EXPECT_NEAR(EngineSteps(0), StepsFor(0, 0.5), 1);
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "watch/FIRST.TAP"));
+
+    folder_.Write("watch/SECOND.TAP", "G0 X1.5\n");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return std::filesystem::exists(folder_ / "done/SECOND.TAP"); }));
+    ASSERT_TRUE(ProcessEventsUntil([] { return uicore::g_ViewJobsRunning == 0 && g_JobThread.load() == nullptr; }));
+    EXPECT_NEAR(EngineSteps(0), StepsFor(0, 1.5), 1);
+    g_AutoRun = 0;
+    g_WatchMode = 0;
 }
 
 // Each of `threads` posters reports `lines` numbered lines "T<t> <n>".
