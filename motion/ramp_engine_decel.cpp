@@ -10,6 +10,7 @@
 // tick, so where the square marks fall faster than that the tick rate trails the ramp.
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "motion/ramp_engine_steps.h"
 
@@ -52,7 +53,9 @@ void Accelerate(EngineAcceleration& e, std::int64_t ticks, std::int64_t cruise) 
 // The deceleration with a given linear mark, and the tick rate behind it.
 class Deceleration {
 public:
-    Deceleration(const EngineAcceleration& up, const RampPlan& plan, std::int64_t linearMark, std::int64_t cap)
+    // `cap` is the speed step; without it the ramp alone is stepped, not the tick rate.
+    Deceleration(const EngineAcceleration& up, const RampPlan& plan, std::int64_t linearMark,
+                 std::optional<std::int64_t> cap)
         : v_(up.v), count_(0), next_(up.next), level_(up.level), delta_(up.delta), step_(up.step),
           gap_(static_cast<std::uint16_t>(up.gap)), linearMark_(linearMark), end_(plan.endSpeed * kRampOne),
           accel_(plan.accel), cap_(cap), rate_(up.v / kRampOne) {
@@ -79,8 +82,7 @@ public:
     // `run` ticks from here, `left` ticks before the record ends. A plain run whose every
     // tick falls by no more than the limiter allows at its top is followed at once.
     void Step(std::int64_t run, std::int64_t left) {
-        if (run > 1 && count_ != linearMark_ && !AtMark() && rate_ == v_ / kRampOne &&
-            CeilDiv(delta_, kRampOne) <= accel_ / std::max<std::int64_t>(rate_, 1) + 1) {
+        if (run > 1 && count_ != linearMark_ && !AtMark() && (!cap_ || Followed())) {
             v_ = std::max(v_ - run * delta_, motion::kMinStepRate * kRampOne);
             count_ -= run;
             rate_ = v_ / kRampOne;
@@ -88,13 +90,19 @@ public:
         }
         for (; run > 0; --run, --left) {
             Tick(left);
-            rate_ = motion::FollowRamp(rate_, v_ / kRampOne, accel_, cap_);
+            rate_ = cap_ ? motion::FollowRamp(rate_, v_ / kRampOne, accel_, *cap_) : v_ / kRampOne;
         }
     }
 
     std::int64_t Rate() const { return rate_; }
 
 private:
+    // The tick rate is on the ramp and falls by at least the ramp's step a tick.
+    bool Followed() const {
+        const std::int64_t fall = std::min<std::int64_t>(accel_ / std::max<std::int64_t>(rate_, 1) + 1, 0x7FFF);
+        return rate_ == v_ / kRampOne && CeilDiv(delta_, kRampOne) <= fall;
+    }
+
     void MarkDown() {
         level_ -= step_;
         gap_ = static_cast<std::uint16_t>(gap_ - 2);
@@ -128,7 +136,7 @@ private:
     std::int64_t linearMark_;
     std::int64_t end_;
     std::int64_t accel_;
-    std::int64_t cap_;
+    std::optional<std::int64_t> cap_;
     std::int64_t rate_;
     bool straight_ = false;
 };
@@ -158,7 +166,7 @@ std::int32_t motion::EngineLinearMark(const RampState& st, const RampPlan& plan,
     bool preferred = false;
     std::int64_t gentlest = 0;
     std::int64_t gentlestSlope = 0;
-    Deceleration walk(up, plan, kNoLinearMark, cap);
+    Deceleration walk(up, plan, kNoLinearMark, std::nullopt);
     for (std::int64_t left = plan.decelTicks; left > 0;) {
         if (walk.AtMark() && walk.Speed() >= end) {
             const std::int64_t slope = (walk.Speed() - end) / left;

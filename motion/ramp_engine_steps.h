@@ -30,9 +30,10 @@ struct EngineAcceleration {
     std::int64_t step;
     std::int64_t level;
 
+    // RampInc is a signed word to the engine.
     EngineAcceleration(const RampState& st, int startSpeed)
-        : v(startSpeed * kRampOne), count(st.count), next(st.nextSquare), gap(st.gap), delta(static_cast<std::int32_t>(st.inc)),
-          step(st.step), level(st.base) {}
+        : v(startSpeed * kRampOne), count(st.count), next(st.nextSquare), gap(st.gap),
+          delta(static_cast<std::int32_t>(st.inc)), step(st.step), level(st.base) {}
 
     // The tick of a square mark, when there is one: the increment changes, V stays.
     bool TakeMark(std::int64_t& ticks) {
@@ -58,10 +59,9 @@ inline std::int64_t FollowRamp(std::int64_t rate, std::int64_t target, std::int6
     return rate;
 }
 
-// The linear mark a record's deceleration is given: the square mark of the end speed's
-// ramp when the engine's speed arriving there is not below the end speed (the engine
-// divides that difference unsigned), else the mark, or the whole deceleration (0), whose
-// straight run to the end speed is gentlest.
+// The linear mark a record's deceleration is given (see FitRampToEngine): a square mark
+// the engine's speed arrives at not below the end speed, or 0 for the whole deceleration
+// straight, chosen so that the tick rate behind the limiter ends at the end speed.
 std::int32_t EngineLinearMark(const RampState& st, const RampPlan& plan, std::uint16_t cap);
 
 }  // namespace motion
