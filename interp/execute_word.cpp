@@ -1,12 +1,15 @@
 // The word executor: one command word of a line, its handler's parse stage or a macro's
 // text spliced in its place.
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "app/app_object.h"
 #include "app/settings.h"
 #include "app/settings_program.h"
 #include "interp/command_protocol.h"
 #include "interp/command_table.h"
+#include "interp/feed_word_order.h"
 #include "interp/motion_mode.h"
 #include "interp/parse_text.h"
 #include "interp/parser.h"
@@ -15,6 +18,23 @@
 namespace {
 
 constexpr int kLetterScale = 10000;
+
+// Codes whose arguments are a move's coordinates: the straight moves (G0, G0.1, G1,
+// G1.9, G53), the arcs and the canned cycles.
+bool IsMoveCode(int code) {
+    constexpr int kCodeG0Point1 = 710001;
+    constexpr int kCodeG1Point9 = 710019;
+    constexpr int kCodeG53 = 710530;
+    constexpr int kMoveCodes[] = {interp::kCodeG0, kCodeG0Point1, interp::kCodeG1, kCodeG1Point9,
+                                  interp::kCodeG2, interp::kCodeG3, kCodeG53};
+    return IsCannedCycleCode(code) || std::ranges::find(kMoveCodes, code) != std::end(kMoveCodes);
+}
+
+// A program may write the feed before the coordinates ("G1 F800 X40"): they still
+// belong to the move, so they are put in front of the F word.
+void PutFeedWordsLast(char* line, char* args) {
+    MoveFeedWordsLast(args, interp::kLineLength - static_cast<std::size_t>(args - line));
+}
 
 // Line numbers, stray digits and points before a word.
 constexpr char kLeadingSkip[] = " N0123456789.\t\n";
@@ -112,6 +132,10 @@ void ExecuteWord(char* line) {
         g_ForceBuiltin = 1;
     }
 
+    // An F word that opens the line, with coordinates after it, is the modal move.
+    if (*word == 'F' && g_PendingCommand == nullptr) {
+        PutFeedWordsLast(line, word);
+    }
     int code = 0;
     char* args = word;
     bool wholeWord = true;
@@ -130,6 +154,10 @@ void ExecuteWord(char* line) {
             }
             return;
         }
+    }
+
+    if (IsMoveCode(code)) {
+        PutFeedWordsLast(line, args);
     }
 
     const CommandTableEntry* entry = FindCommand(code);
