@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <string>
 
 #include "app/settings_gcode.h"
@@ -83,21 +82,13 @@ TEST_F(CorpusRunTest, ArcInTheXzPlaneTurnsClockwiseAsSeenFromBelow) {
     EXPECT_EQ(points, 112);
 }
 
-// The CamBam file writes its feed before the axis words ("G3 F800.0 X7.6803 Y23.4408
-// I-0.2899 J-0.4073"). Here the axis letters after an F word name the axes its feed is
-// for, so X and Y of such a line are taken by the F word, and the centre words left over
-// ask for a second command on the line: error 9 at line 5321. In a copy with each F word
-// moved behind the line's other words the 5,748 arcs run to the end the facts give.
-TEST_F(CorpusRunTest, CamBamArcsRunToTheirEndWithTheFeedWordsLast) {
+// The CamBam file writes its feed before the axis words ("G1 F800.0 X40.538 Y97.8251",
+// "G3 F800.0 X7.6803 Y23.4408 I-0.2899 J-0.4073"): the words still belong to the move,
+// and the 5,748 arcs run to the end the facts give.
+TEST_F(CorpusRunTest, CamBamArcsRunToTheirEndWithTheFeedWordsFirst) {
     const std::string path = CorpusFile("gcode", "ugs-Gates_combined_R12-crlf.nc");
     if (path.empty()) GTEST_SKIP() << "no corpus on this machine";
-    std::ifstream in(path, std::ios::binary);
-    std::string text;
-    std::string line;
-    const std::regex feedFirst(R"(^(.*?)(F[0-9.]+) +([^\r]+)(\r?)$)");
-    while (std::getline(in, line)) text += std::regex_replace(line, feedFirst, "$1$3 $2$4") + "\n";
-    WriteFile("GATES.NC", text);
-    const CorpusResult result = RunJobText("GATES.NC");
+    const CorpusResult result = RunCorpusJob(path);
     EXPECT_EQ(result.error, 0) << result.errorText << " at line " << result.line;
     EXPECT_EQ(result.line, 15960);
     EXPECT_TRUE(result.drained);
