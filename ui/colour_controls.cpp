@@ -9,23 +9,23 @@ namespace {
 constexpr int kTextIndentPx = 5;
 const QColor kDisabledCaption(95, 95, 95);
 
-// Edges as the platform draws them: raised, sunken and the bump of a disabled button.
-void DrawEdge(QPainter& painter, QRect r, const QColor& outerTopLeft, const QColor& outerBottomRight,
+// One ring of an edge: its top and left sides in one colour, bottom and right in another.
+void DrawRing(QPainter& painter, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+    painter.setPen(topLeft);
+    painter.drawLine(r.topLeft(), r.topRight());
+    painter.drawLine(r.topLeft(), r.bottomLeft());
+    painter.setPen(bottomRight);
+    painter.drawLine(r.bottomLeft(), r.bottomRight());
+    painter.drawLine(r.topRight(), r.bottomRight());
+}
+
+// Edges as the platform draws them, two rings deep: raised, sunken and the bump of a
+// disabled button.
+void DrawEdge(QPainter& painter, const QRect& r, const QColor& outerTopLeft, const QColor& outerBottomRight,
               const QColor& innerTopLeft, const QColor& innerBottomRight) {
-    r.adjust(0, 0, -1, -1);
-    painter.setPen(outerTopLeft);
-    painter.drawLine(r.topLeft(), r.topRight());
-    painter.drawLine(r.topLeft(), r.bottomLeft());
-    painter.setPen(outerBottomRight);
-    painter.drawLine(r.bottomLeft(), r.bottomRight());
-    painter.drawLine(r.topRight(), r.bottomRight());
-    r.adjust(1, 1, -1, -1);
-    painter.setPen(innerTopLeft);
-    painter.drawLine(r.topLeft(), r.topRight());
-    painter.drawLine(r.topLeft(), r.bottomLeft());
-    painter.setPen(innerBottomRight);
-    painter.drawLine(r.bottomLeft(), r.bottomRight());
-    painter.drawLine(r.topRight(), r.bottomRight());
+    const QRect outer = r.adjusted(0, 0, -1, -1);
+    DrawRing(painter, outer, outerTopLeft, outerBottomRight);
+    DrawRing(painter, outer.adjusted(1, 1, -1, -1), innerTopLeft, innerBottomRight);
 }
 
 // Draws a line's text in its own colour on the window colour; a selected line looks
