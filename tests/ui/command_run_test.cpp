@@ -15,6 +15,7 @@
 #include "app/settings.h"
 #include "app/settings_folders.h"
 #include "app/settings_runtime.h"
+#include "ui/cnc_doc.h"
 #include "application_fixture.h"
 #include "motion/motion_queue.h"
 #include "motion/run_control.h"
@@ -126,6 +127,23 @@ TEST_F(CommandRunTest, SpacePausesEnterResumesAndEscStops) {
     ASSERT_TRUE(ProcessEventsUntil([] { return uicore::g_ViewJobsRunning == 0; })) << "Esc stopped the job";
     EXPECT_LT(EngineSteps(0), StepsFor(0, 20.0)) << "stopped short of the end";
     EXPECT_FALSE(edit_->isReadOnly());
+}
+
+TEST_F(CommandRunTest, SubmittedJobsRunDirectOrThroughTheCommandLineShownOrUnseen) {
+    folder_.Write("machine/UNSEEN.TAP", "G0 X0.5\nG0 X0.75\n");
+    CncDoc& document = view_->GetDocument();
+    QTest::keyClicks(edit_, "m3");
+    document.SubmitCommand("UNSEEN.TAP", 1, 0);
+    ASSERT_TRUE(ProcessEventsUntil([] { return uicore::g_ViewJobsRunning == 0; }));
+    EXPECT_NEAR(EngineSteps(0), StepsFor(0, 0.75), 1);
+    EXPECT_EQ(edit_->text(), "M3") << "a direct text leaves the command line alone";
+    EXPECT_EQ(RowOf("G0 X0.5"), -1) << "run unseen";
+
+    document.SubmitCommand("G0 X1.25", 0, 1);
+    EXPECT_EQ(edit_->text(), "") << "the run command took the text from the command line";
+    ASSERT_TRUE(ProcessEventsUntil([] { return uicore::g_ViewJobsRunning == 0; }));
+    EXPECT_NEAR(EngineSteps(0), StepsFor(0, 1.25), 1);
+    EXPECT_TRUE(Shows("G0 X1.25")) << "the next job shows its lines again";
 }
 
 TEST_F(CommandRunTest, CtrlF1RunsItsMacroTextWithoutTouchingTheCommandLine) {
