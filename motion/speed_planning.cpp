@@ -68,8 +68,10 @@ void SplitTicks(RecordSpeeds& s, int cap) {
     CountRampTicks(s, cap);
 }
 
-// A record whose speed change does not fit its ticks gets the speed it can reach, and
-// its neighbour meets it there: the engine steps its ramp before each tick, so the first
+// A record whose speed change does not fit its ticks gets the speed it can reach (on a
+// rise, the tick rate the engine's speed limiter gets to, which trails the ramp inside a
+// square gap that rises faster than Accel / v + 1 a tick), and its neighbour meets it
+// there: the engine steps its ramp before each tick, so the first
 // tick of the next record already runs one step above its start speed. A neighbour set
 // one tick further on (the speed after ticks + 1) would ask the engine for two steps in
 // one tick, which its speed limiter does not follow.
