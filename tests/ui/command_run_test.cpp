@@ -24,6 +24,14 @@
 namespace uitest {
 namespace {
 
+// The list's row showing `text`, or -1.
+int RowShowing(const MessageListWidget& list, const QString& text) {
+    for (int row = 0; row < list.count(); ++row) {
+        if (list.item(row)->text() == text) return row;
+    }
+    return -1;
+}
+
 class CommandRunTest : public ApplicationTest {
 protected:
     void SetUp() override {
@@ -55,13 +63,7 @@ protected:
         if (uicore::g_ViewJobsRunning == 0) return false;
         return ProcessEventsUntil([] { return uicore::g_ViewJobsRunning == 0; });
     }
-    // The list's row showing `text`, or -1.
-    int RowOf(const QString& text) const {
-        for (int row = 0; row < list_->count(); ++row) {
-            if (list_->item(row)->text() == text) return row;
-        }
-        return -1;
-    }
+    int RowOf(const QString& text) const { return RowShowing(*list_, text); }
     std::uint32_t ColourOf(int row) const { return list_->item(row)->data(kLineColourRole).toUInt(); }
     // Waits until the list shows `text`.
     bool Shows(const QString& text) {
@@ -235,22 +237,52 @@ TEST_F(CommandRunTest, TheListKeepsItsLast100Lines) {
 }
 
 TEST_F(CommandRunTest, NothingIsLostWhileAModalBoxIsOpen) {
-    int shownDuringBox = -1;
-    QTimer::singleShot(0, [&] {
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
-            PostFromThreads(8, 12);
-            ProcessEventsUntil([&] { return ThreadLines(*list_) == 96; });
-            shownDuringBox = ThreadLines(*list_);
+    QTest::keyClicks(edit_, "g0 x0.4");
+    QTest::keyClick(edit_, Qt::Key_Return);
+    ASSERT_EQ(uicore::g_ViewJobsRunning, 1);
+    // Once the box stands, eight threads post; the box closes when every line and the
+    // job's end have arrived behind it (or a watchdog runs out).
+    std::thread posters;
+    int rounds = 0;
+    int linesBehindBox = -1;
+    bool jobEndedBehindBox = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        if (!posters.joinable()) posters = std::thread([] { PostFromThreads(8, 12); });
+        const bool allThere = ThreadLines(*list_) == 96 && uicore::g_ViewJobsRunning == 0;
+        if (allThere || ++rounds > 4000) {
+            linesBehindBox = ThreadLines(*list_);
+            jobEndedBehindBox = uicore::g_ViewJobsRunning == 0;
             box->accept();
-        });
-        QMessageBox::information(app_->Frame(), "Morvex", "A box in the way");
+        }
     });
-    ASSERT_TRUE(ProcessEventsUntil([&] { return shownDuringBox >= 0; }));
-    EXPECT_EQ(shownDuringBox, 96) << "the list kept filling behind the box";
+    watcher.start(5);
+    QMessageBox::information(app_->Frame(), "Morvex", "A box in the way");
+    watcher.stop();
+    if (posters.joinable()) posters.join();
+    EXPECT_EQ(linesBehindBox, 96) << "the list kept filling behind the box";
+    EXPECT_TRUE(jobEndedBehindBox);
+    EXPECT_NEAR(EngineSteps(0), StepsFor(0, 0.4), 1);
+    EXPECT_GE(RowOf("G0 X0.4"), 0);
     const std::map<int, int> counts = CheckThreadOrder(*list_);
     for (const auto& [thread, count] : counts) EXPECT_EQ(count, 12) << thread;
+}
+
+TEST_F(ApplicationTest, LinesReportedBeforeTheWindowExistsShowOnceItDoes) {
+    ReportMessage(app::kReportRaw, 0, "EARLY ONE", 0xFF0000);
+    ReportMessage(app::kReportRaw, 0, "EARLY TWO", 0);
+    MorvexApplication application(options_);
+    ASSERT_TRUE(application.Start());
+    const MessageListWidget* list = application.Frame()->View()->CommandWindow().List();
+    auto rowOf = [list](const char* text) { return RowShowing(*list, text); };
+    EXPECT_TRUE(ProcessEventsUntil([&] { return rowOf("EARLY TWO") >= 0; }));
+    ASSERT_GE(rowOf("EARLY ONE"), 0);
+    EXPECT_LT(rowOf("EARLY ONE"), rowOf("EARLY TWO"));
+    EXPECT_EQ(list->item(rowOf("EARLY ONE"))->data(kLineColourRole).toUInt(), 0xFF0000u);
+    application.Frame()->close();
+    application.Exit();
 }
 
 }  // namespace
