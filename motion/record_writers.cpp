@@ -89,8 +89,7 @@ int TickCount(float seconds) {
 }
 
 std::int32_t DwellTicks(float seconds) {
-    double ticks = std::fabs(static_cast<double>(TickCount(seconds)));
-    if (Load(g_SharedMemory, shm::FastClock) != 0) ticks *= motion::kFastClockFactor;
+    const double ticks = std::fabs(static_cast<double>(TickCount(seconds)));
     return static_cast<std::int32_t>(std::min(ticks, static_cast<double>(INT32_MAX)));
 }
 

@@ -18,9 +18,9 @@ constexpr int kCommandSlowLoops = 10;
 // The command whose record runs at kCommandFastRate instead of the minimum rate.
 constexpr int kCommandFastRecord = 13;
 constexpr int kCommandFastRate = 200;
-// Dwell and wait ticks per second (four times as many with the card's fast clock).
+// Dwell and wait ticks per second, on either card: the engine runs dwell ticks at this
+// speed whatever the card's clock.
 constexpr int kDwellTicksPerSecond = 200;
-constexpr int kFastClockFactor = 4;
 }  // namespace motion
 
 // One-shot kind of the next move's records (0, 1 move to switches, 2 move to a limit); the

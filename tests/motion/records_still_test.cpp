@@ -53,7 +53,8 @@ TEST_F(StillRecordTest, DwellTicksAtTwoHundredPerSecond) {
         int fastClock;
         int ticks;
     };
-    const Case cases[] = {{0.5f, 0, 100}, {0.5f, 1, 400}, {0.1f, 0, 20}, {0.1f, 1, 80}, {-0.5f, 0, 100}};
+    // The engine runs dwell ticks at 200 per second on the fast card too.
+    const Case cases[] = {{0.5f, 0, 100}, {0.5f, 1, 100}, {0.1f, 0, 20}, {0.1f, 1, 20}, {-0.5f, 0, 100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.seconds << " s, fast clock " << c.fastClock);
         ResetMotionQueue();

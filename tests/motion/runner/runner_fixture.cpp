@@ -102,8 +102,7 @@ int JobRunTest::RunJob(const std::string& jobText) {
 }
 
 std::vector<double> JobRunTest::DwellSeconds() const {
-    const double factor = Load(g_SharedMemory, shm::FastClock) != 0 ? motion::kFastClockFactor : 1;
-    const double perSecond = motion::kDwellTicksPerSecond * factor;
+    const double perSecond = motion::kDwellTicksPerSecond;
     std::vector<double> seconds;
     for (const e2etest::CapturedRecord& record : released_) {
         if (Load(record.bytes.data(), rec::Kind) == kRecordDwell) {
