@@ -43,6 +43,7 @@ TEST_F(RunStopTest, ClosingDuringAJobAndAnsweringYesStopsWaitsForTheThreadsAndCl
     EXPECT_EQ(g_AppRunning.load(), 0);
     EXPECT_EQ(g_JobThreadAlive.load(), 0);
     EXPECT_EQ(g_JobThread.load(), nullptr) << "the job thread was ended, not left behind";
+    EXPECT_EQ(uicore::g_ViewJobsRunning, 0) << "its end, posted to a closed view, is not awaited";
     EXPECT_EQ(g_TickerThreadAlive.load(), 0);
 }
 

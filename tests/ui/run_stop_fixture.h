@@ -58,6 +58,7 @@ class RunStopTest : public ApplicationTest {
 protected:
     void SetUp() override {
         ApplicationTest::SetUp();
+        uicore::ResetRunControlCommands();
         folder_.Write("machine/CNC.MAC", ReadExample("CNC.MAC"));
         application_ = std::make_unique<MorvexApplication>(options_);
         ASSERT_TRUE(application_->Start());
@@ -73,6 +74,7 @@ protected:
         }
         application_->Exit();
         application_.reset();
+        uicore::ResetRunControlCommands();
         ApplicationTest::TearDown();
     }
 

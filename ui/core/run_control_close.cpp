@@ -6,6 +6,7 @@
 
 #include "app/settings_runtime.h"
 #include "motion/job_thread.h"
+#include "ui/core/run_control_commands.h"
 
 namespace uicore {
 
@@ -20,7 +21,11 @@ bool WaitForThreadsAtClose() {
     const bool jobEnded = WaitForAliveFlag(g_JobThreadAlive);
     // A thread that did not end is left running rather than joined: joining it would
     // keep the window open for good.
-    if (jobEnded) JoinJobThread();
+    if (jobEnded) {
+        JoinJobThread();
+        // Ends that were posted but will never be handled drop their jobs here.
+        g_ViewJobsRunning = 0;
+    }
     bool allEnded = jobEnded;
     for (const std::atomic<int>* alive :
          {&g_KeypadThreadAlive, &g_SerialMpgThreadAlive, &g_PendantThreadAlive,
