@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "motion/job_thread.h"
 #include "motion/state.h"
+#include "ui/core/run_control_commands.h"
 
 std::atomic<int> g_StartupPhase{0};
 std::atomic<int> g_KeypadRefreshRequest{0};
@@ -95,8 +96,7 @@ void RunViewTimerDuties(unsigned duties, int repeatCommand, ViewTimerActions& ac
 
 void BeginStartupJob() {
     g_StartupJobFile.state = kStartupJobStarted;
-    g_FollowUpJob.store(0);
-    StartJobThread(g_StartupJobFile.path);
+    uicore::StartViewJob(g_StartupJobFile.path, false);
 }
 
 void ResetViewTimerState() {
