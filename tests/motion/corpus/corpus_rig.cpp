@@ -4,33 +4,22 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 
-#include "app/app_object.h"
 #include "app/default_settings.h"
 #include "app/machine_ini.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "app/settings_axes.h"
-#include "app/settings_motion.h"
-#include "app/settings_runtime.h"
 #include "app/units.h"
-#include "interp/command_table.h"
 #include "interp/macros.h"
-#include "interp/program_flow.h"
 #include "interp/state.h"
-#include "interp/temp_program.h"
 #include "motion/axis_masks.h"
 #include "motion/axis_positions.h"
 #include "motion/card_link.h"
 #include "motion/feed_rate.h"
 #include "motion/job_levels.h"
-#include "motion/job_mode.h"
 #include "motion/job_runner.h"
 #include "motion/motion_queue.h"
-#include "motion/segment_positions.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/soft_limits.h"
@@ -93,57 +82,33 @@ std::string CorpusFile(const std::string& group, const std::string& name) {
     return std::filesystem::exists(path) ? path : std::string();
 }
 
+// The runner's machine, then the sample machine's settings and macros over it; only the
+// ring, the card and the soft limits stay the rig's.
 void CorpusRunTest::SetUp() {
-    RingRunTest::SetUp();
+    JobRunTest::SetUp();
     if (HasFatalFailure()) return;
-    LoadDefaultMessages(GetApp());
-    ResetInterpState();
-    ResetJobLevels();
-    ResetJobMode();
     ResetJobRunner();
-    ResetProgramFlow();
     for (const char* name : kSampleFiles) {
         const std::string source = std::string(kSampleFolder) + "/" + name;
         if (std::filesystem::exists(source)) CopyInto(source, folder_.Path());
     }
-    std::snprintf(g_ProgramFolder, sizeof g_ProgramFolder, "%s", folder_.Path().c_str());
-    g_WorkFolder[0] = '\0';
-    std::snprintf(g_AxisLetters, sizeof g_AxisLetters, "%-8s", "XYZ");
-    for (int axis = 0; axis < app::kMaxAxes; ++axis) {
-        g_ScaleFactor[axis] = 1.0f;
-        g_CornerFactorBase[axis] = 1.0f;
-    }
-    g_DistanceMode = app::kDistanceAbsolute;
-    g_MaxTargetValue = 99999.0f;
-    g_RapidScale = 1.0f;
-
     SetDefaultSettings();
     SetDefaultAxisParameters();
     LoadMachineIni((folder_.Path() + "/" + app::kMachineIniFile).c_str());
-    // The ring the fixture brought up, on a card that is there.
     g_MotionQueueLength = e2etest::kRingRecords;
     Store(g_SharedMemory, shm::MotionQueueLength, e2etest::kRingRecords);
     Store(g_SharedMemory, shm::DemoMode, 0);
     OpenSoftLimits();
     ResetAxisGroups();
     SetAxisVelocities();
-    ASSERT_EQ(RegisterBuiltinCommands(), 1);
     LoadMacroFile();
-    ASSERT_NE(OpenTempProgram(), nullptr);
     g_rig = this;
     g_MotionQueuePause = PauseRigForRoom;
 }
 
 void CorpusRunTest::TearDown() {
     g_rig = nullptr;
-    CloseJobStreams();
-    CloseTempProgram();
-    ResetInterpState();
-    RingRunTest::TearDown();
-}
-
-void CorpusRunTest::WriteFile(const std::string& name, const std::string& text) {
-    std::ofstream(folder_.Path() + "/" + name, std::ios::binary) << text;
+    JobRunTest::TearDown();
 }
 
 void CorpusRunTest::AdvanceOneInterrupt() {

@@ -12,8 +12,7 @@
 #include <array>
 #include <string>
 
-#include "../e2e/ring_run_fixture.h"
-#include "platform/temp_folder.h"
+#include "../runner/runner_fixture.h"
 
 namespace corpustest {
 
@@ -38,7 +37,7 @@ struct CorpusResult {
 // or an empty text when the corpus is not on this machine.
 std::string CorpusFile(const std::string& group, const std::string& name);
 
-class CorpusRunTest : public e2etest::RingRunTest {
+class CorpusRunTest : public runnertest::JobRunTest {
 public:
     // One interrupt's worth of card time; every interrupt it raised is served.
     void AdvanceOneInterrupt();
@@ -51,10 +50,6 @@ protected:
     CorpusResult RunCorpusJob(const std::string& path);
     // Runs a job already in the program folder (or a command line).
     CorpusResult RunJobText(const std::string& jobText);
-    // Writes `text` as the file `name` under the program folder.
-    void WriteFile(const std::string& name, const std::string& text);
-
-    testing_support::TempFolder folder_;
 };
 
 }  // namespace corpustest
