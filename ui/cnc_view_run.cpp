@@ -3,6 +3,7 @@
 // and main window.
 #include <QMetaObject>
 
+#include "motion/display_records.h"
 #include "motion/view_messages.h"
 #include "platform/operator_services.h"
 #include "ui/cnc_view.h"
@@ -10,12 +11,15 @@
 #include "ui/core/document_submit.h"
 #include "ui/core/frame_command_ids.h"
 #include "ui/core/job_end_handler.h"
+#include "ui/core/replay_screen.h"
 #include "ui/core/run_control_commands.h"
 
 namespace {
 
 // UM_JOG_STOP's wParam that releases every axis: 9999 in both halves.
 constexpr intptr_t kAllAxes = 9999 | (9999 << 16);
+// The mode indicator code of inverse-time feed; flag 0 switches it off.
+constexpr std::uint8_t kInverseTimeCode = ']';
 
 class ViewRunScreen : public uicore::RunControlScreen {
 public:
@@ -37,6 +41,18 @@ public:
         QMetaObject::invokeMethod(m_View.window(), &QWidget::close, Qt::QueuedConnection);
     }
     void PostMainCommand(int commandId) override { platform::GetViewPost().PostCommand(commandId); }
+    void InverseTimeIndicatorOff() override {
+        if (ReplayPanels* panels = m_View.Timer().Panels()) {
+            DecodedDisplayRecord indicator;
+            indicator.opcode = static_cast<std::uint8_t>(DisplayOpcode::Indicator);
+            indicator.known = true;
+            indicator.code = kInverseTimeCode;
+            panels->SetModeIndicator(indicator);
+        }
+    }
+    void RedrawAxisLetters() override {
+        if (ReplayPanels* panels = m_View.Timer().Panels()) panels->RedrawAxisLetters();
+    }
 
 private:
     CncView& m_View;

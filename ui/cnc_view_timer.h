@@ -25,6 +25,7 @@ public:
     void SetMessageList(MessageListDisplay* list) { m_List = list; }
     // The panels the replay reaches; null: none yet.
     void SetReplayPanels(ReplayPanels* panels) { m_Panels = panels; }
+    ReplayPanels* Panels() const { return m_Panels; }
 
     // Starts the 1 ms timer; the first tick also starts the maintenance period.
     void Start();

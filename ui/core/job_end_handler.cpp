@@ -54,7 +54,9 @@ JobEndState ReadJobEndState(const RunControlScreen& screen, intptr_t lParam) {
 void OnJobEnded(RunControlScreen& screen, intptr_t wParam, intptr_t lParam) {
     if (wParam != 0) return;
     DropEndedJobThread();
+    screen.InverseTimeIndicatorOff();
     MarkSecondHomingAxes();
+    screen.RedrawAxisLetters();
     const JobEndPlan plan = PlanJobEnd(ReadJobEndState(screen, lParam));
     if (plan.clearAutoRepeat) g_AutoRepeat = g_AutoRepeatSecond = 0;
     if (plan.clearListJob) g_RepeatRequest = 0;

@@ -25,6 +25,10 @@ public:
     virtual void CloseMainWindow() = 0;
     // A command for the main window, queued behind the current handler.
     virtual void PostMainCommand(int commandId) = 0;
+    // The position panel after a job: its inverse-time indicator off, its axis letters
+    // redrawn in the colours of the axes' homing marks.
+    virtual void InverseTimeIndicatorOff() = 0;
+    virtual void RedrawAxisLetters() = 0;
 };
 
 // Jobs the view started whose UM_JOB_ENDED has not been handled yet.

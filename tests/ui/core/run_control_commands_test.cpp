@@ -39,12 +39,16 @@ public:
     void RestartContinuousJog() override { ++jogRestarts; }
     void CloseMainWindow() override { ++closes; }
     void PostMainCommand(int commandId) override { commands.push_back(commandId); }
+    void InverseTimeIndicatorOff() override { ++indicatorsOff; }
+    void RedrawAxisLetters() override { ++letterRedraws; }
 
     std::string commandLine;
     int textsTaken = 0;
     int jogStops = 0;
     int jogRestarts = 0;
     int closes = 0;
+    int indicatorsOff = 0;
+    int letterRedraws = 0;
     std::vector<int> commands;
 };
 
@@ -218,6 +222,8 @@ TEST_F(RunCommandsTest, JobEndClearsTheOneShotRepeatAfterAPreviewAndMarksSecondH
     EXPECT_EQ(g_HomingPending[1], 1);
     EXPECT_EQ(g_HomingSecond[1], 0);
     EXPECT_EQ(g_HomingPending[0], 0);
+    EXPECT_EQ(screen_.indicatorsOff, 1);
+    EXPECT_EQ(screen_.letterRedraws, 1);
 }
 
 // The end of an earlier job is handled after the view started the next one, which is
