@@ -15,15 +15,18 @@
 #include "motion/feed_rate.h"
 #include "motion/job_levels.h"
 #include "motion/programmed_feed.h"
+#include "motion/shared/controller_access.h"
+#include "motion/shared/shared_fields.h"
 #include "motion/state.h"
 
 namespace {
 
-// Spindle output kinds: the macro file, and those that need an output not yet part of
-// this controller (D/A, frequency, PWM and PWM D/A).
-constexpr int kFirstOutputKind = 1;
+// Spindle output kinds.
+constexpr int kDacOutput = 1;
 constexpr int kMacroOutput = 2;
-constexpr int kLastOutputKind = 5;
+constexpr int kFrequencyOutput = 3;
+constexpr int kPwmOutput = 4;
+constexpr int kPwmDacOutput = 5;
 constexpr char kSpeedMacroFile[] = "SPIN.MAC";
 
 // The highest speed the spindle may be given: its top speed, lowered to the current
@@ -41,6 +44,19 @@ void RunSpeedMacro() {
     std::snprintf(arguments, sizeof arguments, "S%i", g_SpindleSpeed);
     StoreCallArguments(arguments);
     PushSubFile(0, 0, g_LevelDisplayOff[g_JobLevel], 0);
+}
+
+// Whether the spindle's output kind names an output that is configured; those are not
+// part of this controller yet (all but the macro file).
+bool ConfiguredOutputNotBuilt() {
+    const bool shared = g_SharedMemory != nullptr;
+    switch (g_SpindleOutputType) {
+        case kDacOutput: return g_DacConfigured != 0;
+        case kFrequencyOutput: return shared && Load(g_SharedMemory, shm::FreqOutputEnabled) != 0;
+        case kPwmOutput: return shared && Load(g_SharedMemory, shm::PwmOutputEnabled) != 0;
+        case kPwmDacOutput: return g_PwmDacConfigured != 0;
+        default: return false;
+    }
 }
 
 }  // namespace
@@ -68,7 +84,7 @@ void CmdS0(char* text) {
         if (g_SpindleOutputType == kMacroOutput) {
             RunSpeedMacro();
             if (g_LineError != 0) return;
-        } else if (g_SpindleOutputType >= kFirstOutputKind && g_SpindleOutputType <= kLastOutputKind) {
+        } else if (ConfiguredOutputNotBuilt()) {
             g_LineError = interp::kErrorNotImplemented;
             return;
         }

@@ -83,9 +83,12 @@ TEST_F(SpindleWordTest, SpeedWaitsForTheMachineThenChanges) {
     EXPECT_EQ(DeferredState(), 0);
 }
 
-TEST_F(SpindleWordTest, OutputsNotBuiltYetRefuseTheLine) {
+TEST_F(SpindleWordTest, ConfiguredOutputsNotBuiltYetRefuseTheLine) {
     g_SpindleOutputType = 3;
+    EXPECT_EQ(RunLine("S$S1000"), 0) << "no frequency output configured: nothing to drive";
+    Store(g_SharedMemory, shm::FreqOutputEnabled, 1);
     EXPECT_EQ(RunLine("S$S1000"), interp::kErrorNotImplemented);
+    Store(g_SharedMemory, shm::FreqOutputEnabled, 0);
     g_SpindleOutputType = 9;  // no such output: the speed is only shown
     EXPECT_EQ(RunLine("S$S1000"), 0);
     EXPECT_EQ(g_SpindleSpeed, 1000);

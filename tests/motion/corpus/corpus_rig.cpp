@@ -30,7 +30,7 @@ namespace {
 
 constexpr char kSampleFolder[] = MORVEX_SOURCE_DIR "/examples/machine";
 constexpr char kCorpusFolder[] = MORVEX_SOURCE_DIR "/../shared/corpus";
-constexpr const char* kSampleFiles[] = {"MORVEX.INI", "CNC.MAC", "SPIN.MAC"};
+constexpr const char* kSampleFiles[] = {"MORVEX.INI", "CNC.MAC"};
 // The runner reads a line only with this many records free.
 constexpr int kFreeRecordsForLine = 17;
 constexpr double kCardSecondsBudget = 100'000.0;
