@@ -3,8 +3,9 @@
 //
 // The rig loads the sample program folder's MORVEX.INI and CNC.MAC (copied into a
 // temporary program folder), so a job runs with the macros and settings the sample
-// machine ships with. Only the soft limits are widened, because the jobs come without
-// work offsets for that machine's table. The card clock runs by hand, one interrupt's
+// machine ships with. The rig keeps its own ring and card (a card that is there, not demo
+// mode) and opens the soft limits, because the jobs come without work offsets for that
+// machine's table. The card clock runs by hand, one interrupt's
 // worth of ticks at a time, and only while the job waits for the machine, so a long job
 // costs time in proportion to its steps, not to its card time.
 #pragma once
