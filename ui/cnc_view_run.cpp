@@ -93,6 +93,9 @@ bool HandleRunMessage(CncView& target, uint32_t message, intptr_t wParam, intptr
         case uicore::cmd::kPause:
             target.PauseResumeJob();
             return true;
+        case uicore::cmd::kSingleStep:
+            uicore::ToggleSingleStep();
+            return true;
         default:
             return false;
     }

@@ -3,6 +3,7 @@
 
 #include "app/machine_busy.h"
 #include "app/messages.h"
+#include "motion/job_runner.h"
 #include "motion/job_thread.h"
 #include "motion/motion_queue.h"
 #include "motion/run_control.h"
@@ -105,6 +106,8 @@ void PauseResumeJob(RunControlScreen& screen) {
             break;
     }
 }
+
+void ToggleSingleStep() { g_SingleStepState = ToggledSingleStep(IsMachineBusy(), g_SingleStepState); }
 
 void ResetRunControlCommands() { g_ViewJobsRunning = 0; }
 

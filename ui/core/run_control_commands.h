@@ -37,6 +37,7 @@ extern int g_ViewJobsRunning;
 void RunCommand(RunControlScreen& screen);
 void StopJob();
 void PauseResumeJob(RunControlScreen& screen);
+void ToggleSingleStep();
 
 // Starts `text` on the job thread; a follow-up (CMDERROR=, CMDABORT=) is marked so Stop
 // spares it until it is paused and its own end asks for no further follow-up.

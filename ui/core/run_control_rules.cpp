@@ -36,6 +36,11 @@ bool ShouldRequestStop(bool busy, bool jogActive, bool followUpJob, bool paused)
     return busy && !jogActive && (!followUpJob || paused);
 }
 
+int ToggledSingleStep(bool busy, int singleStep) {
+    if (singleStep != 0) return 0;
+    return busy ? 0 : 1;
+}
+
 PauseDecision DecidePause(const PauseFacts& facts) {
     if (!facts.busy || facts.inputWaiting) return PauseDecision::Ignore;
     if (facts.dwellWaiting) return PauseDecision::CancelWait;

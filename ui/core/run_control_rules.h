@@ -35,6 +35,11 @@ RunText ClassifyRunText(std::string_view text);
 // follow-up job only once it is paused.
 bool ShouldRequestStop(bool busy, bool jogActive, bool followUpJob, bool paused);
 
+// The single-step option after the Single Step command: it flips while the machine is
+// idle, and while a job runs it can be switched off but not on. The runner's "held at a
+// step" value (2) counts as on.
+int ToggledSingleStep(bool busy, int singleStep);
+
 struct PauseFacts {
     bool busy = false;
     bool inputWaiting = false;  // a wait for inputs runs

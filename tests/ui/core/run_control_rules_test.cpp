@@ -73,6 +73,18 @@ TEST(RunControlRules, StopSparesJogsIdleMachinesAndRunningFollowUps) {
     }
 }
 
+TEST(RunControlRules, SingleStepTurnsOffDuringAJobButOnlyOnWhileIdle) {
+    struct Case {
+        bool busy;
+        int before;
+        int after;
+    };
+    const Case cases[] = {{false, 0, 1}, {false, 1, 0}, {true, 0, 0}, {true, 1, 0}, {true, 2, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ToggledSingleStep(c.busy, c.before), c.after) << c.busy << " " << c.before;
+    }
+}
+
 TEST(RunControlRules, PauseResumeInItsOrderOfPrecedence) {
     struct Case {
         const char* name;
