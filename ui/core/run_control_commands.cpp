@@ -25,7 +25,8 @@ constexpr int kNoticeContinueDisabled = 70;
 void ReportError(int code) { ReportMessage(app::kReportError, code, nullptr, 0); }
 void ReportNotice(int code) { ReportMessage(app::kReportNotice, code, nullptr, 0); }
 
-// No input function holds a pause until the machine's inputs are configurable.
+// The held flags of pause-and-hold inputs come from the input monitor's poll of the input
+// functions; until it runs no input holds a pause.
 bool AnyPauseInputHeld() { return false; }
 
 bool JogActive() { return g_JogContinuous.load() != 0; }
