@@ -1,10 +1,15 @@
-// Run, stop and pause from the command line's keys in demo mode: a typed line runs on the
-// job thread over the engine to its end; Esc stops, Space pauses, Enter resumes.
+// Run, stop and pause in demo mode: a typed line runs on the job thread over the engine to
+// its end; Esc stops, Space pauses, Enter resumes; the toolbar's buttons do the same.
+#include <QToolBar>
+
 #include <cstring>
 
 #include "app/settings_commands.h"
 #include "motion/job_thread.h"
 #include "run_stop_fixture.h"
+#include "ui/core/frame_command_ids.h"
+#include "ui/menus.h"
+#include "ui/toolbars.h"
 
 namespace uitest {
 namespace {
@@ -70,6 +75,33 @@ TEST_F(RunStopTest, SpacePausesSpaceAgainDoesNotResumeEnterDoes) {
     EXPECT_TRUE(ListShows("Pausing..."));
     EXPECT_TRUE(ListShows("Continuing..."));
     EXPECT_EQ(NewestHistoryEntry(), "G1 X0.5 F30") << "Enter resumed, it started nothing";
+}
+
+// The main toolbar's button of `commandId`, as the operator clicks it.
+void ClickToolbarButton(CMainFrame* frame, int commandId) {
+    QToolBar* bar = frame->Toolbars().Main(0);
+    for (QAction* action : bar->actions()) {
+        if (ui::ActionCommand(action) != commandId) continue;
+        QWidget* button = bar->widgetForAction(action);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        return;
+    }
+    FAIL() << "no button for command " << commandId;
+}
+
+TEST_F(RunStopTest, ToolbarButtonsPauseResumeAndStop) {
+    Watchdog watchdog(120s);
+    TypeAndRun(kSlowLine);
+    ASSERT_TRUE(UntilRingRuns());
+    ClickToolbarButton(Frame(), uicore::cmd::kPause);
+    ASSERT_TRUE(ProcessEventsUntil([] { return Block(shm::RunState) >= 10; }));
+    ClickToolbarButton(Frame(), uicore::cmd::kRun);
+    ASSERT_TRUE(ProcessEventsUntil([] { return Block(shm::RunState) < 10; })) << "Run resumed the pause";
+    ClickToolbarButton(Frame(), uicore::cmd::kStop);
+    ASSERT_TRUE(UntilJobsEnded());
+    EXPECT_LT(XSteps(), 5 * kStepsPerUnit);
+    EXPECT_TRUE(ListShows("Aborted - Aborted By User"));
 }
 
 }  // namespace
