@@ -42,7 +42,9 @@ QRect ToQRect(const PanelRect& r) { return QRect(r.x, r.y, r.width, r.height); }
 
 }  // namespace
 
+// A new panel has shown nothing yet: the shown texts and marks start empty.
 CPosDisp::CPosDisp(QWidget* parent) : QWidget(parent), m_Clock(SteadyMs) {
+    ResetPositionPanelState();
     setObjectName("PositionPanel");
     setAutoFillBackground(true);
     QPalette colours = palette();
