@@ -63,6 +63,9 @@ protected:
     bool DriveUntil(const std::function<bool()>& done);
     // Writer side: copies every record released since the last look, in ring order.
     void CaptureReleased();
+    // The ring was cleared at a synchronisation point: both captures start again at its
+    // first record.
+    void RestartCaptures() { releaseCursor_ = startCursor_ = 1; }
 
     cardsim::SimCard* card_ = nullptr;
     std::vector<CapturedRecord> released_;

@@ -111,6 +111,9 @@ TEST_F(JobSyncTest, DeferredCommandRunsOnceAfterThePositionsComeFromTheCard) {
     EXPECT_EQ(states, (std::vector<int>{0, 2, 4, 0}));
     EXPECT_EQ(DeferredRuns(), (std::vector<float>{1.0f}));
     EXPECT_EQ(g_SegmentEndSteps[0], 1000);
+    // The line's own dwell and the one before the synchronisation record (the one after
+    // it goes with the ring the runner clears there), then the rest of the job.
+    EXPECT_EQ(DwellSeconds(), (std::vector<double>{0.1, 0.1, 0.2, 0.3, 0.06}));
     EXPECT_EQ(LoadText(g_SharedMemory, shm::DeferredCommandText), "");
 }
 

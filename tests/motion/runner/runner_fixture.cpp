@@ -34,6 +34,7 @@ namespace {
 
 // Steps of a job that never ends fail the test instead of hanging it.
 constexpr int kStepBudget = 4'000'000;
+constexpr int kSyncReached = 4;
 
 }  // namespace
 
@@ -77,7 +78,10 @@ void JobRunTest::WriteFile(const std::string& name, const std::string& text) {
 }
 
 int JobRunTest::Step(const std::string& jobText) {
+    const bool syncReached = Load(g_SharedMemory, shm::DeferredState) == kSyncReached;
     const int result = RunJobStep(jobText.c_str());
+    // The runner took the synchronisation point and cleared the ring.
+    if (syncReached && Load(g_SharedMemory, shm::DeferredState) != kSyncReached) RestartCaptures();
     CaptureReleased();
     AdvanceCard();
     return result;
