@@ -16,6 +16,7 @@
 
 class CPosDisp;
 class QTimer;
+class QToolBar;
 
 namespace ui {
 class FrameStatusBar;
@@ -61,6 +62,8 @@ public:
 
     CPosDisp* PositionPanel() const { return m_PositionPanel; }
     ui::FrameToolbars& Toolbars() { return *m_Toolbars; }
+    // The main toolbar of the current size.
+    QToolBar* GetMainToolBar() const;
     ui::FrameStatusBar& StatusPanes() { return *m_StatusBar; }
     const uicore::ToolbarState& ToolbarState() const { return m_ToolbarState; }
 

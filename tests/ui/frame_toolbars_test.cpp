@@ -53,7 +53,9 @@ TEST_F(FrameToolbarTest, SizeAndVisibilitySurviveARestartThroughCncPos) {
     EXPECT_TRUE(Checked(cmd::kToolbarSmall));
     EXPECT_TRUE(Checked(cmd::kToolbarMain));
 
+    EXPECT_EQ(Frame()->GetMainToolBar(), Bars().Main(0));
     Click(cmd::kToolbarLarge);
+    EXPECT_EQ(Frame()->GetMainToolBar(), Bars().Main(1));
     EXPECT_FALSE(Bars().Main(0)->isVisible());
     EXPECT_TRUE(Bars().Main(1)->isVisible());
     EXPECT_EQ(Bars().Main(1)->iconSize(), QSize(60, 60));
