@@ -82,6 +82,12 @@ TEST_F(OutputCommandsTest, NumbersOutsideTheOutputsChangeNothingAndQueueNothing)
     EXPECT_EQ(CarriedValues(), (std::vector<std::uint32_t>{0b10u}));
 }
 
+TEST_F(OutputCommandsTest, ListWithoutBlanksAsGeneratedLinesWriteIt) {
+    WriteFile("MAIN.TAP", "M13C1C2\nM14C2\n");
+    EXPECT_EQ(RunJob("MAIN.TAP"), 0);
+    EXPECT_EQ(Logical(), 0b01u);
+}
+
 TEST_F(OutputCommandsTest, WordsAfterTheListAreTheLinesNextCommands) {
     WriteFile("MAIN.TAP", "M13 C1 G4 X0.2\n");
     // The dwell is a second command asking for the execute stage: the line fails after
