@@ -47,8 +47,10 @@ void ScaleUnlessUnset(float f, float& value) {
 void ScaleAxes(float f) {
     ForLinearAxes([f](int axis) {
         g_StepsPerUnit[axis] /= f;
+        // The vector laser's velocity limit is a velocity like the rest; left alone it
+        // would let the laser run 25 times too fast after a change to inches.
         Scale(f, g_AxisFeedAccel[axis], g_AxisRapidAccel[axis], g_AxisFeedAccelSet[axis],
-              g_AxisRapidAccelSet[axis], g_AxisVelocity[axis]);
+              g_AxisRapidAccelSet[axis], g_AxisVelocity[axis], g_AxisLaserVelocity[axis]);
     });
     ComputeAxisStepRates(g_AxisRapidAccel);
     ForLinearAxes([f](int axis) {

@@ -42,6 +42,7 @@ protected:
 
 TEST_F(UnitsTest, InchesRescaleLengthsFeedsAndStepsWhileTheMachineStaysPut) {
     g_AxisVelocity[0] = 2540.0f;
+    g_AxisLaserVelocity[0] = 1270.0f;
     g_AxisRapidAccel[0] = 508.0f;
     g_WorkOffset[0] = 12.7f;
     g_Registers[1] = 50.8f;
@@ -63,6 +64,7 @@ TEST_F(UnitsTest, InchesRescaleLengthsFeedsAndStepsWhileTheMachineStaysPut) {
     EXPECT_NEAR(g_SegmentEndSteps[0], 25400, 1);
     EXPECT_EQ(Load(g_SharedMemory, shm::AxisPosition, 0), 25400);
     EXPECT_NEAR(g_AxisVelocity[0], 100.0f, 1e-3);
+    EXPECT_NEAR(g_AxisLaserVelocity[0], 50.0f, 1e-3);
     EXPECT_NEAR(g_AxisRapidAccel[0], 20.0f, 1e-4);
     EXPECT_NEAR(g_WorkOffset[0], 0.5f, 1e-6);
     EXPECT_NEAR(g_Registers[1], 2.0f, 1e-6);
