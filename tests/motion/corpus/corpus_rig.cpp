@@ -3,6 +3,7 @@
 #include "corpus_rig.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <filesystem>
 
@@ -152,6 +153,14 @@ CorpusResult CorpusRunTest::RunJobText(const std::string& jobText) {
     result.drained = GetQueueRunFlag() < 0 && card_->State().fifoFill == 0;
     CloseJobStreams();
     result.currentUnit = g_CurrentUnit;
+    const cardsim::SimCardState card = card_->State();
+    result.stepLinesAgree = true;
+    for (int axis = 0; axis < e2etest::kAxes; ++axis) {
+        const int channel = std::countr_zero(static_cast<unsigned>(Load(g_SharedMemory, shm::AxisStepMask, axis)));
+        const bool agrees = channel < cardsim::kStepLines &&
+                            card.lines[channel].position == Load(g_SharedMemory, shm::AxisPosition, axis);
+        result.stepLinesAgree = result.stepLinesAgree && agrees;
+    }
     for (int axis = 0; axis < e2etest::kAxes; ++axis) {
         const double stepsPerUnit = g_StepsPerUnit[axis];
         result.position[axis] = g_AxisPosition[axis];

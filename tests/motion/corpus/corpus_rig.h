@@ -32,6 +32,8 @@ struct CorpusResult {
     int currentUnit = 0;    // g_CurrentUnit at the end
     double cardSeconds = 0.0;
     bool drained = false;   // the run ended and the card executed every tick it was sent
+    // Each axis's step line on the card stands where the engine counted it.
+    bool stepLinesAgree = false;
 };
 
 // The full path of a file of the shared corpus (`group` "gcode", "gcode-extra", ...),

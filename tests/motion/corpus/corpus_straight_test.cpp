@@ -48,6 +48,7 @@ TEST_P(CorpusStraightTest, RunsToItsEndPosition) {
     const CorpusResult result = RunCorpusJob(path);
     EXPECT_EQ(result.error, 0) << result.errorText << " at line " << result.line;
     EXPECT_TRUE(result.drained);
+    EXPECT_TRUE(result.stepLinesAgree);
     EXPECT_EQ(result.line, c.lastLine);
     const double expected[] = {c.x, c.y, c.z};
     for (int axis = 0; axis < e2etest::kAxes; ++axis) {
@@ -108,6 +109,7 @@ TEST_F(CorpusRunTest, InchRasterJobRunsToItsEndOnceItsFirstLineIsSplit) {
     EXPECT_EQ(result.error, 0) << result.errorText << " at line " << result.line;
     EXPECT_EQ(result.line, 16563);
     EXPECT_EQ(result.currentUnit, app::kUnitInch);
+    EXPECT_TRUE(result.stepLinesAgree);
     const double expected[] = {0.0, 0.0, 0.2};
     for (int axis = 0; axis < e2etest::kAxes; ++axis) {
         EXPECT_NEAR(result.position[axis], expected[axis], 5e-5) << "axis " << axis;
