@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -34,13 +35,15 @@ inline std::string ReadExample(const char* name) {
     return text.str();
 }
 
-// Runs the screen's events until `done` holds, waiting for events in between; bounded, so
-// a test whose event never comes fails instead of hanging.
+// Runs the screen's events until `done` holds, waiting for events in between; bounded by
+// wall time (the view's 1 ms timer makes a pass short), so a test whose event never comes
+// fails instead of hanging.
 template <class Done>
 bool ProcessEventsUntil(Done done) {
     QTimer tick;
     tick.start(5);
-    for (int round = 0; round < 4000 && !done(); ++round) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return done();

@@ -27,16 +27,6 @@ using namespace std::chrono_literals;
 constexpr char kCorpusJob[] = "ugs-Xtinys-crlf.nc";
 constexpr char kJobName[] = "Xtinys.nc";
 
-// Runs the screen's events until `done` holds or `limit` of wall time passed.
-template <class Done>
-bool RunEventsFor(std::chrono::seconds limit, Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return done();
-}
-
 std::string PositionLine(const std::filesystem::path& file) {
     std::ifstream in(file);
     std::string line;
@@ -65,8 +55,8 @@ TEST_F(ViewStartupJobTest, AJobOnTheCommandLineRunsToItsEndAndSavesTheFinalPosit
     EXPECT_EQ(g_StartupJobFile.state, 1) << "pending until the timer's first tick";
     std::filesystem::remove(folder_ / "machine/CNC.POS");
 
-    EXPECT_TRUE(RunEventsFor(10s, [] { return g_StartupJobFile.state == 2; })) << "the timer starts it";
-    EXPECT_TRUE(RunEventsFor(60s, [] { return g_JobThread.load() == nullptr && g_JobThreadAlive.load() == 0; }))
+    EXPECT_TRUE(ProcessEventsUntil([] { return g_StartupJobFile.state == 2; })) << "the timer starts it";
+    EXPECT_TRUE(ProcessEventsUntil([] { return g_JobThread.load() == nullptr && g_JobThreadAlive.load() == 0; }))
         << "the job ends and the view drops its thread";
     EXPECT_EQ(g_StartupJobFile.state, 2) << "it starts once";
     EXPECT_GT(g_TickerThreadAlive.load(), 0) << "the ticker drove the engine";
@@ -88,9 +78,10 @@ TEST_F(ViewStartupJobTest, WithoutTicksTheEngineNeverMovesTheJob) {
     MorvexApplication application(options_);
     ASSERT_TRUE(application.Start());
     application.Frame()->View()->StopWorkerThreads();
-    EXPECT_TRUE(RunEventsFor(10s, [] { return g_StartupJobFile.state == 2; }));
+    EXPECT_TRUE(ProcessEventsUntil([] { return g_StartupJobFile.state == 2; }));
     // With ticks the whole job takes a fraction of this.
-    RunEventsFor(1s, [] { return false; });
+    const auto waited = std::chrono::steady_clock::now() + 1s;
+    ProcessEventsUntil([&] { return std::chrono::steady_clock::now() > waited; });
     EXPECT_NE(g_JobThread.load(), nullptr) << "the job waits for the engine";
     EXPECT_EQ(LockedLoad(g_SharedMemory, shm::AxisPosition, 0), 0) << "nothing else steps it";
 
