@@ -11,6 +11,7 @@
 #include "app/settings_folders.h"
 #include "app/settings_runtime.h"
 #include "app/settings_screen.h"
+#include "motion/job_runner.h"
 #include "platform/operator_services.h"
 #include "ui/core/frame_command_ids.h"
 #include "ui/main_frame.h"
@@ -136,4 +137,6 @@ void CMainFrame::RegisterViewCommands() {
     for (int id : {cmd::kRun, cmd::kStop, cmd::kPause}) {
         m_Commands.Register(id, [this, id] { m_View->SendCommand(id); });
     }
+    m_Commands.Register(cmd::kSingleStep, [this] { m_View->SendCommand(cmd::kSingleStep); },
+                        [] { return Checked(true, g_SingleStepState != 0); });
 }

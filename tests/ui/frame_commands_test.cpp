@@ -6,6 +6,8 @@
 #include <set>
 
 #include "frame_fixture.h"
+#include "motion/job_runner.h"
+#include "ui/command_window.h"
 #include "ui/core/frame_command_ids.h"
 #include "ui/core/frame_menus.h"
 
@@ -22,7 +24,8 @@ TEST_F(FrameTest, OnlyCommandsWithWorkBehindThemAreEnabled) {
         if (action->isEnabled()) enabled.insert(ui::ActionCommand(action));
     }
     const std::set<int> expected = {cmd::kExit, cmd::kDigitizeManual, cmd::kToolbarSmall,
-                                    cmd::kToolbarLarge, cmd::kToolbarMain, cmd::kHelpTopics};
+                                    cmd::kToolbarLarge, cmd::kToolbarMain, cmd::kHelpTopics,
+                                    cmd::kSingleStep};
     EXPECT_EQ(enabled, expected);
 
     RecordCommands({cmd::kExit, cmd::kHelpTopics});
@@ -34,6 +37,22 @@ TEST_F(FrameTest, OnlyCommandsWithWorkBehindThemAreEnabled) {
     ClickMenuItem(Frame()->menuBar(), open);
     EXPECT_TRUE(ran_.empty()) << "a disabled item runs nothing";
     EXPECT_FALSE(Frame()->RunCommand(cmd::kOpen));
+}
+
+TEST_F(FrameTest, SingleStepFromTheMenuReachesTheViewAndChecksItsItem) {
+    QAction* item = nullptr;
+    for (QAction* action : ui::MenuCommandActions(Frame()->menuBar())) {
+        if (ui::ActionCommand(action) == cmd::kSingleStep) item = action;
+    }
+    ASSERT_NE(item, nullptr);
+    ClickMenuItem(Frame()->menuBar(), item);
+    EXPECT_EQ(g_SingleStepState, 1);
+    ui::UpdateCommandActions({item}, Frame()->Commands());
+    EXPECT_TRUE(item->isChecked());
+    QTest::keyClick(Frame()->View()->CommandWindow().Edit(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(g_SingleStepState, 0);
+    ui::UpdateCommandActions({item}, Frame()->Commands());
+    EXPECT_FALSE(item->isChecked());
 }
 
 TEST_F(FrameTest, EveryEnabledMenuItemReachesItsCommandByMouse) {
