@@ -1,5 +1,6 @@
-// The operator screen's one view. Start-up makes it empty; the screen's panels, its
-// layout file and its worker threads come with the screen itself.
+// The operator screen's one view: the command window, the 1 ms timer that paces the
+// screen side, the worker threads it starts and the private messages it handles. The
+// panels of the layout file join it as they are built.
 #pragma once
 
 #include <QWidget>
