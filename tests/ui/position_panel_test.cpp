@@ -137,6 +137,34 @@ TEST_F(PositionPanelTest, TheModeLineFollowsTheInverseTimeIndicatorTheJobSends) 
     EXPECT_EQ(g_InverseTimeIndicator, 0);
 }
 
+// How many pixels of the axis letter's cell have exactly this colour.
+int LetterPixels(CPosDisp* panel, int axis, const QColor& colour) {
+    const int h = panel->RowHeight();
+    const QImage picture = panel->grab(QRect(2, 2 + (axis + 1) * h, 2 * h, h)).toImage();
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) count += picture.pixelColor(x, y) == colour ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(PositionPanelTest, LettersShowRedForHomingAndYellowForAnotherAssignment) {
+    const QColor red(255, 0, 0);
+    const QColor yellow(240, 240, 0);
+    EXPECT_EQ(LetterPixels(Panel(), 0, red), 0);
+    g_HomingPending[0] = 1;
+    Panel()->RedrawAxisLetters();
+    EXPECT_GT(LetterPixels(Panel(), 0, red), 10);
+    EXPECT_EQ(LetterPixels(Panel(), 1, red), 0);
+    g_HomingPending[0] = 0;
+    // The replay's axis state names another letter for Y.
+    g_ScreenCopies.axisStates[1] = 'A';
+    Panel()->RedrawAxisLetters();
+    EXPECT_GT(LetterPixels(Panel(), 1, yellow), 10);
+    EXPECT_EQ(LetterPixels(Panel(), 0, yellow), 0);
+    g_ScreenCopies.axisStates[1] = 0;
+}
+
 TEST_F(PositionPanelTest, WhileSimulatingThePositionsStayAsTheyWere) {
     RefreshPanel();
     const QString before = Panel()->PositionField(0)->text();
