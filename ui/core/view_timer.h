@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "ui/core/frame_command_ids.h"
+
 namespace ui {
 inline constexpr std::uint32_t kMaintenancePeriodMs = 15'000;
 inline constexpr std::uint32_t kKeypadPeriodMs = 333;
@@ -18,7 +20,9 @@ inline constexpr std::uint32_t kSnapshotPeriodMs = 10'000;
 inline constexpr int kKeypadTypeRefreshed = 2;
 // Repeat buttons 1 to 6 and the commands they repeat.
 inline constexpr int kRepeatButtons = 6;
-inline constexpr int kRepeatButtonCommands[kRepeatButtons] = {32830, 32831, 32826, 32827, 32828, 32829};
+inline constexpr int kRepeatButtonCommands[kRepeatButtons] = {
+    uicore::cmd::kOverrideUp, uicore::cmd::kOverrideDown,  uicore::cmd::kPadPlus,
+    uicore::cmd::kPadMinus,   uicore::cmd::kShiftPadPlus, uicore::cmd::kShiftPadMinus};
 }  // namespace ui
 
 // 0 until the view's first update ends, 1 after it, 2 once the replay first finds nothing
