@@ -118,23 +118,21 @@ TEST_F(PositionPanelTest, TheSliderDraggedToItsTopGivesTheHighestPercentageAtThe
 TEST_F(PositionPanelTest, TheModeLineFollowsTheInverseTimeIndicatorTheJobSends) {
     EXPECT_EQ(Panel()->ModeLine(), "MM  G54");
     QLineEdit* edit = Frame()->View()->CommandWindow().Edit();
-    const auto run = [&](const char* line) {
-        QTest::keyClicks(edit, line);
+    struct Step {
+        const char* line;
+        const char* modeLine;
+        int indicator;
+    } steps[] = {{"G93", "MM  G54  G93", 1}, {"G94", "MM  G54", 0}};
+    for (const Step& step : steps) {
+        ASSERT_TRUE(ProcessEventsUntil([&] { return g_JobThread.load() == nullptr; }));
+        QTest::keyClicks(edit, step.line);
         QTest::keyClick(edit, Qt::Key_Return);
-    };
-    run("G93");
-    ASSERT_TRUE(ProcessEventsUntil([&] {
-        g_DriverLink.SimulateInterrupt();
-        return Panel()->ModeLine() == "MM  G54  G93";
-    })) << Panel()->ModeLine();
-    EXPECT_EQ(g_InverseTimeIndicator, 1);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return g_JobThread.load() == nullptr; }));
-    run("G94");
-    ASSERT_TRUE(ProcessEventsUntil([&] {
-        g_DriverLink.SimulateInterrupt();
-        return Panel()->ModeLine() == "MM  G54";
-    })) << Panel()->ModeLine();
-    EXPECT_EQ(g_InverseTimeIndicator, 0);
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            g_DriverLink.SimulateInterrupt();
+            return Panel()->ModeLine() == step.modeLine;
+        })) << step.line << ": " << Panel()->ModeLine();
+        EXPECT_EQ(g_InverseTimeIndicator, step.indicator);
+    }
 }
 
 // How many pixels of the axis letter's cell have exactly this colour.
