@@ -101,7 +101,7 @@ FrameToolbars::FrameToolbars(QMainWindow* window, const RunCommandFunction& run)
                         Qt::TopToolBarArea, run);
     // The graphic pane is not part of this screen, so the layout has no viewer.
     RemoveButton(m_Main[1], cmd::kView);
-    if (g_SoftLimitMode == 0) RemoveButton(m_Main[1], cmd::kSoftLimits);
+    if (g_SoftLimitScreenMode == 0) RemoveButton(m_Main[1], cmd::kSoftLimits);
     m_Digitize[0] = MakeBar(window, "DigitizeToolbarSmall", kSmallButton, uicore::DigitizeToolbarButtons(),
                             Qt::AllToolBarAreas, run);
     m_Digitize[1] = MakeBar(window, "DigitizeToolbarLarge", kLargeButton, uicore::DigitizeToolbarButtons(),

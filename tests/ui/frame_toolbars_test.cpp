@@ -108,6 +108,18 @@ TEST_F(FrameToolbarTest, LargeMainBarHasNoViewButtonWithoutAViewer) {
     EXPECT_NE(std::find(small.begin(), small.end(), cmd::kView), small.end());
     EXPECT_EQ(std::find(large.begin(), large.end(), cmd::kView), large.end());
     EXPECT_EQ(small.size(), 14u) << "eleven buttons and three bars";
+    EXPECT_NE(std::find(large.begin(), large.end(), cmd::kSoftLimits), large.end()) << "soft limits shown by default";
+}
+
+TEST_F(FrameToolbarTest, LargeMainBarHasNoSoftLimitsButtonWhenTheirScreenModeIsOff) {
+    folder_.Write("machine/MORVEX.INI", ReadExample("MORVEX.INI") + "SOFTLIM=M0\n");
+    Restart();
+    bool found = false;
+    for (QAction* action : Bars().Main(1)->actions()) found |= ui::ActionCommand(action) == cmd::kSoftLimits;
+    EXPECT_FALSE(found);
+    found = false;
+    for (QAction* action : Bars().Main(0)->actions()) found |= ui::ActionCommand(action) == cmd::kSoftLimits;
+    EXPECT_TRUE(found) << "the small bar keeps it";
 }
 
 TEST_F(FrameToolbarTest, TooltipsComeFromToolbarIniCutTo79Characters) {
