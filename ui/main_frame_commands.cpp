@@ -61,6 +61,8 @@ void CMainFrame::showEvent(QShowEvent* event) {
                                 client.right() - frame.right(), client.bottom() - frame.bottom()));
 }
 
+// The panel is the view's child on the layout's position rectangle; the view's timer
+// replays into it and refreshes it.
 void CMainFrame::CreatePositionPanel() {
     m_PositionPanel = new CPosDisp(m_View);
     const ScreenRect& r = g_ScreenLayout.rects[kPositionRect];
