@@ -41,7 +41,7 @@ protected:
     void SetUp() override {
         ApplicationTest::SetUp();
         folder_.Write("machine/CNC.MAC", ReadExample("CNC.MAC"));
-        std::filesystem::copy_file(std::string(MORVEX_SOURCE_DIR) + "/../shared/corpus/gcode/" + kCorpusJob,
+        std::filesystem::copy_file(std::string(MORVEX_SOURCE_DIR) + "/tests/data/corpus/gcode/" + kCorpusJob,
                                    folder_ / (std::string("machine/") + kJobName));
         options_.startup.commandLine = kJobName;
     }

@@ -47,7 +47,7 @@ class ArcCorpusTest : public CorpusRunTest, public ::testing::WithParamInterface
 TEST_P(ArcCorpusTest, RunsToItsEndPosition) {
     const ArcCase& c = GetParam();
     const std::string path = CorpusFile(c.group, c.file);
-    if (path.empty()) GTEST_SKIP() << "no corpus on this machine";
+    ASSERT_FALSE(path.empty()) << "corpus file missing from tests/data/corpus";
     const CorpusResult result = RunCorpusJob(path);
     EXPECT_EQ(result.error, 0) << result.errorText << " at line " << result.line;
     EXPECT_TRUE(result.drained);
@@ -63,7 +63,7 @@ TEST_F(CorpusRunTest, ArcInTheXzPlaneTurnsClockwiseAsSeenFromBelow) {
     // with X to the right and Z up, the short way through X14.14 Z14.14, where a reading
     // seen from +Y would go the long way round through X-20 and Z-20. The end is the same.
     const std::string path = CorpusFile("gcode", "cncjs-arc-xz-plane.gcode");
-    if (path.empty()) GTEST_SKIP() << "no corpus on this machine";
+    ASSERT_FALSE(path.empty()) << "corpus file missing from tests/data/corpus";
     ASSERT_EQ(RunCorpusJob(path).error, 0);
     std::ifstream chords(folder_ / "CNC.TMP");
     std::string line;
@@ -87,7 +87,7 @@ TEST_F(CorpusRunTest, ArcInTheXzPlaneTurnsClockwiseAsSeenFromBelow) {
 // and the 5,748 arcs run to the end the facts give.
 TEST_F(CorpusRunTest, CamBamArcsRunToTheirEndWithTheFeedWordsFirst) {
     const std::string path = CorpusFile("gcode", "ugs-Gates_combined_R12-crlf.nc");
-    if (path.empty()) GTEST_SKIP() << "no corpus on this machine";
+    ASSERT_FALSE(path.empty()) << "corpus file missing from tests/data/corpus";
     const CorpusResult result = RunCorpusJob(path);
     EXPECT_EQ(result.error, 0) << result.errorText << " at line " << result.line;
     EXPECT_EQ(result.line, 15960);
@@ -116,7 +116,7 @@ class CurveDetectionCorpusTest : public CorpusRunTest, public ::testing::WithPar
 TEST_P(CurveDetectionCorpusTest, RunsToItsEndPosition) {
     const ArcCase& c = GetParam();
     const std::string path = CorpusFile(c.group, c.file);
-    if (path.empty()) GTEST_SKIP() << "no corpus on this machine";
+    ASSERT_FALSE(path.empty()) << "corpus file missing from tests/data/corpus";
     g_LookAheadEnabled = 1;
     // Segments up to 1 mm count as short, so the runs of these files are found.
     g_LookAheadMaxLength = 1.0f;

@@ -30,7 +30,7 @@ namespace corpustest {
 namespace {
 
 constexpr char kSampleFolder[] = MORVEX_SOURCE_DIR "/examples/machine";
-constexpr char kCorpusFolder[] = MORVEX_SOURCE_DIR "/../shared/corpus";
+constexpr char kCorpusFolder[] = MORVEX_SOURCE_DIR "/tests/data/corpus";
 constexpr const char* kSampleFiles[] = {"MORVEX.INI", "CNC.MAC"};
 // The runner reads a line only with this many records free.
 constexpr int kFreeRecordsForLine = 17;

@@ -44,7 +44,7 @@ class CorpusStraightTest : public CorpusRunTest, public ::testing::WithParamInte
 TEST_P(CorpusStraightTest, RunsToItsEndPosition) {
     const StraightCase& c = GetParam();
     const std::string path = CorpusFile("gcode", c.file);
-    if (path.empty()) GTEST_SKIP() << "no corpus on this machine";
+    ASSERT_FALSE(path.empty()) << "corpus file missing from tests/data/corpus";
     const CorpusResult result = RunCorpusJob(path);
     EXPECT_EQ(result.error, 0) << result.errorText << " at line " << result.line;
     EXPECT_TRUE(result.drained);
@@ -84,7 +84,7 @@ class CorpusRefusedTest : public CorpusRunTest, public ::testing::WithParamInter
 TEST_P(CorpusRefusedTest, StopsAtTheLineItCannotRun) {
     const RefusedCase& c = GetParam();
     const std::string path = CorpusFile("gcode", c.file);
-    if (path.empty()) GTEST_SKIP() << "no corpus on this machine";
+    ASSERT_FALSE(path.empty()) << "corpus file missing from tests/data/corpus";
     const CorpusResult result = RunCorpusJob(path);
     EXPECT_EQ(result.error, c.error) << result.errorText;
     EXPECT_EQ(result.line, c.line);
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, CorpusRefusedTest, ::testing::ValuesIn(kRefused
 // spindle start each have their line: all 16,563 lines run in inches to the end.
 TEST_F(CorpusRunTest, InchRasterJobRunsToItsEndOnceItsFirstLineIsSplit) {
     const std::string path = CorpusFile("gcode", "camotics-flower_mold.nc");
-    if (path.empty()) GTEST_SKIP() << "no corpus on this machine";
+    ASSERT_FALSE(path.empty()) << "corpus file missing from tests/data/corpus";
     std::ifstream original(path, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
     const std::string firstLine = "G90G20M03S2000";
