@@ -36,8 +36,8 @@ struct CorpusResult {
     bool stepLinesAgree = false;
 };
 
-// The full path of a file of the shared corpus (`group` "gcode", "gcode-extra", ...),
-// or an empty text when the corpus is not on this machine.
+// The full path of a corpus file kept with the tests (`group` "gcode", "gcode-extra",
+// ...), or an empty text when it is missing.
 std::string CorpusFile(const std::string& group, const std::string& name);
 
 class CorpusRunTest : public runnertest::JobRunTest {
