@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/process_objects.h"
+#include "platform/spawn_launcher.h"
 #include "ui/morvex_application.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +21,10 @@ int main(int argc, char** argv) {
         }
         options.startup.commandLine += argv[i];
     }
+    // Programs the operator starts (settings editor, help, editor) run as real processes;
+    // tests put a recorder in its place.
+    platform::SpawnLauncher launcher;
+    platform::SetLauncher(&launcher);
     BuildProcessObjects();
     int code = 0;
     {
@@ -32,5 +37,6 @@ int main(int argc, char** argv) {
         _exit(code);
     }
     TearDownProcessObjects();
+    platform::SetLauncher(nullptr);
     return code;
 }
