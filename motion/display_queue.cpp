@@ -75,6 +75,7 @@ void FreeDisplayQueue() {
 }
 
 void ResetDisplayQueue() {
+    const std::lock_guard lock(g_DisplayReadLock);
     g_DisplayReadPos.store(0, std::memory_order_release);
     g_DisplayWritePos.store(0, std::memory_order_relaxed);
     if (g_SharedMemory != nullptr) Store(g_SharedMemory, shm::DisplayPosition, 0);

@@ -128,6 +128,7 @@ bool DisplayRecordPending() {
 }
 
 bool ReadDisplayRecord(DecodedDisplayRecord& record) {
+    const std::lock_guard lock(g_DisplayReadLock);
     if (!DisplayRecordPending()) return false;
     const int next = DecodeDisplayRecord(g_DisplayReadPos.load(std::memory_order_relaxed),
                                          GetAxisCount(), record);

@@ -9,6 +9,7 @@
 unsigned char* g_DisplayBuffer = nullptr;
 std::atomic<int> g_DisplayWritePos{0};
 std::atomic<int> g_DisplayReadPos{0};
+std::mutex g_DisplayReadLock;
 std::atomic<int> g_ViewHandshake{0};
 
 int g_LineTextOn = 1;

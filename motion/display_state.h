@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <cstdint>
 
 #include "motion/display_records.h"
@@ -25,6 +26,10 @@ extern unsigned char* g_DisplayBuffer;
 extern std::atomic<int> g_DisplayWritePos;
 // Advanced only by the replay (release); the writer's space check reads it (acquire).
 extern std::atomic<int> g_DisplayReadPos;
+// Held by the replay for each record it reads and by the queue's reset: a reset that
+// landed inside a read would see the read store a position of the old queue, and the
+// replay would then decode the new queue from the middle of a record and never catch up.
+extern std::mutex g_DisplayReadLock;
 
 // Set by the writers of the synchronous records, cleared by the path view at the end of
 // every paint; 1 while a writer waits for the screen.

@@ -1,10 +1,12 @@
 // The display ring between a writer thread and a reader thread, as the ThreadSanitizer
 // build runs them: every record arrives whole and in order across many wraps, a full ring
-// holds a preview writer until the reader frees space, and a synchronous record waits for
-// the screen's answer or for the program to close.
+// holds a preview writer until the reader frees space, a synchronous record waits for
+// the screen's answer or for the program to close, and a queue reset never strands the
+// reader.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -89,6 +91,44 @@ TEST_F(DisplayRingTest, ReaderGetsEveryRecordInOrderAcrossManyWraps) {
     EXPECT_EQ(result.outOfOrder, 0);
     EXPECT_EQ(result.torn, 0);
     EXPECT_GE(result.wrapsSeen, 4);
+}
+
+// The job thread empties the queue at every job's end while the screen may be reading a
+// record; the reader must start the next job's records from their beginning, or it reads
+// past the published position and never catches up (the job thread then waits forever).
+TEST_F(DisplayRingTest, ResetsDuringReadsNeverStrandTheReader) {
+    g_PreviewMode = 4;
+    constexpr int kJobs = 3000;
+    // A generous bound: the reader needs a handful of records to catch up.
+    constexpr auto kCatchUpLimit = std::chrono::seconds(10);
+    std::atomic<bool> jobsDone{false};
+    std::thread screen([&] {
+        DecodedDisplayRecord record;
+        while (!jobsDone.load()) {
+            if (!ReadDisplayRecord(record)) std::this_thread::yield();
+        }
+    });
+    auto writeJob = [](int records) {
+        for (int sequence = 0; sequence < records; ++sequence) {
+            WriteDisplayViewFinish(sequence, ~sequence);
+            WriteDisplaySkipped(sequence);
+        }
+        PublishDisplayPosition();
+    };
+    int stranded = 0;
+    for (int job = 0; job < kJobs && stranded == 0; ++job) {
+        // The last job's records are still being read when the queue is emptied.
+        writeJob(50);
+        for (int pause = 0; pause < job % 13; ++pause) std::this_thread::yield();
+        ResetDisplayQueue();
+        writeJob(1 + job % 7);
+        const auto deadline = std::chrono::steady_clock::now() + kCatchUpLimit;
+        while (DisplayRecordPending() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        if (DisplayRecordPending()) ++stranded;
+    }
+    jobsDone = true;
+    screen.join();
+    EXPECT_EQ(stranded, 0) << "read " << g_DisplayReadPos.load() << ", written " << DisplayWritePosition();
 }
 
 TEST_F(DisplayRingTest, FullRingHoldsAPreviewWriterUntilTheReaderMoves) {
