@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class CMorvexApp;
 
@@ -38,3 +39,8 @@ void LoadDefaultMessages(CMorvexApp& app);
 int ReportMessage(CMorvexApp& app, int kind, int code, const char* text, int colour);
 // The same on the process's application object.
 int ReportMessage(int kind, int code, const char* text, int colour);
+
+// A numbered notice followed by `text` (none by default).
+inline void ReportNotice(int code, const std::string& text = "") {
+    ReportMessage(app::kReportNotice, code, text.c_str(), 0);
+}

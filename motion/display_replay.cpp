@@ -20,10 +20,6 @@ std::int32_t LineTextColour(std::uint8_t opcode) {
     return kColourBlack;
 }
 
-void ReportNotice(int notice, const std::string& text) {
-    ReportMessage(app::kReportNotice, notice, text.c_str(), 0);
-}
-
 // Handles the record when it is one of this layer's; false hands it to the screen.
 bool ReplayOwnRecord(const DecodedDisplayRecord& record) {
     const std::uint8_t op = record.opcode;

@@ -75,10 +75,6 @@ bool TakeAliveFlag() {
     return true;
 }
 
-void ReportNotice(int notice, const std::string& text = "") {
-    ReportMessage(app::kReportNotice, notice, text.c_str(), 0);
-}
-
 // An input or input function that stops the machine refuses the job before anything is
 // queued: its name is reported and the view may run the abort command.
 bool InputsRefuseStart() {

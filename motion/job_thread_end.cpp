@@ -39,10 +39,6 @@ constexpr int kStopByProbe = 3;
 
 constexpr float kUnsetTarget = 1e8f;
 
-void ReportNotice(int notice, const std::string& text = "") {
-    ReportMessage(app::kReportNotice, notice, text.c_str(), 0);
-}
-
 // The tool length offset a changer's tool gives: the tool's height and height offset
 // from the library when the changer reads them (M), else the register the card names.
 float ReachedToolOffset(int changer, int tool) {

@@ -25,7 +25,7 @@ bool HandleCommandWindowMessage(CncView& target, std::uint32_t message, intptr_t
             g_WatchPicked.store(0);
             return false;
         case platform::kCommandMessage:
-            if (wParam != kCommandWatchFolderPickup) return false;
+            if (wParam != uicore::cmd::kWatchFolderPickup) return false;
             target.GetDocument().WatchFolderPickup();
             return true;
         default:

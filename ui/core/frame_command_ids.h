@@ -91,6 +91,7 @@ constexpr int kDigitizeAutomatic = 32847;
 constexpr int kDigitizeFrame = 32848;
 constexpr int kSingleStep = 32849;
 constexpr int kToolLibrary = 32851;
+constexpr int kWatchFolderPickup = 32852;
 constexpr int kLaserRunScan = 32853;
 constexpr int kOutputs = 32854;
 constexpr int kLaserReprocess = 32855;
@@ -99,6 +100,7 @@ constexpr int kDrawGcode = 32860;
 constexpr int kPositionInformation = 32863;
 constexpr int kThcConfiguration = 32865;
 constexpr int kLogTimeTotals = 32866;
+constexpr int kMaintenance = 32867;
 // Standard commands
 constexpr int kAbout = 57664;
 constexpr int kExit = 57665;

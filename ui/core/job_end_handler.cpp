@@ -8,14 +8,13 @@
 #include "app/settings_runtime.h"
 #include "app/startup.h"
 #include "motion/job_thread.h"
+#include "ui/core/frame_command_ids.h"
 #include "ui/core/job_end_rules.h"
 #include "ui/core/run_control_close.h"
 
 namespace uicore {
 
 namespace {
-
-constexpr int kListCommand = 32777;
 
 // The thread that posted the end clears its alive flag right after; the wait is short.
 // A newer job the view started is left alone: it owns the ended thread and may itself
@@ -74,7 +73,7 @@ void OnJobEnded(RunControlScreen& screen, intptr_t wParam, intptr_t lParam) {
             screen.SetCommandText(plan.text);
             break;
         case JobEndAction::PostListCommand:
-            screen.PostMainCommand(kListCommand);
+            screen.PostMainCommand(cmd::kList);
             break;
         case JobEndAction::RestartJog:
             screen.RestartContinuousJog();

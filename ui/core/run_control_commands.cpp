@@ -3,6 +3,7 @@
 
 #include "app/machine_busy.h"
 #include "app/messages.h"
+#include "interp/state.h"
 #include "motion/job_runner.h"
 #include "motion/job_thread.h"
 #include "motion/motion_queue.h"
@@ -16,14 +17,11 @@ int g_ViewJobsRunning = 0;
 
 namespace {
 
-constexpr int kErrorLineTooLong = 2;
-constexpr int kErrorNotImplemented = 31;
 constexpr int kNoticePausing = 65;
 constexpr int kNoticeContinuing = 66;
 constexpr int kNoticeContinueDisabled = 70;
 
 void ReportError(int code) { ReportMessage(app::kReportError, code, nullptr, 0); }
-void ReportNotice(int code) { ReportMessage(app::kReportNotice, code, nullptr, 0); }
 
 // The held flags of pause-and-hold inputs come from the input monitor's poll of the input
 // functions; until it runs no input holds a pause.
@@ -56,12 +54,12 @@ void RunCommand(RunControlScreen& screen) {
             StartViewJob(text, false);
             return;
         case RunText::TooLong:
-            ReportError(kErrorLineTooLong);
+            ReportError(interp::kErrorLineTooLong);
             break;
         case RunText::ImportDxf:
         case RunText::ImportHpgl:
             // The drawing import dialogs are not part of the screen yet.
-            ReportError(kErrorNotImplemented);
+            ReportError(interp::kErrorNotImplemented);
             break;
         case RunText::Empty:
             break;

@@ -84,8 +84,8 @@ unsigned ViewTimerSchedule::Tick(std::uint32_t nowMs, const ViewTimerInputs& inp
 
 void RunViewTimerDuties(unsigned duties, int repeatCommand, ViewTimerActions& actions) {
     if ((duties & kDutyStartupJob) != 0) actions.StartStartupJob();
-    if ((duties & kDutyWatchFolder) != 0) actions.SendCommand(kCommandWatchFolderPickup);
-    if ((duties & kDutyMaintenance) != 0) actions.SendCommand(kCommandMaintenance);
+    if ((duties & kDutyWatchFolder) != 0) actions.SendCommand(uicore::cmd::kWatchFolderPickup);
+    if ((duties & kDutyMaintenance) != 0) actions.SendCommand(uicore::cmd::kMaintenance);
     if ((duties & kDutyRepeat) != 0) actions.SendCommand(repeatCommand);
     if ((duties & kDutyKeypad) != 0) g_KeypadRefreshRequest.store(1);
     if ((duties & kDutyRefresh) != 0) actions.RefreshControls();

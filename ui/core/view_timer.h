@@ -102,10 +102,6 @@ public:
     virtual void PostDacValue() = 0;
 };
 
-// The watched folder's pickup and the maintenance commands.
-inline constexpr int kCommandWatchFolderPickup = 32852;
-inline constexpr int kCommandMaintenance = 32867;
-
 // Runs `duties` (from Tick) through `actions`; the keypad duty raises
 // g_KeypadRefreshRequest itself. `repeatCommand` is the command the repeat duty sends.
 void RunViewTimerDuties(unsigned duties, int repeatCommand, ViewTimerActions& actions);
