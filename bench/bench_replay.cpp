@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "app/app_object.h"
-#include "app/message_queue.h"
-#include "app/messages.h"
-#include "motion/display_queue.h"
-#include "motion/display_state.h"
-#include "motion/display_writers.h"
+#include "app/texts/app_object.h"
+#include "app/texts/message_queue.h"
+#include "app/texts/messages.h"
+#include "motion/display/display_queue.h"
+#include "motion/display/display_state.h"
+#include "motion/display/display_writers.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
 #include "tests/ui/qt_test_app.h"

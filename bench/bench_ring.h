@@ -8,7 +8,7 @@
 #include "motion/motion_queue.h"
 #include "motion/shared/shared_block.h"
 #include "motion/state.h"
-#include "tests/interp/record_consumer.h"
+#include "tests/motion/record_consumer.h"
 
 using interptest::FreeReleasedRecords;
 

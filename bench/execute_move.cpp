@@ -18,13 +18,13 @@
 #include <numbers>
 #include <vector>
 
-#include "app/settings.h"
-#include "app/settings_axes.h"
-#include "app/settings_limits.h"
-#include "app/settings_motion.h"
-#include "app/settings_runtime.h"
-#include "app/state.h"
-#include "interp/motion_mode.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_axes.h"
+#include "app/settings/settings_limits.h"
+#include "app/settings/settings_motion.h"
+#include "app/settings/settings_runtime.h"
+#include "app/user_data/state.h"
+#include "interp/commands/motion_mode.h"
 #include "interp/state.h"
 #include "motion/feed_rate.h"
 #include "motion/motion_queue.h"

@@ -19,23 +19,23 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
-#include "app/settings_motion.h"
-#include "app/settings_runtime.h"
-#include "app/state.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_motion.h"
+#include "app/settings/settings_runtime.h"
+#include "app/user_data/state.h"
 #include "interp/command_protocol.h"
 #include "interp/command_table.h"
-#include "interp/motion_mode.h"
+#include "interp/commands/motion_mode.h"
 #include "interp/state.h"
 #include "motion/feed_rate.h"
-#include "motion/job_levels.h"
+#include "app/state/job_levels.h"
 #include "motion/motion_queue.h"
 #include "motion/move_execution.h"
 #include "motion/move_target.h"
 #include "motion/shared/record_fields.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
-#include "tests/interp/record_consumer.h"
+#include "tests/motion/record_consumer.h"
 #include "tests/motion/move_machine.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app_object.h"
-#include "app/machine_ini.h"
-#include "app/message_queue.h"
-#include "app/messages.h"
+#include "app/texts/app_object.h"
+#include "app/settings_file/machine_ini.h"
+#include "app/texts/message_queue.h"
+#include "app/texts/messages.h"
 
 namespace {
 

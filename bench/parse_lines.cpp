@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/settings.h"
-#include "app/settings_program.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_program.h"
 #include "interp/parser.h"
 #include "interp/state.h"
 

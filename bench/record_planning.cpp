@@ -13,10 +13,10 @@
 #include <cstring>
 #include <numbers>
 
-#include "app/settings.h"
-#include "app/settings_axes.h"
-#include "app/settings_motion.h"
-#include "interp/motion_mode.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_axes.h"
+#include "app/settings/settings_motion.h"
+#include "interp/commands/motion_mode.h"
 #include "motion/feed_rate.h"
 #include "motion/motion_queue.h"
 #include "motion/move_segment.h"

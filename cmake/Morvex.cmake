@@ -5,20 +5,26 @@
 # (top level of the folder only; sub-folders with their own CMakeLists.txt build
 # their own targets).
 function(morvex_library name folder)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  morvex_layer(${name} FOLDERS ${folder} DEPS ${ARGN})
+endfunction()
+
+# morvex_layer(name FOLDERS f... DEPS d...): one layer's static library morvex_<name>
+# from the top level of each folder. A layer lists only the layers below it.
+function(morvex_layer name)
+  cmake_parse_arguments(L "" "" "FOLDERS;DEPS" ${ARGN})
+  set(sources)
+  foreach(folder IN LISTS L_FOLDERS)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
   set(deps)
-  foreach(dep IN LISTS ARGN)
+  foreach(dep IN LISTS L_DEPS)
     list(APPEND deps morvex_${dep})
   endforeach()
-  if(NOT sources)
-    # Always a static library, so the subsystems may reach each other in a cycle.
-    set(sources ${CMAKE_BINARY_DIR}/empty_${name}.cpp)
-    file(WRITE ${sources} "")
-  endif()
   add_library(morvex_${name} STATIC ${sources})
   target_include_directories(morvex_${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(morvex_${name} PUBLIC ${deps} Threads::Threads)
-  set_property(TARGET morvex_${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
+  set_property(GLOBAL APPEND PROPERTY MORVEX_LAYERS morvex_${name})
 endfunction()
 
 # morvex_test(name folder [LABELS l...] [LIBS t...]): executable <name>_tests from

@@ -18,17 +18,6 @@ int RegisterCommand(const char* name, CommandHandler handler) {
     return 1;
 }
 
-int RegisterBuiltinCommands() {
-    ClearPendingCommand();
-    for (const BuiltinCommand& command : BuiltinCommands()) {
-        CommandHandler handler = command.handler != nullptr ? command.handler : CommandNotBuilt;
-        if (RegisterCommand(command.name, handler) == 0) {
-            return 0;
-        }
-    }
-    return 1;
-}
-
 CommandTableEntry* FindCommand(int code) {
     for (int i = 0; i < g_CommandCount; ++i) {
         if (g_CommandTable[i].code == code) {

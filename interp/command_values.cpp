@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
+#include "interp/command_protocol.h"
+#include "interp/parser.h"
 #include "interp/state.h"
 
 void ClearCommandValues() { g_CommandValues.fill(interp::kUnsetValue); }
@@ -21,4 +24,11 @@ void StoreArgumentValues(int count) {
     for (int slot = 0; slot < converted; ++slot) {
         g_CommandValues[slot] = ArgumentValue(slot);
     }
+}
+
+bool ParseOrExecute(char* text, const char* letters) {
+    RequestExecuteStage();
+    if (text == nullptr) return true;
+    if (ParseArguments(text, letters) != nullptr) StoreArgumentValues(static_cast<int>(std::strlen(letters)));
+    return false;
 }

@@ -1,6 +1,8 @@
 // Conversion of a handler's argument slots into g_CommandValues.
 #pragma once
 
+#include "interp/state.h"
+
 // Every value becomes unset.
 void ClearCommandValues();
 
@@ -12,3 +14,11 @@ void StoreArgumentValues(int count);
 // The value of slot `slot` of the last parse, read as a number; interp::kUnsetValue when
 // the argument was not given or the slot is out of range.
 float ArgumentValue(int slot);
+
+// Whether a value of g_CommandValues was given.
+inline bool Given(float value) { return value != interp::kUnsetValue; }
+
+// The two stages of a handler that takes letter values: in the parse stage (`text` set)
+// asks for the execute stage and parses `letters` into g_CommandValues, returning false;
+// in the execute stage (`text` null) returns true.
+bool ParseOrExecute(char* text, const char* letters);

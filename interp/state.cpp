@@ -5,10 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "interp/modal_commands.h"
-#include "interp/program_flow.h"
-#include "interp/prompt_commands.h"
-
 int g_LineError = 0;
 char g_LineErrorText[interp::kLineLength] = {};
 
@@ -87,7 +83,4 @@ void ResetInterpState() {
     g_CycleDepth = interp::kUnsetValue;
     g_CycleRPlane = interp::kUnsetValue;
     std::fill(std::begin(g_PromptValues), std::end(g_PromptValues), 0.0f);
-    g_CornerHighSaved = 0;
-    ResetProgramFlow();
-    ResetPromptCommands();
 }

@@ -8,15 +8,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/current_tools.h"
-#include "app/settings_devices.h"
-#include "app/settings_runtime.h"
-#include "app/settings_tools.h"
-#include "app/stored_positions.h"
+#include "app/settings/current_tools.h"
+#include "app/settings/settings_devices.h"
+#include "app/settings/settings_runtime.h"
+#include "app/settings/settings_tools.h"
+#include "app/settings/stored_positions.h"
 #include "interp/state.h"
-#include "machine/counters.h"
-#include "machine/registers.h"
-#include "motion/axis_positions.h"
+#include "app/state/counters.h"
+#include "app/state/registers.h"
+#include "app/state/axis_positions.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "app/machine_busy.h"
-#include "app/settings.h"
-#include "motion/job_mode.h"
-#include "motion/job_thread.h"
+#include "app/state/machine_busy.h"
+#include "app/settings/settings.h"
+#include "app/state/job_mode.h"
+#include "motion/jobs/job_thread.h"
 #include "motion/run_control.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"

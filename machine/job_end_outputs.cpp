@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "app/settings_outputs.h"
-#include "motion/card_link.h"
+#include "app/settings/settings_outputs.h"
+#include "motion/cardlink/card_link.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/settings_runtime.h"
+#include "app/settings/settings_runtime.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"
 #include "interp/parser.h"
 #include "interp/state.h"
-#include "machine/counters.h"
+#include "app/state/counters.h"
 
 ProductionJob g_ProductionJob = {};
 

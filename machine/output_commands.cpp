@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/settings_runtime.h"
+#include "app/settings/settings_runtime.h"
 #include "interp/command_protocol.h"
 #include "interp/parser.h"
 #include "interp/state.h"

@@ -1,11 +1,11 @@
 // ResetMachineState over every state holder of the machine subsystem.
 #include "machine/state.h"
 
-#include "machine/counters.h"
+#include "app/state/counters.h"
 #include "machine/input_actions.h"
 #include "machine/job_list_commands.h"
 #include "machine/output_commands.h"
-#include "machine/registers.h"
+#include "app/state/registers.h"
 
 void ResetMachineState() {
     ResetRegisters();

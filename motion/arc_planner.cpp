@@ -6,13 +6,13 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/settings.h"
-#include "app/settings_gcode.h"
-#include "app/settings_runtime.h"
-#include "app/settings_tools.h"
-#include "interp/arc_expansion.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_gcode.h"
+#include "app/settings/settings_runtime.h"
+#include "app/settings/settings_tools.h"
+#include "motion/arc_expansion.h"
 #include "interp/state.h"
-#include "motion/axis_positions.h"
+#include "app/state/axis_positions.h"
 #include "motion/feed_rate.h"
 #include "motion/linear_planner.h"
 #include "motion/look_ahead.h"

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/settings_axes.h"
-#include "app/settings_outputs.h"
-#include "interp/motion_mode.h"
-#include "motion/axis_positions.h"
-#include "motion/job_levels.h"
-#include "motion/job_mode.h"
+#include "app/settings/settings_axes.h"
+#include "app/settings/settings_outputs.h"
+#include "interp/motion_codes.h"
+#include "app/state/axis_positions.h"
+#include "app/state/job_levels.h"
+#include "app/state/job_mode.h"
 #include "motion/move_execution.h"
 #include "motion/move_target.h"
 #include "motion/move_transform.h"

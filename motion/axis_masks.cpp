@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/machine_busy.h"
-#include "app/settings_axes.h"
+#include "app/state/machine_busy.h"
+#include "app/settings/settings_axes.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
 

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/machine_busy.h"
-#include "app/settings_axes.h"
-#include "app/settings_runtime.h"
-#include "app/settings_zero.h"
-#include "motion/axis_positions.h"
-#include "motion/display_writers.h"
+#include "app/state/machine_busy.h"
+#include "app/settings/settings_axes.h"
+#include "app/settings/settings_runtime.h"
+#include "app/settings/settings_zero.h"
+#include "app/state/axis_positions.h"
+#include "motion/display/display_writers.h"
 #include "motion/move_target.h"
 #include "motion/move_transform.h"
 

@@ -7,14 +7,14 @@
 #include <cstring>
 #include <numbers>
 
-#include "app/settings.h"
-#include "app/settings_gcode.h"
-#include "app/settings_program.h"
-#include "app/settings_runtime.h"
-#include "interp/motion_mode.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_gcode.h"
+#include "app/settings/settings_program.h"
+#include "app/settings/settings_runtime.h"
+#include "interp/motion_codes.h"
 #include "interp/state.h"
-#include "motion/axis_positions.h"
-#include "motion/job_levels.h"
+#include "app/state/axis_positions.h"
+#include "app/state/job_levels.h"
 #include "motion/move_transform.h"
 
 char g_LookAheadLines[motion::kLookAheadLines][motion::kLookAheadLineSize];

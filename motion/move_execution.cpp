@@ -7,15 +7,15 @@
 
 #include <algorithm>
 
-#include "app/settings_axes.h"
-#include "app/settings_motion.h"
-#include "app/settings_runtime.h"
-#include "app/settings_digitize.h"
-#include "interp/motion_mode.h"
+#include "app/settings/settings_axes.h"
+#include "app/settings/settings_motion.h"
+#include "app/settings/settings_runtime.h"
+#include "app/settings/settings_digitize.h"
+#include "interp/motion_codes.h"
 #include "motion/arc_planner.h"
-#include "motion/axis_positions.h"
-#include "motion/job_levels.h"
-#include "motion/job_mode.h"
+#include "app/state/axis_positions.h"
+#include "app/state/job_levels.h"
+#include "app/state/job_mode.h"
 #include "motion/linear_planner.h"
 #include "motion/move_target.h"
 #include "motion/move_transform.h"

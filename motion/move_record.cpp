@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/settings_axes.h"
-#include "app/settings_converters.h"
-#include "app/settings_digitize.h"
-#include "app/settings_motion.h"
-#include "interp/motion_mode.h"
-#include "motion/display_queue.h"
+#include "app/settings/settings_axes.h"
+#include "app/settings/settings_converters.h"
+#include "app/settings/settings_digitize.h"
+#include "app/settings/settings_motion.h"
+#include "interp/motion_codes.h"
+#include "motion/display/display_queue.h"
 #include "motion/feed_rate.h"
 #include "motion/motion_queue.h"
 #include "motion/move_segment.h"
@@ -20,7 +20,7 @@
 #include "motion/shared/controller_access.h"
 #include "motion/shared/record_fields.h"
 #include "motion/shared/shared_fields.h"
-#include "motion/speed_planning.h"
+#include "motion/speed/speed_planning.h"
 #include "motion/state.h"
 
 namespace {

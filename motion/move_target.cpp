@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/settings.h"
+#include "app/settings/settings.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <iterator>
 #include <numbers>
 
-#include "app/settings_motion.h"
-#include "app/settings_runtime.h"
-#include "interp/motion_mode.h"
+#include "app/settings/settings_motion.h"
+#include "app/settings/settings_runtime.h"
+#include "interp/motion_codes.h"
 #include "interp/state.h"
-#include "motion/axis_positions.h"
+#include "app/state/axis_positions.h"
 #include "motion/move_target.h"
 #include "motion/segment_positions.h"
 #include "motion/shared/field_access.h"

@@ -9,14 +9,14 @@
 #include <climits>
 #include <cmath>
 
-#include "motion/display_queue.h"
+#include "motion/display/display_queue.h"
 #include "motion/motion_queue.h"
 #include "motion/move_target.h"
-#include "motion/ramp.h"
+#include "motion/speed/ramp.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/record_fields.h"
 #include "motion/shared/shared_fields.h"
-#include "motion/speed_planning.h"
+#include "motion/speed/speed_planning.h"
 #include "motion/state.h"
 
 int g_RecordKindNext;

@@ -4,9 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/machine_busy.h"
-#include "motion/axis_positions.h"
-#include "motion/job_levels.h"
+#include "app/state/machine_busy.h"
+#include "app/state/axis_positions.h"
+#include "app/state/job_levels.h"
+#include "motion/levels/level_lines.h"
 #include "motion/linear_planner.h"
 #include "motion/motion_queue.h"
 #include "motion/move_transform.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "app/settings_motion.h"
+#include "app/settings/settings_motion.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"

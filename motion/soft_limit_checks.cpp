@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/settings.h"
-#include "app/settings_axes.h"
-#include "app/settings_limits.h"
-#include "app/settings_runtime.h"
-#include "motion/axis_positions.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_axes.h"
+#include "app/settings/settings_limits.h"
+#include "app/settings/settings_runtime.h"
+#include "app/state/axis_positions.h"
 #include "motion/move_segment.h"
 #include "motion/segment_positions.h"
 #include "motion/shared/controller_access.h"

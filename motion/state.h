@@ -1,33 +1,10 @@
-// Process-wide state of motion and job execution: the shared block and ring pointers, the
-// ring's controller-side indexes and the run flags the busy test reads.
-//
-// The block and the ring are set by the card link at start-up, before any worker thread
-// runs, and cleared at exit after they stop; null means no card link yet. The run flags
-// are read from every thread (the busy test), so they are atomic.
+// Reset of the motion layer's state: the planner, the ring writers, the display queue,
+// the card link and the nesting levels, with the run state they share with the layers
+// above.
 #pragma once
 
-#include <atomic>
-#include <thread>
+#include "app/state/run_state.h"
 
-#include "motion/shared/motion_record.h"
-#include "motion/shared/shared_block.h"
-
-extern AppDriverSharedMemory* g_SharedMemory;  // the block shared with the plug-in, or null
-extern MotionRecord* g_MotionRecords;          // the segment ring's first record, or null
-extern int g_MotionQueueLength;                // records in the ring (BUFFER=), 0 without a ring
-
-// The ring's controller-side indexes (job thread, or the UI thread while no job runs);
-// the consumer index is the block's ConsumerIndex.
-extern int g_MotionWriteIndex;  // the record being filled
-extern int g_MotionPrevIndex;   // the record filled before it; its EndSpeed may still change
-
-extern std::atomic<int> g_PreviewMode;     // 0 normal run, 2 restart View pass, 3 Simulate, 4 View
-extern std::atomic<int> g_JogContinuous;   // a continuous jog runs
-extern std::atomic<std::thread*> g_JobThread;  // the job thread object while one exists (kept by its starter), else null
-// The program's keep-running flag: 1 from start-up until the main window closes; every
-// loop and wait of the worker threads ends when it drops.
-extern std::atomic<int> g_AppRunning;
-
-// Puts every global above, and the display queue's and the ring writers' state, back to
-// its start-up value.
+// Puts the run state, the display queue's and the ring writers' state, the card link and
+// the nesting levels back to their start-up values.
 void ResetMotionState();

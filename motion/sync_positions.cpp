@@ -2,10 +2,10 @@
 // the card latched as its own positions, so the next move starts where the axes stand.
 #include <cstdint>
 
-#include "app/machine_busy.h"
-#include "app/settings.h"
-#include "motion/axis_positions.h"
-#include "motion/job_runner.h"
+#include "app/state/machine_busy.h"
+#include "app/settings/settings.h"
+#include "app/state/axis_positions.h"
+#include "motion/jobs/job_runner.h"
 #include "motion/move_transform.h"
 #include "motion/segment_positions.h"
 #include "motion/shared/controller_access.h"

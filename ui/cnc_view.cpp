@@ -1,10 +1,10 @@
 // The view: its creation, its first update, its worker threads and the messages it gets.
 #include "ui/cnc_view.h"
 
-#include "app/settings_screen.h"
-#include "app/settings_startup.h"
-#include "motion/card_link.h"
-#include "motion/view_messages.h"
+#include "app/settings/settings_screen.h"
+#include "app/settings/settings_startup.h"
+#include "motion/cardlink/card_link.h"
+#include "motion/display/view_messages.h"
 #include "platform/operator_services.h"
 #include "ui/cnc_doc.h"
 #include "ui/cnc_view_run.h"

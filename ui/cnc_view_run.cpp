@@ -3,8 +3,8 @@
 // and main window.
 #include <QMetaObject>
 
-#include "motion/display_records.h"
-#include "motion/view_messages.h"
+#include "motion/display/display_records.h"
+#include "motion/display/view_messages.h"
 #include "platform/operator_services.h"
 #include "ui/cnc_view.h"
 #include "ui/cnc_view_run.h"

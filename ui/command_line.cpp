@@ -4,12 +4,12 @@
 #include <QKeyEvent>
 #include <QValidator>
 
-#include "app/app_object.h"
-#include "app/settings.h"
-#include "app/settings_folders.h"
-#include "app/settings_runtime.h"
+#include "app/texts/app_object.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_folders.h"
+#include "app/settings/settings_runtime.h"
 #include "motion/run_control.h"
-#include "motion/view_messages.h"
+#include "motion/display/view_messages.h"
 
 namespace {
 

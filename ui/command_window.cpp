@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "app/settings_screen.h"
+#include "app/settings/settings_screen.h"
 #include "ui/core/command_keys.h"
 
 namespace {

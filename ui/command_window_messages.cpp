@@ -1,8 +1,8 @@
 // The command window's and the document's share of the view's messages.
 #include "ui/command_window_messages.h"
 
-#include "app/settings_runtime.h"
-#include "motion/view_messages.h"
+#include "app/settings/settings_runtime.h"
+#include "motion/display/view_messages.h"
 #include "platform/operator_services.h"
 #include "ui/cnc_doc.h"
 #include "ui/cnc_view.h"

@@ -1,9 +1,9 @@
 // The demo ticker's thread.
 #include "ui/demo_ticker.h"
 
-#include "app/settings_runtime.h"
+#include "app/settings/settings_runtime.h"
 #include "motion/state.h"
-#include "motion/view_messages.h"
+#include "motion/display/view_messages.h"
 #include "platform/operator_services.h"
 
 void DemoTicker::Start() {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/process_objects.h"
+#include "app/startup/process_objects.h"
 #include "platform/spawn_launcher.h"
 #include "ui/morvex_application.h"
 

@@ -3,7 +3,7 @@
 
 #include <QCloseEvent>
 
-#include "app/texts.h"
+#include "app/texts/texts.h"
 #include "motion/state.h"
 #include "platform/operator_services.h"
 #include "ui/core/run_control_close.h"

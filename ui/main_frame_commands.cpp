@@ -5,13 +5,13 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include "app/app_object.h"
-#include "app/machine_busy.h"
-#include "app/settings.h"
-#include "app/settings_folders.h"
-#include "app/settings_runtime.h"
-#include "app/settings_screen.h"
-#include "motion/job_runner.h"
+#include "app/texts/app_object.h"
+#include "app/state/machine_busy.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_folders.h"
+#include "app/settings/settings_runtime.h"
+#include "app/settings/settings_screen.h"
+#include "motion/jobs/job_runner.h"
 #include "platform/operator_services.h"
 #include "ui/core/frame_command_ids.h"
 #include "ui/main_frame.h"

@@ -8,7 +8,7 @@
 #include <QMenuBar>
 #include <QShortcut>
 
-#include "app/app_object.h"
+#include "app/texts/app_object.h"
 
 namespace ui {
 namespace {

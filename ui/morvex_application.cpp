@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QSocketNotifier>
 
-#include "app/single_instance.h"
+#include "app/startup/single_instance.h"
 #include "ui/core/view_timer.h"
 #include "ui/termination_signals.h"
 

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "app/shutdown.h"
-#include "app/startup.h"
+#include "app/startup/shutdown.h"
+#include "app/startup/startup.h"
 #include "ui/main_frame.h"
 #include "ui/qt_operator_prompt.h"
 #include "ui/qt_view_post.h"

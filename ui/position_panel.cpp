@@ -8,13 +8,13 @@
 #include <chrono>
 #include <cstring>
 
-#include "app/machine_busy.h"
-#include "app/settings.h"
-#include "app/settings_axes.h"
-#include "app/settings_screen.h"
-#include "app/settings_motion.h"
-#include "app/units.h"
-#include "motion/axis_positions.h"
+#include "app/state/machine_busy.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_axes.h"
+#include "app/settings/settings_screen.h"
+#include "app/settings/settings_motion.h"
+#include "app/settings/units.h"
+#include "app/state/axis_positions.h"
 #include "motion/motion_queue.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"

@@ -6,8 +6,8 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
-#include "app/settings.h"
-#include "app/settings_motion.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_motion.h"
 #include "motion/shared/field_access.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"

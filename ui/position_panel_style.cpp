@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "app/settings_screen.h"
+#include "app/settings/settings_screen.h"
 #include "ui/colour_controls.h"
 
 namespace panelstyle {

@@ -7,7 +7,7 @@
 #include <QPixmap>
 #include <QScreen>
 
-#include "app/settings_folders.h"
+#include "app/settings/settings_folders.h"
 #include "platform/files.h"
 
 std::chrono::milliseconds SteadySplashClock::Now() {

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QStatusBar>
 
-#include "app/settings.h"
-#include "app/settings_screen.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_screen.h"
 #include "ui/core/frame_status.h"
 #include "ui/core/replay_screen.h"
 

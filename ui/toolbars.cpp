@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <QToolBar>
 
-#include "app/app_object.h"
-#include "app/settings_limits.h"
+#include "app/texts/app_object.h"
+#include "app/settings/settings_limits.h"
 #include "ui/core/frame_command_ids.h"
 #include "ui/fonts.h"
 

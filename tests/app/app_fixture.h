@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_object.h"
-#include "app/message_queue.h"
-#include "app/settings.h"
-#include "app/state.h"
+#include "app/texts/app_object.h"
+#include "app/texts/message_queue.h"
+#include "app/settings/settings.h"
+#include "app/user_data/state.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
 #include "platform/temp_folder.h"

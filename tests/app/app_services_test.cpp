@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/settings.h"
+#include "app/settings/settings.h"
 #include "app_fixture.h"
 #include "platform/recording_services.h"
 #include "platform/registry.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/settings_axes.h"
-#include "app/settings_motion.h"
+#include "app/settings/settings_axes.h"
+#include "app/settings/settings_motion.h"
 #include "ini_keys_fixture.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "app/app_object.h"
-#include "app/default_settings.h"
-#include "app/message_queue.h"
-#include "app/messages.h"
-#include "app/settings_axes.h"
-#include "app/settings_tools.h"
+#include "app/texts/app_object.h"
+#include "app/settings_file/default_settings.h"
+#include "app/texts/message_queue.h"
+#include "app/texts/messages.h"
+#include "app/settings/settings_axes.h"
+#include "app/settings/settings_tools.h"
 #include "app_fixture.h"
 #include "ini_keys_fixture.h"
 #include "platform/temp_folder.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_runtime.h"
-#include "app/settings_tools.h"
+#include "app/settings/settings_runtime.h"
+#include "app/settings/settings_tools.h"
 #include "ini_keys_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // M11 group, the automatic output and the timer output.
 #include <vector>
 
-#include "app/settings_motion.h"
+#include "app/settings/settings_motion.h"
 #include "ini_keys_fixture.h"
 
 namespace {

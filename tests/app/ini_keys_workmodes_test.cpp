@@ -1,8 +1,8 @@
 // Work mode, tool changer, tool sensing, knife, saw and bevel head keys.
 #include <vector>
 
-#include "app/settings_axes.h"
-#include "app/settings_tools.h"
+#include "app/settings/settings_axes.h"
+#include "app/settings/settings_tools.h"
 #include "ini_keys_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/job_file_list.h"
+#include "app/user_data/job_file_list.h"
 #include "app_fixture.h"
 
 namespace {

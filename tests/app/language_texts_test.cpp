@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/texts.h"
+#include "app/texts/texts.h"
 #include "app_fixture.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_object.h"
-#include "app/default_settings.h"
-#include "app/machine_ini.h"
-#include "app/message_queue.h"
-#include "app/messages.h"
-#include "app/settings_program.h"
+#include "app/texts/app_object.h"
+#include "app/settings_file/default_settings.h"
+#include "app/settings_file/machine_ini.h"
+#include "app/texts/message_queue.h"
+#include "app/texts/messages.h"
+#include "app/settings/settings_program.h"
 #include "platform/recording_services.h"
 #include "platform/temp_folder.h"
 

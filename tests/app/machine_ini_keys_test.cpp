@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/machine_ini.h"
+#include "app/settings_file/machine_ini.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/machine_ini_line.h"
+#include "app/settings_file/machine_ini_line.h"
 
 namespace {
 

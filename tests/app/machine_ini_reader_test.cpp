@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/settings_program.h"
-#include "app/settings_startup.h"
+#include "app/settings/settings_program.h"
+#include "app/settings/settings_startup.h"
 #include "machine_ini_fixture.h"
 #include "platform/files.h"
 

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/messages.h"
+#include "app/texts/messages.h"
 #include "app_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The message queue on one thread: order, Front and Pop, and bursts.
 #include <string>
 
-#include "app/message_queue.h"
+#include "app/texts/message_queue.h"
 #include "app_fixture.h"
 
 namespace {

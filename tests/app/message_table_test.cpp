@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_object.h"
-#include "app/messages.h"
+#include "app/texts/app_object.h"
+#include "app/texts/messages.h"
 
 namespace {
 

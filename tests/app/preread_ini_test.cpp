@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "app/preread_ini.h"
-#include "app/settings.h"
-#include "app/settings_startup.h"
+#include "app/settings_file/preread_ini.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_startup.h"
 #include "platform/files.h"
 #include "platform/temp_folder.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/process_objects.h"
+#include "app/startup/process_objects.h"
 #include "app_fixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <iterator>
 #include <string>
 
-#include "app/messages.h"
-#include "app/status_text.h"
+#include "app/texts/messages.h"
+#include "app/texts/status_text.h"
 #include "app_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // backlash, jog keys, second motors, limit switches, velocities, brakes and corners.
 #include <gtest/gtest.h>
 
-#include "app/settings_axes.h"
+#include "app/settings/settings_axes.h"
 #include "settings_fixture.h"
 
 namespace {

@@ -5,15 +5,15 @@
 
 #include <string>
 
-#include "app/settings.h"
-#include "app/settings_converters.h"
-#include "app/settings_devices.h"
-#include "app/settings_folders.h"
-#include "app/settings_laser.h"
-#include "app/settings_outputs.h"
-#include "app/settings_program.h"
-#include "app/settings_runtime.h"
-#include "app/settings_workmodes.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_converters.h"
+#include "app/settings/settings_devices.h"
+#include "app/settings/settings_folders.h"
+#include "app/settings/settings_laser.h"
+#include "app/settings/settings_outputs.h"
+#include "app/settings/settings_program.h"
+#include "app/settings/settings_runtime.h"
+#include "app/settings/settings_workmodes.h"
 #include "motion/shared/controller_access.h"
 #include "settings_fixture.h"
 

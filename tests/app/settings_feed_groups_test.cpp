@@ -2,7 +2,7 @@
 // cap at each axis's velocity, rapid scale, locked rates and per-revolution axes.
 #include <gtest/gtest.h>
 
-#include "app/settings_axes.h"
+#include "app/settings/settings_axes.h"
 #include "motion/feed_rate.h"
 #include "settings_fixture.h"
 

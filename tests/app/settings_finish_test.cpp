@@ -2,8 +2,8 @@
 // the step pulse, velocities held to the step rate limit, and the axis kind check.
 #include <gtest/gtest.h>
 
-#include "app/settings_axes.h"
-#include "app/settings_motion.h"
+#include "app/settings/settings_axes.h"
+#include "app/settings/settings_motion.h"
 #include "settings_fixture.h"
 
 namespace {

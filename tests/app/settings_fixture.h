@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/default_settings.h"
-#include "app/machine_ini.h"
+#include "app/settings_file/default_settings.h"
+#include "app/settings_file/machine_ini.h"
 #include "app_fixture.h"
 #include "motion/block_buffer.h"
 #include "motion/axis_masks.h"

@@ -2,8 +2,8 @@
 // extents, the card's limit words and the homing sequence.
 #include <gtest/gtest.h>
 
-#include "app/settings_limits.h"
-#include "app/settings_motion.h"
+#include "app/settings/settings_limits.h"
+#include "app/settings/settings_motion.h"
 #include "motion/soft_limits.h"
 #include "settings_fixture.h"
 

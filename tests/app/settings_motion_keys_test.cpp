@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/settings_motion.h"
+#include "app/settings/settings_motion.h"
 #include "motion/shared/controller_access.h"
 #include "settings_fixture.h"
 

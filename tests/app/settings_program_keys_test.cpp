@@ -2,10 +2,10 @@
 // look-ahead, cycles, program characters, cutter compensation, job command lines.
 #include <gtest/gtest.h>
 
-#include "app/settings_commands.h"
-#include "app/settings_gcode.h"
-#include "app/settings_program.h"
-#include "app/units.h"
+#include "app/settings/settings_commands.h"
+#include "app/settings/settings_gcode.h"
+#include "app/settings/settings_program.h"
+#include "app/settings/units.h"
 #include "motion/planner_mode.h"
 #include "settings_fixture.h"
 

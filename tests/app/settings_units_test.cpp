@@ -6,14 +6,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/settings_axes.h"
-#include "app/settings_digitize.h"
-#include "app/settings_gcode.h"
-#include "app/settings_laser.h"
-#include "app/settings_limits.h"
-#include "app/settings_motion.h"
-#include "app/settings_tools.h"
-#include "app/units.h"
+#include "app/settings/settings_axes.h"
+#include "app/settings/settings_digitize.h"
+#include "app/settings/settings_gcode.h"
+#include "app/settings/settings_laser.h"
+#include "app/settings/settings_limits.h"
+#include "app/settings/settings_motion.h"
+#include "app/settings/settings_tools.h"
+#include "app/settings/units.h"
 #include "motion/compensation_maps.h"
 #include "motion/soft_limits.h"
 #include "settings_fixture.h"

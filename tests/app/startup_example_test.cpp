@@ -4,9 +4,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/app_object.h"
-#include "app/message_queue.h"
-#include "app/settings.h"
+#include "app/texts/app_object.h"
+#include "app/texts/message_queue.h"
+#include "app/settings/settings.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
 #include "startup_fixture.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "motion/card_link.h"
+#include "motion/cardlink/card_link.h"
 #include "motion/state.h"
 #include "platform/cardsim/sim_card.h"
 #include "startup_fixture.h"

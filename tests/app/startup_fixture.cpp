@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "motion/card_link.h"
+#include "motion/cardlink/card_link.h"
 #include "motion/state.h"
 #include "platform/cardkit/cardkit.h"
 #include "platform/cardsim/sim_card.h"

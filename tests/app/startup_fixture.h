@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings_screen.h"
-#include "app/shutdown.h"
-#include "app/startup.h"
+#include "app/settings/settings_screen.h"
+#include "app/startup/shutdown.h"
+#include "app/startup/startup.h"
 #include "platform/recording_services.h"
 #include "platform/temp_folder.h"
 

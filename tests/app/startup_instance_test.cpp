@@ -9,8 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/single_instance.h"
-#include "motion/card_link.h"
+#include "app/startup/single_instance.h"
+#include "motion/cardlink/card_link.h"
 #include "motion/state.h"
 #include "startup_fixture.h"
 

@@ -2,13 +2,13 @@
 // and screen tests.
 #pragma once
 
-#include "app/positions.h"
-#include "app/settings_startup.h"
-#include "app/startup.h"
-#include "app/state.h"
+#include "app/user_data/positions.h"
+#include "app/settings/settings_startup.h"
+#include "app/startup/startup.h"
+#include "app/user_data/state.h"
 #include "interp/state.h"
-#include "motion/card_link.h"
-#include "motion/dio_boards.h"
+#include "motion/cardlink/card_link.h"
+#include "motion/cardlink/dio_boards.h"
 #include "motion/feed_rate.h"
 #include "motion/segment_positions.h"
 #include "motion/state.h"

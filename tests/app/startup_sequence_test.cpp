@@ -6,9 +6,10 @@
 
 #include <gmock/gmock.h>
 
-#include "app/settings_screen.h"
-#include "app/settings_startup.h"
-#include "motion/card_link.h"
+#include "app/settings/settings_laser.h"
+#include "app/settings/settings_screen.h"
+#include "app/settings/settings_startup.h"
+#include "motion/cardlink/card_link.h"
 #include "motion/record_writers.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"

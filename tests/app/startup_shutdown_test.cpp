@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "interp/state.h"
-#include "motion/card_link.h"
-#include "motion/display_state.h"
+#include "motion/cardlink/card_link.h"
+#include "motion/display/display_state.h"
 #include "motion/state.h"
 #include "platform/cardkit/cardkit.h"
 #include "platform/cardsim/sim_card.h"

@@ -2,11 +2,12 @@
 // settings that depend on it.
 #include <memory>
 
-#include "app/settings.h"
-#include "app/settings_outputs.h"
-#include "app/startup.h"
-#include "app/state.h"
-#include "app/startup_steps.h"
+#include "app/settings/settings_laser.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_outputs.h"
+#include "app/startup/startup.h"
+#include "app/user_data/state.h"
+#include "app/startup/startup_steps.h"
 #include "motion/record_writers.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"

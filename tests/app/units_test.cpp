@@ -1,5 +1,5 @@
 // Factors between the length units.
-#include "app/units.h"
+#include "app/settings/units.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/units.h"
-#include "app/user_data_file.h"
+#include "app/settings/units.h"
+#include "app/user_data/user_data_file.h"
 #include "interp/state.h"
 #include "platform/files.h"
 #include "user_data_fixture.h"

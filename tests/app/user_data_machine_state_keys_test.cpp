@@ -3,14 +3,14 @@
 #include <functional>
 #include <string>
 
-#include "app/button_overrides.h"
-#include "app/delayed_command_marks.h"
-#include "app/settings_digitize.h"
-#include "app/settings_runtime.h"
-#include "app/scan_file_settings.h"
-#include "machine/counters.h"
-#include "machine/registers.h"
-#include "motion/axis_positions.h"
+#include "app/settings/button_overrides.h"
+#include "app/settings/delayed_command_marks.h"
+#include "app/settings/settings_digitize.h"
+#include "app/settings/settings_runtime.h"
+#include "app/settings/scan_file_settings.h"
+#include "app/state/counters.h"
+#include "app/state/registers.h"
+#include "app/state/axis_positions.h"
 #include "user_data_fixture.h"
 
 namespace {

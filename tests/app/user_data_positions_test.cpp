@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/stored_positions.h"
+#include "app/settings/stored_positions.h"
 #include "platform/files.h"
 #include "user_data_fixture.h"
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "app/scan_file_settings.h"
-#include "app/settings_digitize.h"
+#include "app/settings/scan_file_settings.h"
+#include "app/settings/settings_digitize.h"
 #include "user_data_fixture.h"
 
 namespace {

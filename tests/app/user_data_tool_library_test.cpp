@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/stored_positions.h"
+#include "app/settings/stored_positions.h"
 #include "platform/files.h"
 #include "user_data_fixture.h"
 

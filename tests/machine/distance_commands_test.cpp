@@ -3,7 +3,8 @@
 #include <ostream>
 #include <vector>
 
-#include "interp/gcode_fixture.h"
+#include "interp/commands/gcode_fixture.h"
+#include "machine/machine_commands.h"
 #include "motion/move_transform.h"
 
 namespace interptest {
@@ -20,7 +21,16 @@ std::ostream& operator<<(std::ostream& out, const OverrideCase& c) {
     return out;
 }
 
-class DistanceOverrideTest : public GcodeTest, public ::testing::WithParamInterface<OverrideCase> {};
+// Lines run with the machine commands attached to the interpreter's table.
+class MachineGcodeTest : public GcodeTest {
+protected:
+    void SetUp() override {
+        GcodeTest::SetUp();
+        ASSERT_EQ(RegisterMachineCommands(), 1);
+    }
+};
+
+class DistanceOverrideTest : public MachineGcodeTest, public ::testing::WithParamInterface<OverrideCase> {};
 
 TEST_P(DistanceOverrideTest, MovesEndWhereTheOverrideOfTheirLineSays) {
     const OverrideCase& c = GetParam();
@@ -47,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Lower case as typed, once the runner has upper-cased it, and a line number.
         OverrideCase{{"G91", "G1 X3 F60", "N10 L90 G1 X1"}, 1.0f, 0.0f}));
 
-TEST_F(GcodeTest, OverrideLeavesTheModalDistanceModeAlone) {
+TEST_F(MachineGcodeTest, OverrideLeavesTheModalDistanceModeAlone) {
     ASSERT_EQ(RunLines({"G91", "L90 G1 X1 F60"}), 0);
     EXPECT_EQ(g_DistanceMode, '[');
     ASSERT_EQ(RunLines({"G90", "L91 G1 X1"}), 0);

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/settings.h"
-#include "app/settings_runtime.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_runtime.h"
 #include "machine/input_actions.h"
-#include "motion/job_mode.h"
-#include "motion/job_thread.h"
+#include "app/state/job_mode.h"
+#include "motion/jobs/job_thread.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings_axes.h"
-#include "app/state.h"
+#include "app/settings/settings_axes.h"
+#include "app/user_data/state.h"
 #include "block_buffer.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"

@@ -9,12 +9,12 @@
 #include <memory>
 #include <vector>
 
-#include "app/current_tools.h"
-#include "app/settings_runtime.h"
-#include "app/state.h"
+#include "app/settings/current_tools.h"
+#include "app/settings/settings_runtime.h"
+#include "app/user_data/state.h"
 #include "interp/state.h"
 #include "tests/motion/block_buffer.h"
-#include "motion/display_queue.h"
+#include "motion/display/display_queue.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
 

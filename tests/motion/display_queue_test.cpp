@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/settings_limits.h"
-#include "motion/display_writers.h"
+#include "app/settings/settings_limits.h"
+#include "motion/display/display_writers.h"
 #include "tests/motion/display_fixture.h"
 
 namespace {

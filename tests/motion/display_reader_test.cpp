@@ -1,8 +1,8 @@
 // The reading side: records come back decoded as the screen's replay reads them, only up
 // to the published position, across the zero-filled tail at the end of the ring.
-#include "app/settings_workmodes.h"
-#include "motion/display_reader.h"
-#include "motion/display_writers.h"
+#include "app/settings/settings_workmodes.h"
+#include "motion/display/display_reader.h"
+#include "motion/display/display_writers.h"
 #include "tests/motion/display_fixture.h"
 
 namespace {

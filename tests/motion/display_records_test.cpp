@@ -4,11 +4,11 @@
 #include <functional>
 #include <string>
 
-#include "app/settings.h"
-#include "app/settings_limits.h"
-#include "app/settings_outputs.h"
-#include "app/settings_workmodes.h"
-#include "motion/display_writers.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_limits.h"
+#include "app/settings/settings_outputs.h"
+#include "app/settings/settings_workmodes.h"
+#include "motion/display/display_writers.h"
 #include "tests/motion/display_fixture.h"
 
 namespace {

@@ -2,12 +2,12 @@
 // records to the shown line and the message list, other records to the screen's sink.
 #include <vector>
 
-#include "app/app_object.h"
-#include "app/message_queue.h"
-#include "app/messages.h"
-#include "app/settings_runtime.h"
-#include "motion/display_replay.h"
-#include "motion/display_writers.h"
+#include "app/texts/app_object.h"
+#include "app/texts/message_queue.h"
+#include "app/texts/messages.h"
+#include "app/settings/settings_runtime.h"
+#include "motion/display/display_replay.h"
+#include "motion/display/display_writers.h"
 #include "tests/motion/display_fixture.h"
 #include "tests/motion/message_lines.h"
 

@@ -3,14 +3,15 @@
 #include <functional>
 #include <string>
 
-#include "app/current_tools.h"
-#include "app/machine_busy.h"
-#include "app/settings_limits.h"
-#include "app/settings_outputs.h"
-#include "app/settings_workmodes.h"
-#include "interp/motion_mode.h"
-#include "motion/display_reader.h"
-#include "motion/display_writers.h"
+#include "app/settings/current_tools.h"
+#include "app/state/machine_busy.h"
+#include "app/settings/settings_limits.h"
+#include "app/settings/settings_outputs.h"
+#include "app/settings/settings_workmodes.h"
+#include "interp/motion_codes.h"
+#include "interp/state.h"
+#include "motion/display/display_reader.h"
+#include "motion/display/display_writers.h"
 #include "motion/feed_rate.h"
 #include "tests/motion/display_fixture.h"
 
@@ -185,7 +186,7 @@ TEST_F(DisplayTest, StringsAreCutAtTheirBound) {
 
 TEST_F(DisplayTest, WriteDisplayAllForcesTheSpeedsAndPublishes) {
     SetAxes(1);
-    ResetMotionMode();
+    g_MotionMode = interp::kCodeG0;
     const std::vector<int> modeGroup = {12, 9, 11, 12, 11, 12, 12};
     std::vector<int> first = modeGroup;
     first.insert(first.end(), {2, 4, 5, 7, 8, 70});
@@ -231,7 +232,7 @@ TEST_F(DisplayTest, WriteDisplayAllViewRebuildsAndPublishesOnlyWhenIdle) {
         TearDown();
         SetUp();
         SetAxes(1);
-        ResetMotionMode();
+        g_MotionMode = interp::kCodeG0;
         Store(g_SharedMemory, shm::QueueRunFlag, c.queueRunFlag);
         g_GraphicsEnabled = c.graphics;
         WriteDisplayAllView();

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
-#include "app/settings_gcode.h"
-#include "app/settings_program.h"
-#include "app/settings_runtime.h"
-#include "interp/motion_mode.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_gcode.h"
+#include "app/settings/settings_program.h"
+#include "app/settings/settings_runtime.h"
+#include "interp/commands/motion_mode.h"
 #include "interp/state.h"
-#include "motion/axis_positions.h"
-#include "motion/job_levels.h"
+#include "app/state/axis_positions.h"
+#include "app/state/job_levels.h"
 #include "motion/look_ahead.h"
 
 namespace {

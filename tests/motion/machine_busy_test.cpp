@@ -4,7 +4,7 @@
 #include <memory>
 #include <thread>
 
-#include "app/machine_busy.h"
+#include "app/state/machine_busy.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
 #include "tests/motion/block_buffer.h"

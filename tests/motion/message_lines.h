@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "app/message_queue.h"
+#include "app/texts/message_queue.h"
 
 inline std::vector<CCmdDisplayMsg> DrainMessageLines() {
     std::vector<CCmdDisplayMsg> lines;

@@ -5,10 +5,10 @@
 
 #include <cstring>
 
-#include "app/settings_axes.h"
-#include "app/settings_limits.h"
-#include "app/settings_motion.h"
-#include "app/settings_runtime.h"
+#include "app/settings/settings_axes.h"
+#include "app/settings/settings_limits.h"
+#include "app/settings/settings_motion.h"
+#include "app/settings/settings_runtime.h"
 #include "motion/feed_rate.h"
 #include "motion/planner_mode.h"
 #include "motion/shared/shared_fields.h"

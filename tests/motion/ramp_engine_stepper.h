@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "motion/ramp.h"
+#include "motion/speed/ramp.h"
 
 namespace rampstest {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "motion/ramp.h"
+#include "motion/speed/ramp.h"
 #include "tests/motion/ramp_engine_stepper.h"
 #include "tests/motion/records_fixture.h"
 

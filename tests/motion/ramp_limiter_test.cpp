@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "motion/ramp.h"
+#include "motion/speed/ramp.h"
 #include "tests/motion/ramp_engine_stepper.h"
 
 namespace {

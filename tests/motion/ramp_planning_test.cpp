@@ -1,6 +1,6 @@
 // Speed planning through the writers: junction speeds by mode and method, the backward
 // pass, the tick split when the ramps do not fit, and how far back records are released.
-#include "motion/ramp.h"
+#include "motion/speed/ramp.h"
 #include "tests/motion/ramp_engine_stepper.h"
 #include "tests/motion/records_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "motion/ramp.h"
+#include "motion/speed/ramp.h"
 
 namespace {
 

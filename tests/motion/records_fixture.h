@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/settings.h"
-#include "app/settings_axes.h"
-#include "app/settings_converters.h"
-#include "app/settings_digitize.h"
-#include "app/settings_motion.h"
-#include "app/state.h"
-#include "interp/motion_mode.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_axes.h"
+#include "app/settings/settings_converters.h"
+#include "app/settings/settings_digitize.h"
+#include "app/settings/settings_motion.h"
+#include "app/user_data/state.h"
+#include "interp/commands/motion_mode.h"
 #include "motion/feed_rate.h"
 #include "motion/motion_queue.h"
 #include "motion/move_segment.h"
@@ -23,7 +23,7 @@
 #include "motion/record_writers.h"
 #include "motion/shared/record_fields.h"
 #include "motion/shared/shared_fields.h"
-#include "motion/speed_planning.h"
+#include "motion/speed/speed_planning.h"
 #include "motion/state.h"
 
 namespace recordstest {

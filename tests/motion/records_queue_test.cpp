@@ -2,7 +2,7 @@
 // preview release and the shared words it reads and writes.
 #include <cstring>
 
-#include "motion/display_queue.h"
+#include "motion/display/display_queue.h"
 #include "tests/motion/records_fixture.h"
 
 namespace recordstest {

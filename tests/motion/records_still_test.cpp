@@ -3,7 +3,7 @@
 // output and action words.
 #include <cstring>
 
-#include "motion/ramp.h"
+#include "motion/speed/ramp.h"
 #include "platform/interrupt_lock.h"
 #include "tests/motion/records_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/settings_motion.h"
+#include "app/settings/settings_motion.h"
 #include "motion/run_control.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"

@@ -18,7 +18,7 @@
 #include <sstream>
 #include <thread>
 
-#include "motion/card_link.h"
+#include "motion/cardlink/card_link.h"
 #include "motion/state.h"
 #include "platform/cardkit/cardkit.h"
 #include "platform/temp_folder.h"

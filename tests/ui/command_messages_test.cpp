@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/messages.h"
+#include "app/texts/messages.h"
 #include "command_run_fixture.h"
 
 namespace uitest {

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "app/settings.h"
+#include "app/settings/settings.h"
 #include "application_fixture.h"
 #include "motion/motion_queue.h"
 #include "ui/core/run_control_commands.h"

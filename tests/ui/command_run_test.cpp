@@ -6,9 +6,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/messages.h"
-#include "app/settings_folders.h"
-#include "app/settings_runtime.h"
+#include "app/texts/messages.h"
+#include "app/settings/settings_folders.h"
+#include "app/settings/settings_runtime.h"
 #include "command_run_fixture.h"
 #include "motion/run_control.h"
 #include "ui/cnc_doc.h"

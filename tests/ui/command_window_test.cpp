@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/settings.h"
-#include "app/settings_folders.h"
-#include "app/settings_runtime.h"
-#include "app/settings_screen.h"
-#include "motion/view_messages.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_folders.h"
+#include "app/settings/settings_runtime.h"
+#include "app/settings/settings_screen.h"
+#include "motion/display/view_messages.h"
 #include "qt_test_app.h"
 #include "ui/command_window.h"
 #include "ui/core/frame_command_ids.h"

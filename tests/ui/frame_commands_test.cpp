@@ -6,7 +6,7 @@
 #include <set>
 
 #include "frame_fixture.h"
-#include "motion/job_runner.h"
+#include "motion/jobs/job_runner.h"
 #include "ui/command_window.h"
 #include "ui/core/frame_command_ids.h"
 #include "ui/core/frame_menus.h"

@@ -6,9 +6,9 @@
 #include <QSlider>
 #include <QStatusBar>
 
-#include "app/settings.h"
-#include "app/settings_folders.h"
-#include "app/settings_screen.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_folders.h"
+#include "app/settings/settings_screen.h"
 #include "platform/recording_services.h"
 #include "ui/command_window.h"
 #include "ui/status_bar.h"

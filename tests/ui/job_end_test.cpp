@@ -4,8 +4,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "app/settings_commands.h"
-#include "motion/job_thread.h"
+#include "app/settings/settings_commands.h"
+#include "motion/jobs/job_thread.h"
 #include "run_stop_fixture.h"
 
 namespace uitest {

@@ -13,11 +13,11 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 
-#include "app/settings.h"
-#include "app/settings_motion.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_motion.h"
 #include "frame_fixture.h"
-#include "motion/axis_positions.h"
-#include "motion/card_link.h"
+#include "app/state/axis_positions.h"
+#include "motion/cardlink/card_link.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <thread>
 
-#include "app/app_object.h"
-#include "app/settings_runtime.h"
+#include "app/texts/app_object.h"
+#include "app/settings/settings_runtime.h"
 #include "application_fixture.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "app/settings_commands.h"
-#include "motion/job_thread.h"
+#include "app/settings/settings_commands.h"
+#include "motion/jobs/job_thread.h"
 #include "run_stop_fixture.h"
 #include "ui/core/frame_command_ids.h"
 #include "ui/menus.h"

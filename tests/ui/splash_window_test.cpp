@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QScreen>
 
-#include "app/settings_folders.h"
+#include "app/settings/settings_folders.h"
 #include "platform/temp_folder.h"
 #include "qt_test_app.h"
 #include "step_clock.h"

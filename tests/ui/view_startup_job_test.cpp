@@ -5,11 +5,11 @@
 #include <fstream>
 #include <string>
 
-#include "app/settings_runtime.h"
-#include "app/settings_startup.h"
-#include "app/startup.h"
+#include "app/settings/settings_runtime.h"
+#include "app/settings/settings_startup.h"
+#include "app/startup/startup.h"
 #include "application_fixture.h"
-#include "motion/display_replay.h"
+#include "motion/display/display_replay.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"

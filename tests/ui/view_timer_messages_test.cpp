@@ -3,8 +3,8 @@
 // gates it, and the replay pass moves queued messages into the view's message list.
 #include <gtest/gtest.h>
 
-#include "app/message_queue.h"
-#include "motion/view_messages.h"
+#include "app/texts/message_queue.h"
+#include "motion/display/view_messages.h"
 #include "qt_test_app.h"
 #include "ui/cnc_doc.h"
 #include "ui/cnc_view.h"

@@ -1,7 +1,7 @@
 // The command line's key table.
 #include "ui/core/command_keys.h"
 
-#include "app/settings_folders.h"
+#include "app/settings/settings_folders.h"
 #include "ui/core/frame_command_ids.h"
 
 namespace uicore {

@@ -1,8 +1,8 @@
 // The macro keys' texts.
 #include "ui/core/command_macro_keys.h"
 
-#include "app/machine_busy.h"
-#include "app/settings_folders.h"
+#include "app/state/machine_busy.h"
+#include "app/settings/settings_folders.h"
 #include "ui/core/command_keys.h"
 
 namespace uicore {

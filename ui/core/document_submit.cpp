@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "app/settings_runtime.h"
+#include "app/settings/settings_runtime.h"
 #include "motion/motion_queue.h"
 
 std::string g_SubmitText;

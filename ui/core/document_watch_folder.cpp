@@ -13,9 +13,9 @@
 #include <system_error>
 #include <vector>
 
-#include "app/machine_busy.h"
-#include "app/settings_folders.h"
-#include "app/settings_runtime.h"
+#include "app/state/machine_busy.h"
+#include "app/settings/settings_folders.h"
+#include "app/settings/settings_runtime.h"
 #include "platform/files.h"
 
 namespace uicore {

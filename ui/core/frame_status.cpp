@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/app_object.h"
+#include "app/texts/app_object.h"
 
 namespace uicore {
 

@@ -1,8 +1,8 @@
 // The follow-up of a job's end.
 #include "ui/core/job_end_rules.h"
 
-#include "app/app_object.h"
-#include "motion/view_messages.h"
+#include "app/texts/app_object.h"
+#include "motion/display/view_messages.h"
 
 namespace uicore {
 

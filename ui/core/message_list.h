@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/message_queue.h"
+#include "app/texts/message_queue.h"
 
 namespace ui {
 // Lines the list keeps; the 101st drops the oldest.

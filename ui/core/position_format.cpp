@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/settings.h"
-#include "app/texts.h"
+#include "app/settings/settings.h"
+#include "app/texts/texts.h"
 
 namespace uicore {
 namespace {

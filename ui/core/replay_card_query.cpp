@@ -5,9 +5,9 @@
 #include <string>
 #include <thread>
 
-#include "app/messages.h"
-#include "app/texts.h"
-#include "motion/display_records.h"
+#include "app/texts/messages.h"
+#include "app/texts/texts.h"
+#include "motion/display/display_records.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
 

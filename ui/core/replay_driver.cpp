@@ -1,7 +1,7 @@
 // The view's replay pass.
 #include "ui/core/replay_driver.h"
 
-#include "motion/display_state.h"
+#include "motion/display/display_state.h"
 #include "motion/run_control.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"

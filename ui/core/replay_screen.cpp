@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "app/texts.h"
-#include "motion/display_inputs.h"
+#include "app/texts/texts.h"
+#include "motion/display/display_inputs.h"
 #include "ui/core/replay_card_query.h"
 
 ScreenCopies g_ScreenCopies;

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "motion/display_reader.h"
-#include "motion/display_replay.h"
+#include "motion/display/display_reader.h"
+#include "motion/display/display_replay.h"
 
 struct ScreenCopies {
     std::string motionCode;                            // "G01"

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <thread>
 
-#include "app/settings_runtime.h"
-#include "motion/job_thread.h"
+#include "app/settings/settings_runtime.h"
+#include "motion/jobs/job_thread.h"
 #include "ui/core/run_control_commands.h"
 
 namespace uicore {

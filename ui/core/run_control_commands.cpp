@@ -1,11 +1,11 @@
 // Run, Stop and Pause/Resume on the real machine state.
 #include "ui/core/run_control_commands.h"
 
-#include "app/machine_busy.h"
-#include "app/messages.h"
+#include "app/state/machine_busy.h"
+#include "app/texts/messages.h"
 #include "interp/state.h"
-#include "motion/job_runner.h"
-#include "motion/job_thread.h"
+#include "motion/jobs/job_runner.h"
+#include "motion/jobs/job_thread.h"
 #include "motion/motion_queue.h"
 #include "motion/run_control.h"
 #include "motion/state.h"

@@ -1,11 +1,11 @@
 // The view timer's schedule, its dispatch and the repeat buttons.
 #include "ui/core/view_timer.h"
 
-#include "app/settings_devices.h"
-#include "app/settings_outputs.h"
-#include "app/settings_runtime.h"
-#include "app/startup.h"
-#include "motion/job_thread.h"
+#include "app/settings/settings_devices.h"
+#include "app/settings/settings_outputs.h"
+#include "app/settings/settings_runtime.h"
+#include "app/startup/startup.h"
+#include "motion/jobs/job_thread.h"
 #include "motion/state.h"
 #include "ui/core/run_control_commands.h"
 

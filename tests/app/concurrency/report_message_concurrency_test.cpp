@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_object.h"
-#include "app/message_queue.h"
-#include "app/messages.h"
-#include "app/state.h"
-#include "app/status_text.h"
+#include "app/texts/app_object.h"
+#include "app/texts/message_queue.h"
+#include "app/texts/messages.h"
+#include "app/user_data/state.h"
+#include "app/texts/status_text.h"
 
 namespace {
 

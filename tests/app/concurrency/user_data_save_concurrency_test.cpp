@@ -13,12 +13,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/positions.h"
-#include "app/settings.h"
-#include "app/settings_tools.h"
-#include "app/state.h"
-#include "app/stored_positions.h"
-#include "machine/counters.h"
+#include "app/user_data/positions.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_tools.h"
+#include "app/user_data/state.h"
+#include "app/settings/stored_positions.h"
+#include "app/state/counters.h"
 #include "motion/block_buffer.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"

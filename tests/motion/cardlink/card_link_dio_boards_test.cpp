@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "app/app_object.h"
-#include "app/message_queue.h"
-#include "app/messages.h"
-#include "app/settings_motion.h"
-#include "app/settings_startup.h"
+#include "app/texts/app_object.h"
+#include "app/texts/message_queue.h"
+#include "app/texts/messages.h"
+#include "app/settings/settings_motion.h"
+#include "app/settings/settings_startup.h"
 #include "card_link_fixture.h"
 #include "motion/block_buffer.h"
-#include "motion/dio_boards.h"
+#include "motion/cardlink/dio_boards.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
 

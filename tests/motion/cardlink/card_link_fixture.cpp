@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <utility>
 
-#include "app/settings_motion.h"
-#include "app/settings_startup.h"
-#include "motion/dio_boards.h"
+#include "app/settings/settings_motion.h"
+#include "app/settings/settings_startup.h"
+#include "motion/cardlink/dio_boards.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "motion/card_link.h"
+#include "motion/cardlink/card_link.h"
 #include "platform/cardkit/cardkit.h"
 #include "platform/cardsim/sim_card.h"
 

@@ -2,9 +2,9 @@
 // and feed rates held to the laser's velocity limits while it is on.
 #include <vector>
 
-#include "app/settings.h"
-#include "app/settings_axes.h"
-#include "app/state.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_axes.h"
+#include "app/user_data/state.h"
 #include "card_link_fixture.h"
 #include "motion/feed_rate.h"
 #include "motion/shared/shared_fields.h"

@@ -11,12 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/settings_limits.h"
-#include "app/state.h"
+#include "app/settings/settings_limits.h"
+#include "app/user_data/state.h"
 #include "interp/state.h"
-#include "motion/display_queue.h"
-#include "motion/display_reader.h"
-#include "motion/display_writers.h"
+#include "motion/display/display_queue.h"
+#include "motion/display/display_reader.h"
+#include "motion/display/display_writers.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
 #include "tests/motion/block_buffer.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/settings_gcode.h"
+#include "app/settings/settings_gcode.h"
 #include "corpus_rig.h"
 
 namespace corpustest {

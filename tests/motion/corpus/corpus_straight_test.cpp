@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/units.h"
+#include "app/settings/units.h"
 #include "corpus_rig.h"
 
 namespace corpustest {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "interp/motion_mode.h"
+#include "interp/commands/motion_mode.h"
 #include "motion/motion_queue.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/record_fields.h"

@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/settings.h"
-#include "app/settings_axes.h"
-#include "app/settings_motion.h"
-#include "app/state.h"
-#include "motion/card_link.h"
-#include "motion/display_queue.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_axes.h"
+#include "app/settings/settings_motion.h"
+#include "app/user_data/state.h"
+#include "motion/cardlink/card_link.h"
+#include "motion/display/display_queue.h"
 #include "motion/feed_rate.h"
 #include "motion/motion_queue.h"
 #include "motion/move_segment.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "interp/arc_test_settings.h"
+#include "motion/arc_test_settings.h"
 #include "motion/feed_rate.h"
 #include "motion/shared/record_fields.h"
 #include "runner_fixture.h"

@@ -4,8 +4,8 @@
 
 #include "arc_job_fixture.h"
 #include "interp/state.h"
-#include "motion/axis_positions.h"
-#include "motion/job_levels.h"
+#include "app/state/axis_positions.h"
+#include "app/state/job_levels.h"
 
 namespace runnertest {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_gcode.h"
+#include "app/settings/settings_gcode.h"
 #include "arc_job_fixture.h"
-#include "motion/axis_positions.h"
+#include "app/state/axis_positions.h"
 #include "motion/look_ahead.h"
 
 namespace runnertest {

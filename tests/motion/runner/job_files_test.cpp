@@ -4,14 +4,14 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app_object.h"
-#include "app/settings_gcode.h"
-#include "app/settings_runtime.h"
-#include "motion/axis_positions.h"
-#include "motion/job_runner.h"
+#include "app/texts/app_object.h"
+#include "app/settings/settings_gcode.h"
+#include "app/settings/settings_runtime.h"
+#include "app/state/axis_positions.h"
+#include "motion/jobs/job_runner.h"
 #include "motion/run_control.h"
 #include "interp/state.h"
-#include "motion/job_levels.h"
+#include "app/state/job_levels.h"
 #include "runner_fixture.h"
 
 namespace runnertest {

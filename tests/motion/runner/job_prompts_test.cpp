@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "interp/prompt_commands.h"
+#include "interp/commands/prompt_commands.h"
 #include "interp/state.h"
-#include "motion/job_levels.h"
-#include "machine/registers.h"
+#include "app/state/job_levels.h"
+#include "app/state/registers.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
-#include "app/units.h"
+#include "app/settings/settings.h"
+#include "app/settings/units.h"
 #include "interp/command_protocol.h"
 #include "interp/command_table.h"
 #include "interp/parser.h"
 #include "interp/state.h"
-#include "interp/temp_program.h"
-#include "motion/axis_positions.h"
-#include "motion/job_levels.h"
+#include "motion/levels/temp_program.h"
+#include "app/state/axis_positions.h"
+#include "app/state/job_levels.h"
 #include "motion/motion_queue.h"
 #include "motion/segment_positions.h"
 #include "motion/shared/controller_access.h"

@@ -5,25 +5,25 @@
 #include <string>
 #include <vector>
 
-#include "app/current_tools.h"
-#include "app/settings_axes.h"
-#include "app/settings_outputs.h"
-#include "app/settings_runtime.h"
-#include "app/settings_tools.h"
-#include "app/stored_positions.h"
-#include "app/settings_workmodes.h"
+#include "app/settings/current_tools.h"
+#include "app/settings/settings_axes.h"
+#include "app/settings/settings_outputs.h"
+#include "app/settings/settings_runtime.h"
+#include "app/settings/settings_tools.h"
+#include "app/settings/stored_positions.h"
+#include "app/settings/settings_workmodes.h"
 #include "job_thread_fixture.h"
-#include "machine/registers.h"
-#include "motion/display_replay.h"
-#include "motion/display_state.h"
+#include "app/state/registers.h"
+#include "motion/display/display_replay.h"
+#include "motion/display/display_state.h"
 #include "motion/feed_rate.h"
-#include "motion/job_thread.h"
+#include "motion/jobs/job_thread.h"
 #include "motion/move_execution.h"
 #include "motion/run_control.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
-#include "motion/view_messages.h"
+#include "motion/display/view_messages.h"
 
 namespace runnertest {
 namespace {

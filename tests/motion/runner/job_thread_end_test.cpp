@@ -4,19 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_commands.h"
-#include "app/settings_motion.h"
-#include "app/settings_runtime.h"
+#include "app/settings/settings_commands.h"
+#include "app/settings/settings_motion.h"
+#include "app/settings/settings_runtime.h"
 #include "interp/state.h"
 #include "job_thread_fixture.h"
-#include "motion/display_replay.h"
-#include "motion/job_thread.h"
+#include "motion/display/display_replay.h"
+#include "motion/jobs/job_thread.h"
 #include "motion/motion_queue.h"
 #include "motion/run_control.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
-#include "motion/view_messages.h"
+#include "motion/display/view_messages.h"
 
 namespace runnertest {
 namespace {

@@ -6,20 +6,20 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/app_object.h"
-#include "app/positions.h"
-#include "app/settings_commands.h"
-#include "app/settings_motion.h"
-#include "app/settings_runtime.h"
-#include "motion/card_link.h"
-#include "motion/display_queue.h"
-#include "motion/display_replay.h"
-#include "motion/job_thread.h"
+#include "app/texts/app_object.h"
+#include "app/user_data/positions.h"
+#include "app/settings/settings_commands.h"
+#include "app/settings/settings_motion.h"
+#include "app/settings/settings_runtime.h"
+#include "motion/cardlink/card_link.h"
+#include "motion/display/display_queue.h"
+#include "motion/display/display_replay.h"
+#include "motion/jobs/job_thread.h"
 #include "motion/motion_queue.h"
 #include "motion/state.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
-#include "motion/view_messages.h"
+#include "motion/display/view_messages.h"
 #include "tests/motion/message_lines.h"
 
 namespace runnertest {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/message_queue.h"
+#include "app/texts/message_queue.h"
 #include "platform/recording_services.h"
 #include "runner_fixture.h"
 

@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
-#include "app/settings_commands.h"
-#include "app/settings_runtime.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_commands.h"
+#include "app/settings/settings_runtime.h"
 #include "job_thread_fixture.h"
 #include "machine/input_actions.h"
-#include "motion/display_replay.h"
-#include "motion/job_thread.h"
+#include "motion/display/display_replay.h"
+#include "motion/jobs/job_thread.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
-#include "motion/view_messages.h"
+#include "motion/display/view_messages.h"
 
 namespace runnertest {
 namespace {

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_runtime.h"
+#include "app/settings/settings_runtime.h"
 #include "interp/state.h"
 #include "job_thread_fixture.h"
-#include "machine/counters.h"
+#include "app/state/counters.h"
 #include "machine/job_list_commands.h"
-#include "motion/command_line_text.h"
-#include "motion/job_thread.h"
-#include "motion/view_messages.h"
+#include "motion/jobs/command_line_text.h"
+#include "motion/jobs/job_thread.h"
+#include "motion/display/view_messages.h"
 
 namespace runnertest {
 namespace {

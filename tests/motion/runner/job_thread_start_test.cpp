@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/settings_runtime.h"
+#include "app/settings/settings_runtime.h"
 #include "job_thread_fixture.h"
-#include "motion/job_thread.h"
+#include "motion/jobs/job_thread.h"
 #include "motion/state.h"
 
 namespace runnertest {

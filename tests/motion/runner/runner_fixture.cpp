@@ -5,22 +5,24 @@
 #include <cstdio>
 #include <fstream>
 
-#include "app/app_object.h"
-#include "app/messages.h"
-#include "app/settings.h"
-#include "app/settings_axes.h"
-#include "app/settings_limits.h"
-#include "app/settings_motion.h"
-#include "app/settings_runtime.h"
+#include "app/texts/app_object.h"
+#include "app/texts/messages.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_axes.h"
+#include "app/settings/settings_limits.h"
+#include "app/settings/settings_motion.h"
+#include "app/settings/settings_runtime.h"
+#include "machine/machine_commands.h"
 #include "motion/feed_rate.h"
 #include "interp/command_protocol.h"
 #include "interp/command_table.h"
-#include "interp/program_flow.h"
+#include "interp/commands/program_flow.h"
 #include "interp/state.h"
-#include "interp/temp_program.h"
-#include "motion/job_levels.h"
-#include "motion/job_mode.h"
-#include "motion/job_runner.h"
+#include "motion/levels/temp_program.h"
+#include "app/state/job_levels.h"
+#include "motion/levels/sub_files.h"
+#include "app/state/job_mode.h"
+#include "motion/jobs/job_runner.h"
 #include "motion/motion_queue.h"
 #include "motion/record_writers.h"
 #include "motion/shared/controller_access.h"
@@ -63,6 +65,7 @@ void JobRunTest::SetUp() {
     std::snprintf(g_ProgramFolder, sizeof g_ProgramFolder, "%s", folder_.Path().c_str());
     g_WorkFolder[0] = '\0';
     ASSERT_EQ(RegisterBuiltinCommands(), 1);
+    ASSERT_EQ(RegisterMachineCommands(), 1);
     ASSERT_NE(OpenTempProgram(), nullptr);
 }
 

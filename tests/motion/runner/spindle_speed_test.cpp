@@ -1,9 +1,9 @@
 // The S word in a job: clamped to the spindle's top speed or the tool's limit, and with
 // the macro output handed to SPIN.MAC as a sub-program once the machine has reached it.
-#include "app/settings_outputs.h"
+#include "app/settings/settings_outputs.h"
 #include "interp/state.h"
-#include "motion/job_levels.h"
-#include "motion/axis_positions.h"
+#include "app/state/job_levels.h"
+#include "app/state/axis_positions.h"
 #include "motion/motion_queue.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"

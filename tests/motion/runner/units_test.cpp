@@ -1,12 +1,12 @@
 // Unit changes: the whole held state rescaled by SetUnits, on values worked out by hand,
 // and G20 in a job switching once the machine has reached it.
-#include "app/settings.h"
-#include "app/settings_axes.h"
-#include "app/settings_runtime.h"
-#include "app/units.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_axes.h"
+#include "app/settings/settings_runtime.h"
+#include "app/settings/units.h"
 #include "interp/macros.h"
-#include "machine/registers.h"
-#include "motion/axis_positions.h"
+#include "app/state/registers.h"
+#include "app/state/axis_positions.h"
 #include "motion/feed_rate.h"
 #include "motion/segment_positions.h"
 #include "motion/shared/controller_access.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "app/settings_folders.h"
+#include "app/settings/settings_folders.h"
 #include "motion/shared/field_access.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_runtime.h"
+#include "app/settings/settings_runtime.h"
 #include "motion/shared/field_access.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <vector>
 
-#include "app/settings_folders.h"
-#include "app/settings_runtime.h"
+#include "app/settings/settings_folders.h"
+#include "app/settings/settings_runtime.h"
 #include "motion/state.h"
 #include "tests/platform/temp_folder.h"
 #include "ui/core/document_watch_folder.h"

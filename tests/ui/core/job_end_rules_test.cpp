@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "app/app_object.h"
+#include "app/texts/app_object.h"
 #include "ui/core/job_end_rules.h"
 
 namespace uicore {

@@ -3,7 +3,7 @@
 // and the axis letter colours.
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
+#include "app/settings/settings.h"
 #include "ui/core/position_format.h"
 
 namespace uicore {

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "app/app_object.h"
-#include "app/messages.h"
-#include "app/settings_runtime.h"
-#include "motion/display_queue.h"
-#include "motion/display_replay.h"
-#include "motion/display_state.h"
+#include "app/texts/app_object.h"
+#include "app/texts/messages.h"
+#include "app/settings/settings_runtime.h"
+#include "motion/display/display_queue.h"
+#include "motion/display/display_replay.h"
+#include "motion/display/display_state.h"
 #include "motion/feed_rate.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
-#include "motion/job_levels.h"
+#include "app/state/job_levels.h"
 #include "motion/motion_queue.h"
 #include "motion/state.h"
 #include "interp/state.h"

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app_object.h"
-#include "app/messages.h"
-#include "app/settings_limits.h"
-#include "app/settings_workmodes.h"
+#include "app/texts/app_object.h"
+#include "app/texts/messages.h"
+#include "app/settings/settings_limits.h"
+#include "app/settings/settings_workmodes.h"
 #include "interp/parser.h"
-#include "motion/display_queue.h"
-#include "motion/display_writers.h"
+#include "motion/display/display_queue.h"
+#include "motion/display/display_writers.h"
 #include "tests/motion/display_fixture.h"
 #include "ui/core/replay_card_query.h"
 #include "ui/core/replay_driver.h"

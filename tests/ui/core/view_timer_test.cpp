@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_runtime.h"
-#include "app/startup.h"
+#include "app/settings/settings_runtime.h"
+#include "app/startup/startup.h"
 #include "ui/core/view_timer.h"
 
 namespace {

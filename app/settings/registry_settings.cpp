@@ -1,0 +1,37 @@
+// The application's per-user registry values: keyboard jog and the history filters.
+#include "app/texts/app_object.h"
+#include "app/settings/settings.h"
+#include "platform/registry.h"
+
+namespace {
+
+constexpr char kSection[] = "Settings";
+
+struct RegistryValue {
+    const char* name;
+    int* global;
+};
+
+const RegistryValue kValues[] = {
+    {"KeyboardJog", &g_KeyboardJog},
+    {"HistoryFilterF", &g_HistoryFilterFiles},
+    {"HistoryFilterC", &g_HistoryFilterCommands},
+};
+
+constexpr int kDefaultValue = 1;
+
+}  // namespace
+
+void CMorvexApp::LoadRegistrySettings(const platform::RegistryStore& store) {
+    for (const RegistryValue& value : kValues) {
+        *value.global = store.GetProfileInt(kSection, value.name, kDefaultValue);
+    }
+}
+
+bool CMorvexApp::SaveRegistrySettings(platform::RegistryStore& store) {
+    bool saved = true;
+    for (const RegistryValue& value : kValues) {
+        saved = store.WriteProfileInt(kSection, value.name, *value.global) && saved;
+    }
+    return saved;
+}

@@ -1,0 +1,16 @@
+// Tool changer presence, knife geometry, saw mode and bevel head: definition and reset.
+#include "app/settings/settings_workmodes.h"
+
+#include "app/settings/settings_zero.h"
+
+int g_ToolChangerCount;
+int g_ToolChanger1Present;
+int g_ToolChanger2Present;
+KnifeGeometry g_KnifeGeometry;
+int g_SawMode;
+BevelHeadSettings g_BevelHead;
+
+void ResetWorkModeSettings() {
+    ZeroSettings(g_ToolChangerCount, g_ToolChanger1Present, g_ToolChanger2Present,
+                 g_KnifeGeometry, g_SawMode, g_BevelHead);
+}

@@ -1,0 +1,42 @@
+// The work on the machine settings after the file's last line.
+//
+// The derivations that need the whole file belong before the close; the axis kind
+// check, the comment characters, the compensation maps, the alternate homing moves and
+// the pendant axis map after it.
+#include <cstring>
+
+#include "app/settings_file/ini_finish_devices.h"
+#include "app/settings_file/ini_finish_steps.h"
+#include "app/settings_file/machine_ini.h"
+#include "app/settings/settings_program.h"
+#include "motion/state.h"
+#include "platform/files.h"
+
+namespace {
+
+// Appends the comment characters the file adds, keeping the whole within 255.
+void AppendCommentChars(const char* added) {
+    const std::size_t length = std::strlen(g_CommentChars);
+    const std::size_t room = app::kCommentCharsSize - 1 - length;
+    std::strncat(g_CommentChars, added, room);
+}
+
+}  // namespace
+
+void FinishMachineIni(MachineIniReader& reader) {
+    AppDriverSharedMemory* block = g_SharedMemory;
+    if (block != nullptr) DropFrequencyCounters(block);
+    FinishCurveFeeds();
+    if (block != nullptr) {
+        CountAxes(block);
+        DeriveCardTimings(reader, block);
+        DeriveHeightFeedPeriods(block);
+        LimitAxisVelocities(block);
+    }
+    DeriveViewWindow();
+    CloseFileShared(reader.file);
+    reader.file = nullptr;
+    AppendCommentChars(reader.pendingCommentChars);
+    if (block != nullptr) FinishAxes(reader, block);
+    BuildPendantAxisMap();
+}

@@ -1,0 +1,111 @@
+// The machine side of start-up: settings, axes, the interpreter's tables, the position
+// files and the display queue, before the card is started.
+#include <cmath>
+#include <cstring>
+
+#include "app/texts/app_object.h"
+#include "app/settings_file/default_settings.h"
+#include "app/settings_file/machine_ini.h"
+#include "app/user_data/positions.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_axes.h"
+#include "app/settings/settings_motion.h"
+#include "app/startup/startup.h"
+#include "app/startup/startup_steps.h"
+#include "interp/command_table.h"
+#include "interp/macros.h"
+#include "interp/commands/motion_mode.h"
+#include "machine/machine_commands.h"
+#include "interp/state.h"
+#include "motion/levels/temp_program.h"
+#include "motion/axis_masks.h"
+#include "motion/display/display_queue.h"
+#include "motion/display/display_writers.h"
+#include "motion/feed_rate.h"
+#include "motion/motion_queue.h"
+#include "motion/segment_positions.h"
+#include "motion/shared/shared_fields.h"
+#include "motion/state.h"
+#include "platform/files.h"
+
+namespace {
+
+void SetupAxisVelocities() {
+    const int axes = CMorvexApp::GetAxisCount();
+    for (int axis = 0; axis < axes; ++axis) {
+        char mask[motion::kFeedMaskLength + 1];
+        std::memset(mask, ' ', motion::kFeedMaskLength);
+        mask[motion::kFeedMaskLength] = '\0';
+        mask[axis] = '1';
+        SetFeedRate(mask, g_AxisVelocity[axis], motion::kFeedRapid);
+        g_AxisFeedLock[motion::kFeedRapid][axis] = g_RapidLock == 1 ? motion::kFeedLocked : 0;
+        SetFeedRate(mask, g_AxisDefaultFeed[axis], motion::kFeedNormal);
+    }
+}
+
+// The stored machine position in steps. No compensation map is in effect in this
+// controller yet, so the steps are the position times the steps per unit, truncated.
+void SetStartingAxisPositions() {
+    const int axes = CMorvexApp::GetAxisCount();
+    for (int axis = 0; axis < axes; ++axis) {
+        const auto steps = static_cast<int32_t>(g_AxisSegmentEnd[axis] * g_StepsPerUnit[axis]);
+        g_SegmentEndSteps[axis] = steps;
+        g_SegmentStartSteps[axis] = steps;
+        Store(g_SharedMemory, shm::AxisPosition, axis, steps);
+    }
+}
+
+}  // namespace
+
+int MachineStartup() {
+    AllocDisplayQueue();
+    ResetAxisGroups();
+    SetDefaultSettings();
+    SetDefaultAxisParameters();
+    ResetMotionMode();
+
+    WriteStartupLog("Checking main program directory...\n", 0);
+    if (std::strchr(g_ProgramFolder, ' ') != nullptr) {
+        ShowStartupBox("The Morvex program directory name can not include spaces.",
+                       "Please rename the program directory or install to a new location.",
+                       true);
+        return 0;
+    }
+    WriteStartupLog("Initializing variables...\n", 0);
+    ClearInputEntries();
+
+    WriteStartupLog("Loading MORVEX.INI...\n", 0);
+    FILE* settings = OpenFileShared(app::kMachineIniFile, "r");
+    if (settings == nullptr) {
+        ShowStartupBox("Could not find configuration file Morvex.ini.",
+                       "The program will not run without this file.", true);
+        return 0;
+    }
+    CloseFileShared(settings);
+    LoadMachineIni(app::kMachineIniFile);
+
+    WriteStartupLog("Setting up axis velocities...\n", 0);
+    SetupAxisVelocities();
+
+    WriteStartupLog("Opening temporary files...\n", 0);
+    OpenTempProgram();
+    g_LineError = 0;
+    WriteStartupLog("Loading commands...\n", 0);
+    if (RegisterBuiltinCommands() == 0 || RegisterMachineCommands() == 0) {
+        ShowStartupBox("Memory Allocation Failed.", true);
+        return 0;
+    }
+    WriteStartupLog("Loading macros...\n", 0);
+    LoadMacroFile();
+    WriteStartupLog("Setting up internal axis mapping...\n", 0);
+    WriteStartupLog("Clearing command buffer...\n", 0);
+    ResetMotionQueue();
+    WriteStartupLog("Setting up user software limits...\n", 0);
+    WriteStartupLog("Loading user data (POS) files...\n", 0);
+    g_Positions.LoadUserDataFiles();
+    WriteStartupLog("Setting starting axis positions...\n", 0);
+    SetStartingAxisPositions();
+    WriteStartupLog("Initializing display buffer...\n", 0);
+    WriteDisplayAll();
+    return 1;
+}

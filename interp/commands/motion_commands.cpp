@@ -1,0 +1,158 @@
+// The rapid and feed moves G0, G0.1 and G1.
+#include "interp/commands/motion_commands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "app/settings/settings_axes.h"
+#include "app/settings/settings_gcode.h"
+#include "app/settings/settings_laser.h"
+#include "app/settings/settings_motion.h"
+#include "app/settings/settings_runtime.h"
+#include "app/settings/settings_tools.h"
+#include "app/settings/settings_workmodes.h"
+#include "app/startup/startup.h"
+#include "app/settings/stored_positions.h"
+#include "interp/commands/axis_arguments.h"
+#include "interp/command_protocol.h"
+#include "interp/commands/motion_mode.h"
+#include "interp/commands/motion_steps.h"
+#include "interp/state.h"
+#include "app/state/axis_positions.h"
+#include "motion/display/display_writers.h"
+#include "motion/feed_rate.h"
+#include "motion/look_ahead.h"
+#include "motion/move_execution.h"
+#include "motion/move_target.h"
+#include "motion/move_transform.h"
+#include "motion/programmed_feed.h"
+#include "motion/record_writers.h"
+#include "motion/shared/shared_fields.h"
+#include "motion/state.h"
+
+namespace {
+
+using interp::kUnsetValue;
+
+constexpr int kAxes = interp::kAxisArgumentSlots;
+constexpr int kTiltHeadKind = 5;
+
+bool Given(float value) { return value != kUnsetValue; }
+
+bool TiltHeadSelected() {
+    return g_WorkMode >= 0 && g_WorkMode < app::kWorkModeCount && g_WorkModes[g_WorkMode].kind == kTiltHeadKind;
+}
+
+// Each commanded axis slot of the parse stage becomes a target.
+void TargetCommandedAxes() {
+    ClearAxisTargets();
+    for (int slot = 0; slot < kAxes; ++slot) {
+        if (Given(g_CommandValues[slot])) SetAxisTarget(slot, g_CommandValues[slot]);
+    }
+}
+
+// L in percent, clamped to 1..100, becomes the laser word of the following records.
+void ApplyLaserPower(float percent) {
+    percent = std::clamp(percent, 1.0f, 100.0f);
+    const float clock = static_cast<float>(Load(g_SharedMemory, shm::TickClock)) * static_cast<float>(g_LaserClockFactor);
+    g_PendingLaserId = static_cast<int>(percent / 100.0f * g_LaserFeedFraction * clock);
+    WriteDisplayLaserPower(percent);
+}
+
+bool WrapsRotaryTarget() {
+    if (g_RotaryWrap.on == 0) return false;
+    for (int slot = 0; slot < kAxes; ++slot) {
+        if (g_AxisKinds[slot] == app::kAxisKindRotary && Given(g_MoveTarget[slot])) return true;
+    }
+    return false;
+}
+
+void FeedMove() {
+    const int index = PositionIndex();
+    if (index == interp::kBadPosition) return;
+    RestoreStoredRates(motion::kFeedNormal);
+    g_MoveKind = interp::kCodeG1;
+    if (index == interp::kNoPosition) {
+        if (Given(g_CommandValues[interp::kSlotL])) ApplyLaserPower(g_CommandValues[interp::kSlotL]);
+        TargetCommandedAxes();
+        ApplyLineFeed(motion::kFeedNormal);
+        if (RefuseUnbuilt(WrapsRotaryTarget())) return;
+        ExecuteMove(1, 1, 1);
+    } else if (IsHomeIndex(index)) {
+        MoveToHome(index);
+    } else {
+        MoveToStoredPosition(index, motion::kFeedNormal);
+    }
+}
+
+}  // namespace
+
+void CmdG0(char* text) {
+    if (RefuseUnbuilt(TiltHeadSelected())) return;
+    const int index = RapidStage(text);
+    if (index == interp::kBadPosition) return;
+    RestoreStoredRates(motion::kFeedRapid);
+    g_MoveKind = interp::kCodeG0;
+    if (index == interp::kNoPosition) {
+        TargetCommandedAxes();
+        // A feed word on a rapid line sets the rapid rate of the commanded axes.
+        ApplyLineFeed(motion::kFeedRapid);
+        ExecuteMove(1, 1, 1);
+    } else if (IsHomeIndex(index)) {
+        MoveToHome(index);
+    } else {
+        MoveToStoredPosition(index, motion::kFeedRapid);
+    }
+}
+
+void CmdG0_1(char* text) {
+    RequestExecuteStage();
+    if (text != nullptr) {
+        ParseAxisArguments(text, "PHT", kAxes + 3);
+        return;
+    }
+    float heldAt[kAxes];
+    std::copy(g_AxisPosition, g_AxisPosition + kAxes, heldAt);
+    g_MoveKind = interp::kCodeG0;
+    // The lift and the return are machine positions, so they are absolute in G91 too.
+    const auto rapid = [](int mapping) {
+        ApplyLineFeed(motion::kFeedRapid);
+        RestoreStoredRates(motion::kFeedRapid);
+        ForceAbsoluteOnce();
+        ExecuteMove(mapping, mapping, mapping);
+    };
+    ClearAxisTargets();
+    for (int slot = 0; slot < kAxes; ++slot) {
+        if (IsVerticalAxis(slot)) SetAxisTarget(slot, 0.0f);
+    }
+    rapid(0);
+    if (g_LineError != 0) return;
+    TargetCommandedAxes();
+    rapid(1);
+    if (g_LineError != 0) return;
+    ClearAxisTargets();
+    for (int slot = 0; slot < kAxes; ++slot) {
+        if (IsVerticalAxis(slot)) SetAxisTarget(slot, heldAt[slot]);
+    }
+    rapid(0);
+}
+
+void CmdG1(char* text) {
+    if (RefuseUnbuilt(TiltHeadSelected())) return;
+    RequestExecuteStage();
+    if (text != nullptr) {
+        if (!ParseAxisArguments(text, "PHTL", kAxes + 4)) return;
+        if (KnifeEngaged() && g_KnifeSettings.configured == 0) {
+            g_LineError = interp::kErrorKnifeNotEnabled;
+        } else if (g_SawOn != 0 && g_SawMode == 0) {
+            g_LineError = interp::kErrorSawNotEnabled;
+        } else if (g_InverseTimeMode != 0 && std::strchr(text, 'F') == nullptr) {
+            g_LineError = interp::kErrorInverseTimeNeedsF;
+        }
+        return;
+    }
+    if (g_LookAheadEnabled != 0 && g_LookAheadCount > 0) DetectCurveRuns();
+    if (RefuseUnbuilt(KnifeEngaged() || g_SawOn != 0)) return;
+    FeedMove();
+}

@@ -1,0 +1,153 @@
+// Arcs written as chords into the temporary program.
+#include "motion/arc_expansion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <numbers>
+
+#include "app/settings/settings.h"
+#include "app/settings/settings_gcode.h"
+#include "app/settings/settings_runtime.h"
+#include "interp/motion_codes.h"
+#include "interp/state.h"
+#include "motion/levels/temp_program.h"
+#include "motion/arc_planner.h"
+#include "app/state/axis_positions.h"
+#include "motion/feed_rate.h"
+#include "motion/move_target.h"
+#include "motion/segment_positions.h"
+#include "motion/shared/shared_fields.h"
+#include "motion/state.h"
+
+namespace {
+
+constexpr int kExpandedAxes = 6;
+constexpr int kLineSize = 256;
+
+float Degrees(float radians) { return radians * 180.0f / std::numbers::pi_v<float>; }
+
+float ProgramCoordinate(int slot, float position) { return position - g_LocalOffset[slot] - g_WorkOffset[slot]; }
+
+// The current feed of an axis in units per minute.
+float AxisFeed(int slot) { return static_cast<float>(g_AxisFeedRate[slot]) / g_StepsPerUnit[slot] * 60.0f; }
+
+bool InPlane(int slot) { return slot == g_ArcPlane.first || slot == g_ArcPlane.second; }
+
+class ChordWriter {
+public:
+    void Add(const char* format, auto... values) {
+        const int used = static_cast<int>(std::strlen(line_));
+        std::snprintf(line_ + used, sizeof line_ - static_cast<std::size_t>(used), format, values...);
+    }
+    void Flush() {
+        WriteTempLine(line_);
+        line_[0] = '\0';
+    }
+
+private:
+    char line_[kLineSize] = {};
+};
+
+}  // namespace
+
+ArcDivision DivideArc(PlanePoint start, PlanePoint end, bool clockwise) {
+    ArcDivision arc{};
+    arc.radius = std::hypot(start.x, start.y);
+    arc.startAngle = std::atan2(start.y, start.x);
+    arc.endAngle = std::atan2(end.y, end.x);
+    if (clockwise && arc.startAngle <= arc.endAngle) arc.startAngle += interp::kArcTurn;
+    if (!clockwise && arc.endAngle <= arc.startAngle) arc.endAngle += interp::kArcTurn;
+    arc.sweep = std::abs(arc.endAngle - arc.startAngle);
+    const float wholeCircle = 2.0f * std::numbers::pi_v<float> * arc.radius / g_ArcSegmentLength;
+    const float byDegree = std::trunc(Degrees(arc.sweep)) + 1.0f;
+    int chords = static_cast<int>(std::min(wholeCircle, byDegree));
+    const float ratio = (arc.radius - g_ArcChordTolerance) / arc.radius;
+    // A radius within the tolerance needs no more chords than the other rules give.
+    if (ratio > -1.0f && ratio < 1.0f) {
+        const float step = 2.0f * std::acos(ratio);
+        chords = std::max(chords, static_cast<int>(arc.sweep / step + 1.0f));
+    }
+    arc.chords = std::max(chords, 1);
+    return arc;
+}
+
+float ArcRadiusCorrection(float angle) {
+    while (angle < 0.0f) angle += interp::kArcTurn;
+    while (angle > interp::kArcTurn) angle -= interp::kArcTurn;
+    int k = 0;
+    while (k < app::kArcCorrectionCount - 2 && static_cast<float>(k + 1) * app::kArcQuarterTurn < angle) ++k;
+    const float low = static_cast<float>(k) * app::kArcQuarterTurn;
+    const float weight = (angle - low) / app::kArcQuarterTurn;
+    return g_ArcRadiusCorrection[k] + (g_ArcRadiusCorrection[k + 1] - g_ArcRadiusCorrection[k]) * weight;
+}
+
+void ExpandArc(float feed, float ratio) {
+    const int a0 = g_ArcPlane.first;
+    const int a1 = g_ArcPlane.second;
+    const PlanePoint start{g_AxisPosition[a0] - g_ArcCentre.x, g_AxisPosition[a1] - g_ArcCentre.y};
+    const PlanePoint end{g_AxisSegmentEnd[a0] - g_ArcCentre.x, g_AxisSegmentEnd[a1] - g_ArcCentre.y};
+    const ArcDivision arc = DivideArc(start, end, g_MoveKind == interp::kCodeG2);
+    bool others[kExpandedAxes] = {};
+    for (int slot = 0; slot < kExpandedAxes; ++slot) {
+        others[slot] = !InPlane(slot) && g_AxisPosition[slot] != g_AxisSegmentEnd[slot];
+    }
+    const char l0 = g_AxisLetters[a0];
+    const char l1 = g_AxisLetters[a1];
+    const float feed0 = AxisFeed(a0);
+    const float feed1 = AxisFeed(a1);
+    const bool vectorLaser = Load(g_SharedMemory, shm::VectorLaserEnabled) != 0;
+
+    RewindTempProgram();
+    ChordWriter out;
+    out.Add("F%.1f %c%c", static_cast<double>(feed), l0, l1);
+    out.Flush();
+    const auto addOthers = [&](float share) {
+        for (int slot = 0; slot < kExpandedAxes; ++slot) {
+            if (!others[slot]) continue;
+            const float value = g_AxisPosition[slot] + share * (g_AxisSegmentEnd[slot] - g_AxisPosition[slot]);
+            out.Add("%c%.6f", g_AxisLetters[slot], static_cast<double>(ProgramCoordinate(slot, value)));
+        }
+    };
+    for (int i = 1; i < arc.chords; ++i) {
+        if (i == 1) {
+            out.Add("G9 T3 F%.2f", static_cast<double>(ratio));
+            out.Flush();
+            if (vectorLaser) {
+                out.Add("L249.1 F%.2f", static_cast<double>(feed / std::min(feed0, feed1)));
+                out.Flush();
+            }
+        }
+        const float share = static_cast<float>(i) / static_cast<float>(arc.chords);
+        const float angle = arc.startAngle + share * (arc.endAngle - arc.startAngle);
+        const float radius = arc.radius + ArcRadiusCorrection(angle);
+        const float x = g_ArcCentre.x + radius * std::cos(angle);
+        const float y = g_ArcCentre.y + radius * std::sin(angle);
+        out.Add("L90 G1%c%.6f%c%.6f", l0, static_cast<double>(ProgramCoordinate(a0, x)), l1,
+                static_cast<double>(ProgramCoordinate(a1, y)));
+        addOthers(share);
+        out.Flush();
+    }
+    out.Add("G9 T1 F0");
+    out.Flush();
+    out.Add("L90 G1%c%.6f%c%.6f", l0, static_cast<double>(ProgramCoordinate(a0, g_AxisSegmentEnd[a0])), l1,
+            static_cast<double>(ProgramCoordinate(a1, g_AxisSegmentEnd[a1])));
+    addOthers(1.0f);
+    out.Flush();
+    if (vectorLaser) {
+        out.Add("L249.1 F1");
+        out.Flush();
+    }
+    out.Add(g_MoveKind == interp::kCodeG2 ? "G2" : "G3");
+    out.Flush();
+    out.Add("F%.1f%c", static_cast<double>(feed0), l0);
+    out.Flush();
+    out.Add("F%.1f%c", static_cast<double>(feed1), l1);
+    out.Flush();
+    out.Add("~M99");
+    out.Flush();
+    for (int slot = 0; slot < kExpandedAxes; ++slot) g_AxisSegmentEnd[slot] = g_AxisPosition[slot];
+    char noArguments[1] = "";
+    RunTempProgram(noArguments, 0, 1);
+}

@@ -1,0 +1,71 @@
+// The values the display writers show, read from their owners' state.
+#include "motion/display/display_inputs.h"
+
+#include "app/settings/current_tools.h"
+#include "app/state/machine_busy.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_limits.h"
+#include "app/settings/settings_outputs.h"
+#include "app/settings/settings_runtime.h"
+#include "app/settings/settings_workmodes.h"
+#include "interp/motion_codes.h"
+#include "motion/display/display_state.h"
+#include "motion/feed_rate.h"
+#include "motion/shared/shared_fields.h"
+#include "motion/state.h"
+
+namespace {
+
+bool ValidAxis(int axis) { return axis >= 0 && axis < kDisplayAxes; }
+
+}  // namespace
+
+int DisplayAxisCount() { return GetAxisCount(); }
+
+bool DisplayAxisPresent(int axis) {
+    return g_SharedMemory != nullptr && ValidAxis(axis) &&
+           Load(g_SharedMemory, shm::AxisPresent, axis) != 0;
+}
+
+bool DisplayVectorLaser() {
+    return g_SharedMemory != nullptr && Load(g_SharedMemory, shm::VectorLaserEnabled) != 0;
+}
+
+bool DisplayPathDrawingOn() { return g_GraphicsEnabled != 0; }
+
+float DisplayLocalOffset(int axis) { return ValidAxis(axis) ? g_LocalOffset[axis] : 0.0f; }
+float DisplayWorkOffset(int axis) { return ValidAxis(axis) ? g_WorkOffset[axis] : 0.0f; }
+int DisplayWorkMode() { return g_WorkMode; }
+char DisplayDistanceMode() { return g_DistanceMode; }
+
+bool DisplayAxisScaled(int axis) {
+    return ValidAxis(axis) && (g_ScaleCentre[axis] != 0.0f || g_ScaleFactor[axis] != 1.0f);
+}
+
+int DisplaySpindleSpeed() { return g_SpindleSpeed; }
+
+bool DisplayToolChangerPresent(int changer) {
+    if (changer == 0) return g_ToolChanger1Present != 0;
+    if (changer == 1) return g_ToolChanger2Present != 0;
+    return false;
+}
+
+int DisplayCurrentTool(int changer) {
+    return changer >= 0 && changer < app::kChangerCount ? g_CurrentTool[changer] : 0;
+}
+
+int DisplayMotionMode() { return GetMotionMode(); }
+
+// The laser stays off until the laser commands exist.
+int DisplayLaserState() { return 0; }
+
+float DisplayStoredFeed(int slot, int axis) {
+    if (slot < 0 || slot >= motion::kFeedModeRows || !ValidAxis(axis)) return 0.0f;
+    return g_StoredAxisFeed[slot][axis];
+}
+
+// Every axis shows its own letter until the axis remap and slave commands exist.
+char DisplayShownAxisLetter(int axis) { return ValidAxis(axis) ? g_AxisLetters[axis] : ' '; }
+bool DisplayAxisLetterMapped(int) { return false; }
+
+bool DisplayLineTextOn() { return g_LineTextOn != 0; }

@@ -1,0 +1,79 @@
+// The look-ahead buffer kept in step with the job file: the line just read and the lines
+// after it, read ahead and the file put back where it was.
+//
+// Entry 0 is always the line just read, so the planner finds the line it plans at the
+// head of the buffer, and its start point is the position the machine will start from.
+// A kept buffer is topped up from where the last fill stopped, one line per line run.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "app/settings/settings_gcode.h"
+#include "app/state/job_levels.h"
+#include "motion/look_ahead.h"
+#include "platform/files.h"
+
+namespace {
+
+// The text of a line as the buffer keeps it: no line end, at most a buffer line long.
+void StoreLine(int i, const char* text) {
+    std::size_t length = std::strcspn(text, "\r\n");
+    if (length >= motion::kLookAheadLineSize) length = motion::kLookAheadLineSize - 1;
+    std::memcpy(g_LookAheadLines[i], text, length);
+    g_LookAheadLines[i][length] = '\0';
+    if (g_CommaToDecimal == 0) return;
+    for (char* c = g_LookAheadLines[i]; *c != '\0'; ++c) {
+        if (*c == ',') *c = '.';
+    }
+}
+
+// Whether buffered line i is `line` as read (buffered lines are upper-cased) and was
+// numbered as the line about to be counted, so a repeated line is not taken for the one
+// before it.
+bool IsLine(int i, const char* line) {
+    if (g_LookAheadEntries[i].lineNumber != g_LineCounter + 1) return false;
+    const char* buffered = g_LookAheadLines[i];
+    const std::size_t length = std::strcspn(line, "\r\n");
+    if (std::strlen(buffered) != std::min(length, static_cast<std::size_t>(motion::kLookAheadLineSize - 1))) return false;
+    for (std::size_t k = 0; buffered[k] != '\0'; ++k) {
+        char c = line[k];
+        if (c == ',' && g_CommaToDecimal != 0) c = '.';
+        if (std::toupper(static_cast<unsigned char>(c)) != buffered[k]) return false;
+    }
+    return true;
+}
+
+void Append(const char* text) {
+    StoreLine(g_LookAheadCount, text);
+    BufferLookAheadLine(g_LookAheadCount);
+    ++g_LookAheadCount;
+}
+
+}  // namespace
+
+void RefillLookAhead(std::FILE* file) {
+    if (g_LookAheadEnabled == 0 || g_JobLevel != 0 || g_LevelKind[0] != motion::kLevelUserFile || file == nullptr) {
+        g_LookAheadCount = 0;
+        return;
+    }
+    // The line before was not planned as a curve line, so it is still at the head.
+    if (g_LookAheadCount > 1 && !IsLine(0, g_LineBuffer) && IsLine(1, g_LineBuffer)) {
+        ShiftLookAhead(g_LookAheadCount);
+        --g_LookAheadCount;
+    }
+    if (g_LookAheadCount > 0 && !IsLine(0, g_LineBuffer)) g_LookAheadCount = 0;
+    const long here = std::ftell(file);
+    if (here < 0) return;
+    if (g_LookAheadCount == 0) {
+        Append(g_LineBuffer);
+        g_LookAheadResumeOffset = here;
+    }
+    if (g_LookAheadCount >= motion::kLookAheadLines || std::fseek(file, g_LookAheadResumeOffset, SEEK_SET) != 0) return;
+    std::string line;
+    while (g_LookAheadCount < motion::kLookAheadLines && platform::ReadLine(file, line)) {
+        Append(line.c_str());
+        g_LookAheadResumeOffset = std::ftell(file);
+    }
+    std::fseek(file, here, SEEK_SET);
+}
