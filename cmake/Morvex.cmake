@@ -49,3 +49,18 @@ function(morvex_test name folder)
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300)
 endfunction()
+
+# morvex_layer_checks(): for every layer, an empty program that links the layer's
+# library whole with only the layers it lists below it. A layer that calls a name of a
+# layer above it leaves that name undefined, and the build fails at that program.
+function(morvex_layer_checks)
+  get_property(layers GLOBAL PROPERTY MORVEX_LAYERS)
+  set(empty ${CMAKE_BINARY_DIR}/layer_check_main.cpp)
+  file(WRITE ${empty} "int main() { return 0; }\n")
+  foreach(layer IN LISTS layers)
+    add_executable(${layer}_layer_check ${empty})
+    target_link_libraries(${layer}_layer_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${layer}>")
+    set_target_properties(${layer}_layer_check PROPERTIES
+      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/layer_checks)
+  endforeach()
+endfunction()

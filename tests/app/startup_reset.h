@@ -6,10 +6,11 @@
 #include "app/settings/settings_startup.h"
 #include "app/startup/startup.h"
 #include "app/user_data/state.h"
-#include "interp/state.h"
+#include "interp/commands/command_state.h"
 #include "motion/cardlink/card_link.h"
 #include "motion/cardlink/dio_boards.h"
 #include "motion/feed_rate.h"
+#include "motion/jobs/job_state.h"
 #include "motion/segment_positions.h"
 #include "motion/state.h"
 
@@ -20,7 +21,8 @@ inline void ResetStartedController() {
     ResetAppState();
     ResetUserDataState();
     ResetMotionState();
-    ResetInterpState();
+    ResetCommandState();
+    ResetJobState();
     ResetDioBoards();
     ResetStartupSettings();
     ResetFeedRateState();

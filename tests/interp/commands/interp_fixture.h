@@ -20,6 +20,7 @@
 #include "interp/command_protocol.h"
 #include "interp/command_table.h"
 #include "interp/parser.h"
+#include "interp/commands/command_state.h"
 #include "interp/state.h"
 #include "motion/levels/temp_program.h"
 #include "app/state/counters.h"
@@ -98,7 +99,7 @@ protected:
     void SetUp() override {
         ResetAppState();
         LoadDefaultMessages(GetApp());
-        ResetInterpState();
+        ResetCommandState();
         ResetMotionState();
         ResetJobLevels();
         ResetMoveTarget();
@@ -121,7 +122,7 @@ protected:
 
     void TearDown() override {
         CloseTempProgram();
-        ResetInterpState();
+        ResetCommandState();
         ResetStoredPositions();
         ResetMotionState();
         std::free(ring_);

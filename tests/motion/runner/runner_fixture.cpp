@@ -12,7 +12,9 @@
 #include "app/settings/settings_limits.h"
 #include "app/settings/settings_motion.h"
 #include "app/settings/settings_runtime.h"
+#include "interp/commands/command_state.h"
 #include "machine/machine_commands.h"
+#include "motion/jobs/job_state.h"
 #include "motion/feed_rate.h"
 #include "interp/command_protocol.h"
 #include "interp/command_table.h"
@@ -44,8 +46,9 @@ void JobRunTest::SetUp() {
     RingRunTest::SetUp();
     if (HasFatalFailure()) return;
     LoadDefaultMessages(GetApp());
-    ResetInterpState();
+    ResetCommandState();
     ResetJobLevels();
+    ResetJobState();
     ResetJobMode();
     ResetProgramFlow();
     std::snprintf(g_AxisLetters, sizeof g_AxisLetters, "%-8s", "XYZ");
@@ -72,7 +75,7 @@ void JobRunTest::SetUp() {
 void JobRunTest::TearDown() {
     CloseJobStreams();
     CloseTempProgram();
-    ResetInterpState();
+    ResetCommandState();
     RingRunTest::TearDown();
 }
 

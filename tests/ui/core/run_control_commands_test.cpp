@@ -16,6 +16,7 @@
 #include "app/settings/settings_runtime.h"
 #include "app/startup/startup.h"
 #include "app/user_data/state.h"
+#include "motion/jobs/job_state.h"
 #include "motion/jobs/job_thread.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
@@ -57,7 +58,7 @@ protected:
     void SetUp() override {
         ResetAppState();
         ResetMotionState();
-        ResetJobThread();
+        ResetJobState();
         ResetRunControlCommands();
         LoadDefaultMessages(GetApp());
         g_SharedMemory = block_->Block();
@@ -65,7 +66,7 @@ protected:
     void TearDown() override {
         g_SharedMemory = nullptr;
         ResetRunControlCommands();
-        ResetJobThread();
+        ResetJobState();
         ResetMotionState();
         ResetAppState();
     }

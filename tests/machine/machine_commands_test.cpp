@@ -1,0 +1,44 @@
+// The machine commands reach the interpreter's table only by being attached to it.
+#include <gtest/gtest.h>
+
+#include "interp/command_table.h"
+#include "interp/commands/command_state.h"
+#include "interp/parser.h"
+#include "machine/distance_commands.h"
+#include "machine/job_list_commands.h"
+#include "machine/machine_commands.h"
+#include "machine/output_commands.h"
+
+namespace {
+
+class MachineCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetCommandState(); }
+    void TearDown() override { ResetCommandState(); }
+
+    static CommandHandler HandlerOf(const char* name) {
+        const CommandTableEntry* entry = FindCommand(WordCode(name, 0));
+        return entry != nullptr ? entry->handler : nullptr;
+    }
+};
+
+TEST_F(MachineCommandsTest, NeedTheBuiltInTableFirst) {
+    EXPECT_EQ(RegisterMachineCommands(), 0);
+}
+
+TEST_F(MachineCommandsTest, ReplaceTheNotBuiltStandInOfTheirEntries) {
+    ASSERT_EQ(RegisterBuiltinCommands(), 1);
+    const struct {
+        const char* name;
+        CommandHandler handler;
+    } cases[] = {{"M11", CmdM11}, {"M14", CmdM14}, {"L70", CmdL70}, {"L90", CmdL90},
+                 {"L91", CmdL91}, {"L203", CmdL203}, {"L203.1", CmdL203_1}, {"L203.2", CmdL203_2}};
+    for (const auto& c : cases) EXPECT_EQ(HandlerOf(c.name), &CommandNotBuilt) << c.name;
+    const int count = g_CommandCount;
+    ASSERT_EQ(RegisterMachineCommands(), 1);
+    for (const auto& c : cases) EXPECT_EQ(HandlerOf(c.name), c.handler) << c.name;
+    // Attached in place: the registration order the table test checks stays as it was.
+    EXPECT_EQ(g_CommandCount, count);
+}
+
+}  // namespace
