@@ -6,7 +6,7 @@
 #include "app/state/machine_busy.h"
 #include "app/settings/settings.h"
 #include "app/state/job_mode.h"
-#include "motion/jobs/job_thread.h"
+#include "app/state/run_state.h"
 #include "motion/run_control.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"

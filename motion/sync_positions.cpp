@@ -1,11 +1,12 @@
 // SyncPositionsFromCounts: at a synchronisation point the planner takes the step counts
 // the card latched as its own positions, so the next move starts where the axes stand.
+#include "motion/sync_positions.h"
+
 #include <cstdint>
 
 #include "app/state/machine_busy.h"
 #include "app/settings/settings.h"
 #include "app/state/axis_positions.h"
-#include "motion/jobs/job_runner.h"
 #include "motion/move_transform.h"
 #include "motion/segment_positions.h"
 #include "motion/shared/controller_access.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "motion/shared/shared_fields.h"
-#include "motion/state.h"
+#include "app/state/run_state.h"
 
 bool IsMachineBusy() {
     const AppDriverSharedMemory* block = g_SharedMemory;

@@ -12,7 +12,6 @@
 #include "app/settings/settings_runtime.h"
 #include "app/settings/settings_tools.h"
 #include "app/settings/settings_workmodes.h"
-#include "app/startup/startup.h"
 #include "app/settings/stored_positions.h"
 #include "interp/commands/axis_arguments.h"
 #include "interp/command_protocol.h"

@@ -27,6 +27,7 @@
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
+#include "motion/sync_positions.h"
 #include "motion/jobs/step_and_repeat.h"
 #include "platform/files.h"
 

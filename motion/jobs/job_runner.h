@@ -36,8 +36,4 @@ extern int g_JobStartMode;
 extern int g_CommandLineJob;
 extern int g_CmdEndDone;
 
-// The positions at the synchronisation point: the card's latched step counts become the
-// planner's positions, and the deferred state returns to 0.
-void SyncPositionsFromCounts();
-
 void ResetJobRunner();

@@ -1,0 +1,50 @@
+# cmake -DSOURCE_DIR=<tree> -P check_layer_includes.cmake
+# Fails when a file of one layer includes a header of a layer above it. The link check
+# catches calls upward; this one catches the types, constants and inline code a header
+# would carry down. Folders are matched longest first, so interp/commands/ is not interp/.
+set(layer_folders
+  "platform/:0" "app/settings/:1" "app/texts/:1" "app/state/:1" "motion/shared/:1"
+  "interp/commands/:5" "interp/:2"
+  "motion/jobs/:7" "motion/:3"
+  "app/settings_file/:4" "app/user_data/:4"
+  "machine/:6" "app/startup/:8" "ui/core/:9" "ui/:10")
+
+function(layer_of path out)
+  set(rank "")
+  foreach(entry IN LISTS layer_folders)
+    string(REPLACE ":" ";" parts "${entry}")
+    list(GET parts 0 prefix)
+    list(GET parts 1 r)
+    string(FIND "${path}" "${prefix}" at)
+    if(at EQUAL 0)
+      set(rank ${r})
+      break()
+    endif()
+  endforeach()
+  set(${out} "${rank}" PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}
+  ${SOURCE_DIR}/platform/*.cpp ${SOURCE_DIR}/platform/*.h
+  ${SOURCE_DIR}/app/*.cpp ${SOURCE_DIR}/app/*.h
+  ${SOURCE_DIR}/interp/*.cpp ${SOURCE_DIR}/interp/*.h
+  ${SOURCE_DIR}/motion/*.cpp ${SOURCE_DIR}/motion/*.h
+  ${SOURCE_DIR}/machine/*.cpp ${SOURCE_DIR}/machine/*.h
+  ${SOURCE_DIR}/ui/*.cpp ${SOURCE_DIR}/ui/*.h)
+set(upward 0)
+foreach(file IN LISTS files)
+  layer_of("${file}" own)
+  file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^#include \"[^\"]+\"")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
+    layer_of("${header}" theirs)
+    if(NOT own STREQUAL "" AND NOT theirs STREQUAL "" AND theirs GREATER own)
+      message(SEND_ERROR "${file} includes ${header}, a header of a layer above it")
+      math(EXPR upward "${upward} + 1")
+    endif()
+  endforeach()
+endforeach()
+if(upward GREATER 0)
+  message(FATAL_ERROR "${upward} includes reach up a layer")
+endif()
+message(STATUS "No include reaches up a layer")
