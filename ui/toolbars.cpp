@@ -3,13 +3,12 @@
 
 #include <QAction>
 #include <QMainWindow>
-#include <QPainter>
+#include <QStyle>
 #include <QToolBar>
 
 #include "app/texts/app_object.h"
 #include "app/settings/settings_limits.h"
 #include "ui/core/frame_command_ids.h"
-#include "ui/fonts.h"
 
 namespace ui {
 namespace {
@@ -19,7 +18,8 @@ namespace cmd = uicore::cmd;
 constexpr QSize kSmallButton(20, 19);
 constexpr QSize kLargeButton(60, 60);
 
-// The caption drawn on a button in place of the resource bitmaps.
+// The command's name, kept as the action's text for menus and accessibility; the button
+// itself shows only its picture.
 const char* ButtonCaption(int id) {
     switch (id) {
         case cmd::kRun: return "Run";
@@ -44,24 +44,39 @@ const char* ButtonCaption(int id) {
     }
 }
 
-QIcon ButtonIcon(int id, QSize size) {
-    QPixmap picture(size);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setPen(QColor(40, 40, 40));
-    painter.drawRect(QRect(QPoint(0, 0), size).adjusted(0, 0, -1, -1));
-    const bool small = size.height() < 30;
-    painter.setFont(PixelFont("Arial", small ? 9 : 14, small ? 0 : 3));
-    const QString caption = QString::fromLatin1(ButtonCaption(id));
-    painter.drawText(picture.rect(), Qt::AlignCenter, small ? caption.left(2) : caption);
-    return QIcon(picture);
+// The toolkit's own pictures, which it carries whatever the desktop's icon theme.
+QStyle::StandardPixmap ButtonPicture(int id) {
+    switch (id) {
+        case cmd::kRun: return QStyle::SP_MediaPlay;
+        case cmd::kRestart: return QStyle::SP_MediaSkipBackward;
+        case cmd::kSingleStep: return QStyle::SP_MediaSeekForward;
+        case cmd::kStop: return QStyle::SP_MediaStop;
+        case cmd::kPause: return QStyle::SP_MediaPause;
+        case cmd::kOpen: return QStyle::SP_DialogOpenButton;
+        case cmd::kHistory: return QStyle::SP_FileDialogDetailedView;
+        case cmd::kEdit: return QStyle::SP_FileIcon;
+        case cmd::kSimulate: return QStyle::SP_ComputerIcon;
+        case cmd::kView: return QStyle::SP_DesktopIcon;
+        case cmd::kSoftLimits: return QStyle::SP_MessageBoxWarning;
+        case cmd::kDigitizeStart: return QStyle::SP_DialogYesButton;
+        case cmd::kDigitizeRapid: return QStyle::SP_MediaSeekForward;
+        case cmd::kDigitizeFeed: return QStyle::SP_ArrowRight;
+        case cmd::kDigitizeArc: return QStyle::SP_BrowserReload;
+        case cmd::kDigitizeClose: return QStyle::SP_DialogCloseButton;
+        case cmd::kDigitizeUndo: return QStyle::SP_ArrowBack;
+        case cmd::kDigitizeSave: return QStyle::SP_DialogSaveButton;
+        default: return QStyle::SP_TitleBarContextHelpButton;
+    }
 }
+
+QIcon ButtonIcon(const QWidget* owner, int id) { return owner->style()->standardIcon(ButtonPicture(id)); }
 
 QToolBar* MakeBar(QMainWindow* window, const char* name, QSize buttonSize, const std::vector<int>& buttons,
                   Qt::ToolBarAreas areas, const RunCommandFunction& run) {
     auto* bar = new QToolBar(window);
     bar->setObjectName(name);
     bar->setIconSize(buttonSize);
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     bar->setAllowedAreas(areas);
     bar->setMovable(true);
     for (int id : buttons) {
@@ -69,7 +84,7 @@ QToolBar* MakeBar(QMainWindow* window, const char* name, QSize buttonSize, const
             bar->addSeparator();
             continue;
         }
-        QAction* action = bar->addAction(ButtonIcon(id, buttonSize), QString::fromLatin1(ButtonCaption(id)));
+        QAction* action = bar->addAction(ButtonIcon(bar, id), QString::fromLatin1(ButtonCaption(id)));
         action->setData(id);
         action->setToolTip(ToolbarTooltip(id));
         QObject::connect(action, &QAction::triggered, bar, [run, id] { run(id); });

@@ -1,10 +1,13 @@
 // The main window's toolbars: size and visibility chosen from the Toolbars menu survive a
 // restart through CNC.POS, the Manual command shows and hides the digitizing bar, the
-// large bar leaves out the view button, and tooltips come from TOOLBAR.INI cut to 79
-// characters.
+// large bar leaves out the view button, tooltips come from TOOLBAR.INI cut to 79
+// characters, and every button shows a picture and no text.
+#include <QImage>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <fstream>
+#include <set>
 
 #include "frame_fixture.h"
 #include "ui/core/frame_command_ids.h"
@@ -133,6 +136,38 @@ TEST_F(FrameToolbarTest, TooltipsComeFromToolbarIniCutTo79Characters) {
     EXPECT_EQ(tips[cmd::kStop], "Abort (Esc)");
     EXPECT_EQ(ui::ToolbarTooltip(cmd::kDigitizeSave), "Save Manually Digitzed File (Ctrl+W)");
     EXPECT_EQ(ui::ToolbarTooltip(cmd::kExit), "");
+}
+
+// A picture with at least two colours in it that are not see-through: a blank, filled or
+// missing icon has fewer.
+bool ShowsAPicture(const QIcon& icon, QSize size) {
+    if (icon.isNull()) return false;
+    const QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAlpha(pixel) > 64) colours.insert(pixel);
+        }
+    }
+    return colours.size() >= 2;
+}
+
+TEST_F(FrameToolbarTest, EveryButtonShowsAPictureAndNoText) {
+    for (QToolBar* bar : {Bars().Main(0), Bars().Main(1)}) {
+        int buttons = 0;
+        for (QAction* action : bar->actions()) {
+            const int id = ui::ActionCommand(action);
+            if (id == 0) continue;
+            ++buttons;
+            EXPECT_TRUE(ShowsAPicture(action->icon(), bar->iconSize())) << bar->objectName().toStdString() << " " << id;
+            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+            ASSERT_NE(button, nullptr) << id;
+            EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << id;
+            EXPECT_EQ(action->toolTip(), ui::ToolbarTooltip(id)) << "the tooltip keeps the command's text";
+        }
+        EXPECT_GE(buttons, 10) << bar->objectName().toStdString();
+    }
 }
 
 }  // namespace
