@@ -53,6 +53,7 @@ int g_ExecuteStageRequested = 0;
 int g_ForceBuiltin = 0;
 CommandValues g_CommandValues = NoCommandValues();
 char g_MacroSpliceText[interp::kLineLength] = {};
+int g_MacroExpansionCount = 0;
 
 int g_MotionMode = 0;
 float g_CycleDepth = interp::kUnsetValue;
@@ -78,6 +79,7 @@ void ResetInterpState() {
     g_ForceBuiltin = 0;
     g_CommandValues = NoCommandValues();
     std::memset(g_MacroSpliceText, 0, sizeof g_MacroSpliceText);
+    g_MacroExpansionCount = 0;
 
     g_MotionMode = 0;
     g_CycleDepth = interp::kUnsetValue;

@@ -36,6 +36,10 @@ constexpr int kErrorParameterNotSpecified = 23;
 constexpr int kErrorNotImplemented = 31;
 constexpr int kErrorCouldNotOpenFile = 35;
 constexpr int kErrorMacroExpansion = 46;
+// Macros spliced into one line before it counts as never settling: a macro that reaches
+// itself again, directly or through others, need not grow the line, so the line-length
+// bound alone cannot stop it. Far above any nesting a real macro file writes.
+constexpr int kMaxMacroExpansionsPerLine = 100;
 
 // Floats a handler carries from its parse stage to its execute stage.
 constexpr int kCommandValueCount = 16;
@@ -124,6 +128,8 @@ using CommandValues = std::array<float, interp::kCommandValueCount>;
 extern CommandValues g_CommandValues;
 // The rest of the line while a macro's text is spliced in front of it.
 extern char g_MacroSpliceText[interp::kLineLength];
+// Macros spliced into the current line so far.
+extern int g_MacroExpansionCount;
 
 // ---- Modal state the word executor reads.
 // The modal motion word code; words that begin with an axis letter, I or J run it.

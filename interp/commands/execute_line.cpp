@@ -29,6 +29,7 @@ void ResetLineState() {
     g_MoveKind = motion::kMoveKindNone;
     // An L90 or L91 on a line without a move must not reach the next line's move.
     g_DistanceModeOnce = 0;
+    g_MacroExpansionCount = 0;
     if (g_SharedMemory != nullptr) {
         Store(g_SharedMemory, shm::OutputsChanged, 0);
         Store(g_SharedMemory, shm::SettleWanted, 0);

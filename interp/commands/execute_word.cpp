@@ -76,8 +76,12 @@ char* SkipCommandWord(char* word) {
 }
 
 // The line becomes the macro's text, a blank and `rest`; error 46 when that would not fit
-// a line.
+// a line or when the line has taken too many macros to be settling.
 void SpliceMacro(char* line, const CommandTableEntry& entry, const char* rest) {
+    if (++g_MacroExpansionCount > interp::kMaxMacroExpansionsPerLine) {
+        g_LineError = interp::kErrorMacroExpansion;
+        return;
+    }
     const char* macro = g_MacroText + entry.macroOffset;
     const std::size_t macroLength = std::strlen(macro);
     const std::size_t restLength = std::strlen(rest);

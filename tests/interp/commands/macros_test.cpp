@@ -32,7 +32,11 @@ protected:
     void LoadFixture(const std::string& folder) {
         const std::string source =
             std::string(MORVEX_SOURCE_DIR) + "/" + folder + "/CNC.MAC";
-        folder_.Write("CNC.MAC", testing_support::ReadAll(source));
+        LoadMacroText(testing_support::ReadAll(source));
+    }
+
+    void LoadMacroText(const std::string& text) {
+        folder_.Write("CNC.MAC", text);
         apptest::DrainQueue();
         LoadMacroFile();
     }
@@ -119,6 +123,20 @@ TEST_F(MacrosTest, MacrosAndConstantsOfTheFileRun) {
     EXPECT_EQ(CallsOf("G0"), "G1(X{SAFEZ+1}) G1!");
     EXPECT_EQ(std::string(g_ArgumentSlots[0]), "1e+08");
     EXPECT_EQ(CallsOf("M7 M8 X9"), "M11(C7 M8 X9)");
+}
+
+// A macro that reaches itself again keeps the line the same length, so only a bound on the
+// number of expansions can end it; each later line gets the whole bound afresh.
+TEST_F(MacrosTest, MacroExpansionThatNeverSettlesEndsTheLineWithError46) {
+    LoadMacroText("M100=M100\nM101=M102\nM102=M101\nM103=M104\nM104=M11 C4\n");
+    InstallRecorder<0>("M11", "C", Stage::Cancel);
+    const char* const cycles[] = {"M100", "M100 M11 C1", "M101", "M102 G1 X1"};
+    for (const char* line : cycles) {
+        CallLog().clear();
+        EXPECT_EQ(RunLine(line), interp::kErrorMacroExpansion) << line;
+        EXPECT_EQ(CallLog(), "") << line;
+        EXPECT_EQ(CallsOf("M103"), "M11(C4)") << "after " << line;
+    }
 }
 
 TEST_F(MacrosTest, RefusedLinesAreReportedAndSkipped) {
