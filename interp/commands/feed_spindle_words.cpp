@@ -106,5 +106,8 @@ void CmdS0(char* text) {
         g_LineError = interp::kErrorSyntax;
         return;
     }
-    g_SpindleSpeed = std::clamp(std::atoi(slots[0]), 0, std::max(SpeedLimit(), 0));
+    // Clamped while still a double: a number past the int range has no int to clamp.
+    const double requested = std::strtod(slots[0], nullptr);
+    const double limit = std::max(SpeedLimit(), 0);
+    g_SpindleSpeed = requested > 0.0 ? static_cast<int>(std::min(requested, limit)) : 0;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "app/settings/settings_motion.h"
@@ -16,7 +17,12 @@ int g_CornerHighSaved;
 void CmdG09(char* text) {
     if (!ParseOrExecute(text, "SLHTARF")) return;
     const CommandValues& v = g_CommandValues;
-    const auto atLeastOne = [](float value) { return static_cast<int>(std::max(value, 1.0f)); };
+    // Clamped before the conversion: past the int range it has no defined value.
+    const auto atLeastOne = [](float value) {
+        constexpr int kMost = std::numeric_limits<int>::max();
+        if (!(value > 1.0f)) return 1;
+        return static_cast<double>(value) >= kMost ? kMost : static_cast<int>(value);
+    };
     g_MaxFeedFactor = 0.0f;
     g_CornerMode3 = 0;
     if (Given(v[0])) {

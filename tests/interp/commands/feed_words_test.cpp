@@ -71,6 +71,23 @@ TEST_F(SpindleWordTest, SpeedIsClampedToTheTopSpeedAndTheToolLimit) {
     EXPECT_EQ(RunLine("S"), interp::kErrorSyntax);
 }
 
+// Speeds past the int range have no int value, so they are clamped first: they must land
+// on the same bounds as large speeds within it, not wrap round to 0 or a small speed.
+TEST_F(SpindleWordTest, SpeedPastTheIntRangeIsClampedLikeAnyLargeSpeed) {
+    g_PreviewMode.store(3);
+    const SpeedCase cases[] = {
+        {"S2147483648", 0, 18000},           {"S4294971296", 0, 18000},
+        {"S99999999999999999999", 0, 18000}, {"S4294971296", 12000, 12000},
+        {"S-2147483649", 0, 0},              {"S-99999999999999999999", 0, 0},
+    };
+    for (const SpeedCase& c : cases) {
+        g_ToolSpeedLimit = c.toolLimit;
+        g_SpindleSpeed = 500;
+        ASSERT_EQ(RunLine(c.line), 0) << c.line;
+        EXPECT_EQ(g_SpindleSpeed, c.speed) << c.line;
+    }
+}
+
 TEST_F(SpindleWordTest, SpeedWaitsForTheMachineThenChanges) {
     ASSERT_EQ(RunLine("G1 X1 F100 S1000"), 0);
     EXPECT_NE(DeferredState(), 0);

@@ -1,6 +1,7 @@
 // The modal commands run through whole lines: the modes and settings they leave, the
 // lines they refuse, and the G09= settings key that runs the same command.
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "app/settings_file/machine_ini.h"
@@ -104,6 +105,27 @@ TEST_F(ModalTest, CornerSettingsWorkedOutByHand) {
         EXPECT_EQ(g_PlannerMode, c.plannerMode) << c.line;
         EXPECT_EQ(g_CornerMode3, c.mode3) << c.line;
         EXPECT_NEAR(g_CornerGain, c.gain, 1e-6) << c.line;
+    }
+}
+
+// A term past the int range has no int value: it must stop at the largest int, never wrap
+// below the guaranteed 1.
+TEST_F(ModalTest, CornerTermsPastTheIntRangeStopAtTheLargestInt) {
+    constexpr int kMost = std::numeric_limits<int>::max();
+    const CornerCase cases[] = {
+        {"G09 H3000000000", 1, kMost, 1, 0, 0.0f},
+        {"G09 S3000000000", 1, kMost, 1, 0, 0.0f},
+        {"G09 H3000000000 L3000000000", kMost, kMost, 1, 0, 0.0f},
+        {"G09 H3000000000 L-3000000000", 1, kMost, 1, 0, 0.0f},
+    };
+    for (const CornerCase& c : cases) {
+        g_CornerLow = 1;
+        g_CornerHigh = 4;
+        g_CornerAngle = 0.0f;
+        g_PlannerMode = 1;
+        ASSERT_EQ(RunLine(c.line), 0) << c.line;
+        EXPECT_EQ(g_CornerLow, c.low) << c.line;
+        EXPECT_EQ(g_CornerHigh, c.high) << c.line;
     }
 }
 
