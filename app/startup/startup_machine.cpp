@@ -9,6 +9,7 @@
 #include "app/user_data/positions.h"
 #include "app/settings/settings.h"
 #include "app/settings/settings_axes.h"
+#include "app/settings/settings_limits.h"
 #include "app/settings/settings_motion.h"
 #include "app/startup/startup.h"
 #include "app/startup/startup_steps.h"
@@ -24,6 +25,7 @@
 #include "motion/feed_rate.h"
 #include "motion/motion_queue.h"
 #include "motion/segment_positions.h"
+#include "motion/soft_limits.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
 #include "platform/files.h"
@@ -101,6 +103,13 @@ int MachineStartup() {
     WriteStartupLog("Clearing command buffer...\n", 0);
     ResetMotionQueue();
     WriteStartupLog("Setting up user software limits...\n", 0);
+    // Mode 1 starts with the fences on, mode 2 with them off; any other mode leaves them
+    // as the defaults and the settings file put them.
+    if (g_SoftLimitMode == 1) {
+        EnableSoftLimits(1);
+    } else if (g_SoftLimitMode == 2) {
+        EnableSoftLimits(0);
+    }
     WriteStartupLog("Loading user data (POS) files...\n", 0);
     g_Positions.LoadUserDataFiles();
     WriteStartupLog("Setting starting axis positions...\n", 0);

@@ -26,6 +26,7 @@ protected:
     void SetUp() override {
         ApplicationTest::SetUp();
         if (HasFatalFailure()) return;
+        BeforeStart();
         app_ = std::make_unique<MorvexApplication>(options_);
         ASSERT_TRUE(app_->Start());
         view_ = app_->Frame()->View();
@@ -43,6 +44,9 @@ protected:
         }
         ApplicationTest::TearDown();
     }
+
+    // What a test puts into the program folder before the controller starts there.
+    virtual void BeforeStart() {}
 
     // Types `text` and Enter into the command line, then waits (watchdog) for the job's
     // end to have been handled.

@@ -10,9 +10,13 @@
 namespace uitest {
 namespace {
 
-TEST_F(CommandRunTest, APictureOfTheMainWindowDuringTheSampleJob) {
+class PictureTest : public CommandRunTest {
+protected:
+    void BeforeStart() override { folder_.Write("machine/CNC.MAC", ReadExample("CNC.MAC")); }
+};
+
+TEST_F(PictureTest, APictureOfTheMainWindowDuringTheSampleJob) {
     folder_.Write("machine/SQUARE.TAP", ReadExample("SQUARE.TAP"));
-    folder_.Write("machine/CNC.MAC", ReadExample("CNC.MAC"));
     app_->Frame()->resize(1024, 700);
     QTest::keyClicks(edit_, "SQUARE.TAP");
     QTest::keyClick(edit_, Qt::Key_Return);

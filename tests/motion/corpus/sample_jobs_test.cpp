@@ -1,0 +1,47 @@
+// The sample machine's own jobs run inside the soft limits it starts with, to their ends.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "corpus_rig.h"
+#include "motion/soft_limits.h"
+
+namespace corpustest {
+namespace {
+
+class SampleJobsTest : public CorpusRunTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        CorpusRunTest::SetUp();
+        if (HasFatalFailure()) return;
+        // The fences of the sample's MORVEX.INI (LOLIM=, HILIM=), on as its SOFTLIM=1 starts
+        // them; the rig opened them for jobs written for other tables.
+        const float low[motion::kLimitAxes] = {0.0f, 0.0f, -100.0f, 1e8f, 1e8f, 1e8f};
+        const float high[motion::kLimitAxes] = {600.0f, 400.0f, 50.0f, 1e8f, 1e8f, 1e8f};
+        SetSoftLimitLow(low);
+        SetSoftLimitHigh(high);
+        EnableSoftLimits(1);
+    }
+};
+
+TEST_P(SampleJobsTest, RunInsideTheSampleMachinesSoftLimits) {
+    const CorpusResult result = RunCorpusJob(std::string(MORVEX_SOURCE_DIR) + "/examples/machine/" + GetParam());
+    EXPECT_EQ(result.error, 0) << result.errorText << " at line " << result.line;
+    EXPECT_TRUE(result.drained);
+    EXPECT_NEAR(result.position[0], 0.0, 1e-4);
+    EXPECT_NEAR(result.position[1], 0.0, 1e-4);
+    EXPECT_NEAR(result.position[2], 5.0, 1e-4);
+}
+
+TEST_F(SampleJobsTest, AMovePastTheTableEndsWithTheSoftLimitError) {
+    const CorpusResult result = RunJobText("G0 X700");
+    EXPECT_EQ(result.error, 8);
+    EXPECT_EQ(result.errorText, "[X+]");
+    EXPECT_NEAR(result.cardPosition[0], 0.0, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, SampleJobsTest, ::testing::Values("SQUARE.TAP", "CIRCLE.TAP"),
+                         [](const auto& info) { return std::string(info.param).substr(0, std::string(info.param).find('.')); });
+
+}  // namespace
+}  // namespace corpustest
