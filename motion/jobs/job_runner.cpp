@@ -34,6 +34,7 @@
 int g_JobStartMode = 0;
 int g_CommandLineJob = 0;
 int g_CmdEndDone = 0;
+int g_LineHeldNul = 0;
 int g_SingleStepState = 0;
 
 namespace {
@@ -205,8 +206,15 @@ void ReadNextLine(std::FILE* file, int* countIt, int* fromCutterComp) {
     *countIt = 1;
     *fromCutterComp = 0;
     g_LineBuffer[0] = '\0';
+    g_LineHeldNul = 0;
     std::string line;
     if (file == nullptr || !platform::ReadLine(file, line, g_LevelKind[g_JobLevel] != motion::kLevelUserFile)) return;
+    for (char& c : line) {
+        if (c == '\0') {
+            c = ' ';
+            g_LineHeldNul = 1;
+        }
+    }
     // A line too long for the buffer keeps no line end, so its length still shows.
     const std::size_t room = sizeof g_LineBuffer - 1;
     if (line.size() > kLongestLine) {
@@ -307,6 +315,7 @@ int RunJobStep(const char* jobText) {
     CMorvexApp::UpperCaseOutsideQuotes(g_LineBuffer);
     StripLineEnd();
     if (std::strlen(g_LineBuffer) > kLongestLine) g_LineError = interp::kErrorLineTooLong;
+    if (g_LineHeldNul != 0) g_LineError = interp::kErrorSyntax;
     if (g_LineBuffer[0] != '\0' && g_LineError == 0) {
         ExecuteLine(fromCutterComp);
     } else {
@@ -320,4 +329,5 @@ void ResetJobRunner() {
     g_CommandLineJob = 0;
     g_CmdEndDone = 0;
     g_SingleStepState = 0;
+    g_LineHeldNul = 0;
 }

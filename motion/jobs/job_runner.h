@@ -30,6 +30,10 @@ void TakeStartPositions(float* positions);
 // Single-step mode: 0 off, 1 on, 2 a line has been read and the machine must stop
 // after it.
 extern int g_SingleStepState;
+// The line last read held a NUL byte: it is shown with blanks in their place and ends the
+// job with a syntax error, since a C text would end at the NUL and quietly drop the rest
+// of the line (or, for a line that is only a NUL, read as the end of the file).
+extern int g_LineHeldNul;
 
 // The job's own state (reset with ResetJobRunner).
 extern int g_JobStartMode;
