@@ -9,7 +9,6 @@
 // by that to the end. Its speed limiter lets the tick rate fall by at most Accel / v + 1 a
 // tick, so where the square marks fall faster than that the tick rate trails the ramp.
 #include <algorithm>
-#include <limits>
 #include <optional>
 
 #include "motion/speed/ramp_engine_steps.h"
@@ -18,9 +17,6 @@ namespace {
 
 using motion::EngineAcceleration;
 using motion::kRampOne;
-
-// A linear mark no count reaches: the square marks all the way down.
-constexpr std::int64_t kNoLinearMark = std::numeric_limits<std::int64_t>::min();
 
 using motion::CeilDiv;
 
@@ -54,7 +50,8 @@ void Accelerate(EngineAcceleration& e, std::int64_t ticks, std::int64_t cruise) 
 class Deceleration {
 public:
     // `cap` is the speed step; without it the ramp alone is stepped, not the tick rate.
-    Deceleration(const EngineAcceleration& up, const RampPlan& plan, std::int64_t linearMark,
+    // Without a linear mark the square marks go all the way down.
+    Deceleration(const EngineAcceleration& up, const RampPlan& plan, std::optional<std::int64_t> linearMark,
                  std::optional<std::int64_t> cap)
         : v_(up.v), count_(0), next_(up.next), level_(up.level), delta_(up.delta), step_(up.step),
           gap_(static_cast<std::uint16_t>(up.gap)), linearMark_(linearMark), end_(plan.endSpeed * kRampOne),
@@ -72,17 +69,17 @@ public:
     // Ticks up to the next event (the linear mark, a square mark) or all that are left.
     std::int64_t Run(std::int64_t left) const {
         if (straight_) return left;
-        if (count_ == linearMark_ || count_ == next_) return 1;
+        if (AtLinearMark() || count_ == next_) return 1;
         std::int64_t run = left;
         if (next_ < count_) run = std::min(run, count_ - next_);
-        if (linearMark_ < count_) run = std::min(run, count_ - linearMark_);
+        if (linearMark_ && *linearMark_ < count_) run = std::min(run, count_ - *linearMark_);
         return run;
     }
 
     // `run` ticks from here, `left` ticks before the record ends. A plain run whose every
     // tick falls by no more than the limiter allows at its top is followed at once.
     void Step(std::int64_t run, std::int64_t left) {
-        if (run > 1 && count_ != linearMark_ && !AtMark() && (!cap_ || Followed())) {
+        if (run > 1 && !AtLinearMark() && !AtMark() && (!cap_ || Followed())) {
             v_ = std::max(v_ - run * delta_, motion::kMinStepRate * kRampOne);
             count_ -= run;
             rate_ = v_ / kRampOne;
@@ -97,6 +94,8 @@ public:
     std::int64_t Rate() const { return rate_; }
 
 private:
+    bool AtLinearMark() const { return linearMark_ && count_ == *linearMark_; }
+
     // The tick rate is on the ramp and falls by at least the ramp's step a tick.
     bool Followed() const {
         const std::int64_t fall = std::min<std::int64_t>(accel_ / std::max<std::int64_t>(rate_, 1) + 1, 0x7FFF);
@@ -111,7 +110,7 @@ private:
     }
 
     void Tick(std::int64_t left) {
-        if (!straight_ && count_ == linearMark_) {
+        if (!straight_ && AtLinearMark()) {
             straight_ = true;
             delta_ = (static_cast<std::uint32_t>(v_) - static_cast<std::uint32_t>(end_)) /
                      static_cast<std::uint32_t>(std::max<std::int64_t>(left, 1));
@@ -133,7 +132,7 @@ private:
     std::int64_t delta_;
     std::int64_t step_;
     std::uint16_t gap_;
-    std::int64_t linearMark_;
+    std::optional<std::int64_t> linearMark_;
     std::int64_t end_;
     std::int64_t accel_;
     std::optional<std::int64_t> cap_;
@@ -166,7 +165,7 @@ std::int32_t motion::EngineLinearMark(const RampState& st, const RampPlan& plan,
     bool preferred = false;
     std::int64_t gentlest = 0;
     std::int64_t gentlestSlope = 0;
-    Deceleration walk(up, plan, kNoLinearMark, std::nullopt);
+    Deceleration walk(up, plan, std::nullopt, std::nullopt);
     for (std::int64_t left = plan.decelTicks; left > 0;) {
         if (walk.AtMark() && walk.Speed() >= end) {
             const std::int64_t slope = (walk.Speed() - end) / left;
