@@ -173,10 +173,15 @@ void RunDeferredCommand() {
     const std::string text = LoadText(g_SharedMemory, shm::DeferredCommandText);
     if (text.empty()) return;
     StoreText(g_SharedMemory, shm::DeferredCommandText, "");
+    // The deferred text carries the command's internal mark ("g20$..."): once it has run,
+    // the line is the operator's again, as the end of a failed job shows it.
+    char operatorLine[sizeof g_LineBuffer];
+    std::memcpy(operatorLine, g_LineBuffer, sizeof operatorLine);
     CopyToLineBuffer(text.c_str());
     g_LineDisplayOff = 1;
     ExecuteLine(0);
     if (!InPreview()) g_LineDisplayOff = g_LevelDisplayOff[g_JobLevel];
+    std::memcpy(g_LineBuffer, operatorLine, sizeof g_LineBuffer);
 }
 
 bool StartsWithSkipChar() {
