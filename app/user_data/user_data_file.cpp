@@ -33,9 +33,21 @@ int Truncate(double value) {
     return static_cast<int>(std::clamp(std::trunc(value), kLow, kHigh));
 }
 
+// Whole numbers are scaled in single precision, the precision of the unit factors: in
+// double, a float factor's error survives the product (254 x 0.03937008f is 9.99999996,
+// 10 x 25.4f is 253.999996) and truncation then loses a whole unit.
+int ScaleWhole(int value, float factor) {
+    const float scaled = static_cast<float>(value) * factor;
+    return Truncate(scaled);
+}
+
 // A count per length divided by a factor; a zero factor (no unit) leaves it as it is.
-int DivideWhole(double value, float factor) {
-    return Truncate(factor != 0.0f ? value / factor : value);
+int DivideWhole(int value, float factor) {
+    if (factor == 0.0f) {
+        return value;
+    }
+    const float scaled = static_cast<float>(value) / factor;
+    return Truncate(scaled);
 }
 
 }  // namespace
@@ -117,7 +129,7 @@ void UserDataWriter::LetterLine(const char* key, std::span<const LetterField> fi
         } else if (field.scale == LetterScale::PerLength) {
             Append(field.format, DivideWhole(*field.integer, factor_));
         } else if (field.scale == LetterScale::WholeLength) {
-            Append(field.format, Truncate(static_cast<double>(*field.integer) * factor_));
+            Append(field.format, ScaleWhole(*field.integer, factor_));
         } else {
             Append(field.format, *field.integer);
         }
@@ -238,7 +250,7 @@ void UserDataReader::ReadFields(std::span<const LetterField> fields) const {
                 *field.integer = DivideWhole(LetterInteger(field.letter), factor_);
                 break;
             case LetterScale::WholeLength:
-                *field.integer = Truncate(LetterInteger(field.letter) * double{factor_});
+                *field.integer = ScaleWhole(LetterInteger(field.letter), factor_);
                 break;
         }
     }

@@ -13,6 +13,7 @@
 #include "app/settings/settings_limits.h"
 #include "app/settings/settings_motion.h"
 #include "app/settings/settings_tools.h"
+#include "app/settings/unit_scaling.h"
 #include "app/settings/units.h"
 #include "motion/compensation_maps.h"
 #include "motion/soft_limits.h"
@@ -150,6 +151,29 @@ TEST_F(SettingsTest, ConvertUnitsRescalesTheDefaults) {
     EXPECT_FLOAT_EQ(g_AxisVelocity[0], 99999.0f);  // not among the defaults rescaled
     EXPECT_EQ(g_LaserScanState.a, 19);  // 50 points per inch, whole points per centimetre
     EXPECT_EQ(g_LaserScanState.s, 50);
+}
+
+// The laser scan's whole numbers rescaled with the held settings: those whose exact
+// conversion is whole keep it, as the user data files do.
+TEST_F(SettingsTest, LaserScanWholeNumbersKeepEveryUnitWhenRescaled) {
+    struct Case {
+        int from, to;
+        int feed, perLength;        // S and A before
+        int feedAfter, perLengthAfter;
+    } cases[] = {
+        {app::kUnitMillimetre, app::kUnitInch, 254, 254, 10, 6451},
+        {app::kUnitInch, app::kUnitMillimetre, 10, 254, 254, 10},
+        {app::kUnitMillimetre, app::kUnitCentimetre, 127, 1, 12, 10},
+        {app::kUnitCentimetre, app::kUnitInch, 127, 10, 50, 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
+        g_LaserScanState.s = c.feed;
+        g_LaserScanState.a = c.perLength;
+        app::ScaleLaserScanSettings(UnitFactor(c.from, c.to));
+        EXPECT_EQ(g_LaserScanState.s, c.feedAfter);
+        EXPECT_EQ(g_LaserScanState.a, c.perLengthAfter);
+    }
 }
 
 }  // namespace

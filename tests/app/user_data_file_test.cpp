@@ -116,6 +116,55 @@ TEST_F(UserDataFileTest, ScaleClassesBothWays) {
     EXPECT_EQ(plain, -3);
 }
 
+// Whole-number lengths and counts per length whose exact conversion is a whole number
+// keep it both ways: a factor's float error must not drop them a unit below.
+TEST_F(UserDataFileTest, WholeNumbersThatConvertExactlyKeepEveryUnit) {
+    struct Case {
+        int current;    // g_CurrentUnit
+        int fileUnit;   // the unit the file holds
+        LetterScale scale;
+        int held;       // the value in the current unit
+        int stored;     // the value in the file
+    } cases[] = {
+        {app::kUnitMillimetre, app::kUnitInch, LetterScale::WholeLength, 254, 10},
+        {app::kUnitMillimetre, app::kUnitInch, LetterScale::WholeLength, 127, 5},
+        {app::kUnitCentimetre, app::kUnitInch, LetterScale::WholeLength, 127, 50},
+        {app::kUnitMillimetre, app::kUnitCentimetre, LetterScale::PerLength, 1, 10},
+        {app::kUnitMillimetre, app::kUnitCentimetre, LetterScale::PerLength, 254, 2540},
+        {app::kUnitCentimetre, app::kUnitMillimetre, LetterScale::PerLength, 2540, 254},
+        {app::kUnitInch, app::kUnitMillimetre, LetterScale::PerLength, 254, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.held << " in unit " << c.current << ", "
+                                        << c.stored << " in unit " << c.fileUnit);
+        g_CurrentUnit = c.current;
+        int value = c.held;
+        const LetterField fields[] = {IntField('S', &value, c.scale)};
+        FILE* out = OpenFileShared(Path("W.POS").c_str(), "wt");
+        {
+            UserDataWriter writer(out, UnitFactor(c.current, c.fileUnit));
+            writer.LetterLine("K=", fields, "");
+        }
+        CloseFileShared(out);
+        EXPECT_EQ(Read("W.POS"), "K=S" + std::to_string(c.stored) + "\n");
+
+        value = 0;
+        Write("R.POS", std::string("UNIT=") + UnitWord(c.fileUnit) + "\nK=S" +
+                           std::to_string(c.stored) + "\n");
+        FILE* in = OpenFileShared(Path("R.POS").c_str(), "rt");
+        UserDataReader reader(in, kQuoted);
+        while (reader.NextLine()) {
+            if (reader.KeyIs("UNIT=")) {
+                reader.ReadUnit();
+            } else if (reader.SplitLetters("S")) {
+                reader.ReadFields(fields);
+            }
+        }
+        CloseFileShared(in);
+        EXPECT_EQ(value, c.held);
+    }
+}
+
 TEST_F(UserDataFileTest, ValueThatCannotBeSplitReadsAsNoLetters) {
     Write("B.POS", "K=A{1+\n");
     FILE* in = OpenFileShared(Path("B.POS").c_str(), "rt");

@@ -95,6 +95,24 @@ TEST_F(MachineStateTest, SavedInTheSettingsUnitRotaryAxesUnscaled) {
     EXPECT_NEAR(g_Registers[0], 254.0f, 1e-3);
 }
 
+// The laser scan's whole-number feed and counts per length keep their value through an
+// inch file when the operator works in millimetres.
+TEST_F(MachineStateTest, LaserScanWholeNumbersSurviveTheInchFile) {
+    g_CurrentUnit = app::kUnitMillimetre;
+    g_Positions.m_MachineStateLoaded = 1;
+    g_LaserScanState.s = 254;
+    g_LaserScanState.a = 2540;
+    g_Positions.SaveMachineState();
+    const std::string text = Read("CNC.POS");
+    EXPECT_NE(text.find("A64516B"), std::string::npos) << text;
+    EXPECT_NE(text.find("S10L"), std::string::npos) << text;
+
+    g_LaserScanState = {};
+    g_Positions.LoadMachineState();
+    EXPECT_EQ(g_LaserScanState.s, 254);
+    EXPECT_EQ(g_LaserScanState.a, 2540);
+}
+
 TEST_F(MachineStateTest, FileInMillimetresReadInInches) {
     SetAxes(4);
     g_AxisKinds[3] = app::kAxisKindRotary;
