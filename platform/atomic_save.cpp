@@ -34,6 +34,14 @@ std::string TargetPath(std::string_view name) {
     return target;
 }
 
+// Whether an existing file may be replaced. Renaming needs only the folder's permission,
+// so a file the operator made read-only would be replaced regardless. access() alone
+// grants root everything, so a file without any write bit counts as read-only too.
+bool MayReplace(const std::string& target, const struct stat& info) {
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
+           ::access(target.c_str(), W_OK) == 0;
+}
+
 bool SyncFolder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
@@ -54,6 +62,11 @@ bool SaveFileAtomic(std::string_view name, const std::function<bool(FILE*)>& wri
     if (fileName.empty()) {
         return false;
     }
+    struct stat old;
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && !MayReplace(target, old)) {
+        return false;
+    }
     std::string temp = (slash == std::string::npos ? std::string() : folder) + "." + fileName +
                        ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
@@ -61,8 +74,7 @@ bool SaveFileAtomic(std::string_view name, const std::function<bool(FILE*)>& wri
         return false;
     }
     // The new file keeps the old one's permissions; a new file gets rw-r--r--.
-    struct stat old;
-    const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    const mode_t mode = exists ? (old.st_mode & 07777) : 0644;
     FILE* file = ::fchmod(fd, mode) == 0 ? ::fdopen(fd, "w") : nullptr;
     if (file == nullptr) {
         ::close(fd);

@@ -49,8 +49,10 @@ bool ReadLine(FILE* file, std::string& line, bool stopAtEof1A = false);
 // Saves through a temporary file in the same folder, renamed onto the target's real name
 // once fully written and flushed. `write` returns false to abandon the save; the old
 // file is then left untouched. A new file gets rw-r--r--, a replaced one keeps its
-// permissions; a name that several files match when case is ignored is refused. Returns
-// false when anything failed.
+// permissions; an existing file that may not be written (no write permission for this
+// process, or no write bit at all, which holds for root too) is refused and left as it
+// is, and so is a name that several files match when case is ignored. Returns false when
+// anything failed.
 bool SaveFileAtomic(std::string_view name, const std::function<bool(FILE*)>& write);
 
 // File-name helpers that split on both '\' and '/'. FileNamePart is the text after the

@@ -25,12 +25,19 @@ float WriteFactor() { return UnitFactor(g_CurrentUnit, g_MachineUnit); }
 
 bool CCncPositions::Save(const char* name, const std::function<void(UserDataWriter&)>& write) {
     const std::string path = ProgramFolderFile(name);
-    std::lock_guard<std::mutex> lock(m_SaveLock);
-    return platform::SaveFileAtomic(path, [&](FILE* file) {
-        UserDataWriter writer(file, WriteFactor());
-        write(writer);
-        return writer.Ok();
-    });
+    bool saved = false;
+    {
+        std::lock_guard<std::mutex> lock(m_SaveLock);
+        saved = platform::SaveFileAtomic(path, [&](FILE* file) {
+            UserDataWriter writer(file, WriteFactor());
+            write(writer);
+            return writer.Ok();
+        });
+    }
+    if (!saved) {
+        ReportUserDataFileNotSaved(path);
+    }
+    return saved;
 }
 
 void CCncPositions::Load(const char* name, const UserDataLineRules& rules, int& loadedFlag,

@@ -6,7 +6,7 @@
 // two threads saving at once (the user-interface thread and the job thread at job end)
 // both land whole, the later one last, and a reader never sees half a file. A file that
 // exists but cannot be read at start-up is reported and its loaded flag stays clear, so
-// the defaults never overwrite it.
+// the defaults never overwrite it; one that is read-only is never replaced by a save.
 #pragma once
 
 #include <cstdio>
@@ -80,8 +80,9 @@ public:
 
 private:
     // Saves `name` of the program folder under the save lock; `write` fills the file
-    // (its writer scales by WriteFactor). False when the file could not be written; the
-    // old one is then left as it was.
+    // (its writer scales by WriteFactor). False when the file could not be written or may
+    // not be (it is read-only); the old one is then left as it was and the failure is
+    // reported on the message list.
     bool Save(const char* name, const std::function<void(UserDataWriter&)>& write);
 
     // Reads `name` of the program folder a line at a time with `readLine`. A file that

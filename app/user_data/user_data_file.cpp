@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "app/texts/app_object.h"
+#include "app/texts/messages.h"
 #include "app/settings_file/machine_ini_line.h"
 #include "app/texts/texts.h"
 #include "app/settings/units.h"
@@ -21,6 +22,8 @@
 namespace {
 
 constexpr const char* kUnitWords[app::kUnitCount] = {"IN", "CM", "MM"};
+// Notice 56: "Error Saving File".
+constexpr int kErrorSavingFile = 56;
 
 // A double as an int, truncated toward zero and held to the int range (a file can hold
 // any number; converting one out of range would be undefined).
@@ -288,4 +291,10 @@ void ReportUserDataFileUnreadable(const std::string& path) {
     platform::GetOperatorPrompt().MessageBox(
         text, TranslateText("Warning"),
         {platform::BoxButtons::Ok, platform::BoxIcon::Warning, false});
+}
+
+// On the message list rather than in a box: saves run on the job thread at a job's end
+// and at shut-down, where a box would hold them up.
+void ReportUserDataFileNotSaved(const std::string& path) {
+    ReportNotice(kErrorSavingFile, " - " + path);
 }

@@ -169,3 +169,6 @@ void ShowUserDataFileMissing(const char* notFoundText);
 // Reports a user data file that exists but cannot be read: it is left as it is and never
 // written over with defaults.
 void ReportUserDataFileUnreadable(const std::string& path);
+// Reports a save that did not happen (the file may not be written, or writing failed) on
+// the message list; the file keeps its old content.
+void ReportUserDataFileNotSaved(const std::string& path);

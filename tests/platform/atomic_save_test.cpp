@@ -74,6 +74,42 @@ TEST(AtomicSave, KeepsPermissionsAndLinks) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
+// A file without write permission is kept as it is, also through a link and also for
+// root, whom the permission bits do not stop.
+TEST(AtomicSave, ReadOnlyFileIsLeftAsItWas) {
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool throughLink;
+    } cases[] = {
+        {"r--r--r--", 0444, false},
+        {"r--------", 0400, false},
+        {"r-xr-xr-x through a link", 0555, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string real = folder.Write("CNC.POS", "old content\n");
+        ASSERT_EQ(::chmod(real.c_str(), c.mode), 0);
+        std::string name = real;
+        if (c.throughLink) {
+            name = folder / "link.pos";
+            ASSERT_EQ(::symlink("CNC.POS", name.c_str()), 0);
+        }
+        bool written = false;
+        EXPECT_FALSE(SaveFileAtomic(name, [&written](FILE* f) {
+            written = true;
+            return WriteText(f, "new\n");
+        }));
+        EXPECT_FALSE(written);
+        EXPECT_EQ(ReadAll(real), "old content\n");
+        struct stat info;
+        ASSERT_EQ(::stat(real.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+        EXPECT_EQ(EntryCount(folder.Path()), c.throughLink ? 2u : 1u);
+    }
+}
+
 TEST(AtomicSave, ReaderOfTheOldFileKeepsReadingIt) {
     TempFolder folder;
     const std::string name = folder.Write("CNC.TMP", "old line\n");
