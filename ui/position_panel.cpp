@@ -1,6 +1,7 @@
 // The position panel: its children, layout and refreshes.
 #include "ui/position_panel.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QSlider>
@@ -39,6 +40,15 @@ std::int64_t SteadyMs() {
 }
 
 QRect ToQRect(const PanelRect& r) { return QRect(r.x, r.y, r.width, r.height); }
+
+// The width a label needs for `text` in `font`: the text, its margins and the indent a
+// framed label keeps on its aligned side.
+int NeededWidth(const QLabel& field, const QFont& font, const QString& text) {
+    const QFontMetrics metrics(font);
+    int indent = field.indent();
+    if (indent < 0) indent = field.frameWidth() > 0 ? metrics.horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+    return metrics.horizontalAdvance(text) + indent + 2 * field.margin();
+}
 
 }  // namespace
 
@@ -107,6 +117,7 @@ void CPosDisp::resizeEvent(QResizeEvent* event) {
     for (int axis = 0; axis < n && axis < kPanelAxes; ++axis) {
         m_PositionFields[axis]->setGeometry(ToQRect(PositionFieldRect(axis, h, edges)));
         m_PositionFields[axis]->setFont(m_PositionFont);
+        FitPositionFont(axis);
         m_FeedFields[axis]->setGeometry(ToQRect(FeedFieldRect(axis, h, edges)));
         m_FeedFields[axis]->setFont(m_FeedFont);
         m_LocalToggles[axis]->setGeometry(ToQRect(LocalToggleRect(axis, h)));
@@ -156,12 +167,32 @@ void CPosDisp::RefreshPositions() {
     }
     const unsigned changed = m_Rows.Refresh(in);
     for (int axis = 0; axis < in.axisCount; ++axis) {
-        if ((changed & (1u << axis)) != 0) m_PositionFields[axis]->setText(QString::fromLatin1(g_ShownPositionText[axis]));
+        if ((changed & (1u << axis)) == 0) continue;
+        m_PositionFields[axis]->setText(QString::fromLatin1(g_ShownPositionText[axis]));
+        FitPositionFont(axis);
     }
     ApplyFieldColours();
 }
 
 void CPosDisp::ForcePositionRefresh() { m_Rows.Force(); }
+
+// A right-aligned label cuts a text wider than itself on the left, which would drop the
+// sign and the leading digits of a long position; its font shrinks instead, and the
+// panel's font comes back once the text fits in it again.
+void CPosDisp::FitPositionFont(int axis) {
+    QLabel* field = m_PositionFields[axis];
+    const QString text = field->text();
+    const int room = field->contentsRect().width();
+    const int fullSize = m_PositionFont.pixelSize();
+    QFont font = m_PositionFont;
+    int size = FittingFontHeight(fullSize, NeededWidth(*field, font, text), room);
+    while (size < fullSize) {
+        font.setPixelSize(size);
+        if (size == 1 || NeededWidth(*field, font, text) <= room) break;
+        --size;
+    }
+    if (field->font() != font) field->setFont(font);
+}
 
 void CPosDisp::OnToggle(int axis, bool local) {
     CColorButton* toggle = local ? m_LocalToggles[axis] : m_WorkToggles[axis];

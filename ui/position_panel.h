@@ -76,6 +76,7 @@ private:
     void OnSliderReleased();
     void GiveFocusBack();
     void ApplyFieldColours();
+    void FitPositionFont(int axis);
     void PaintAxisLetters(QPainter& painter) const;
     void PaintLimitMarks(QPainter& painter) const;
     int AxisCount() const;

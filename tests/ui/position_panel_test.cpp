@@ -3,10 +3,13 @@
 // the feed the replay reached, a screenshot of the window mid-job is kept for people to
 // look at, the override slider reaches the driver, and a tripped limit input puts its
 // mark beside the axis letter.
+#include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <QSlider>
@@ -161,6 +164,52 @@ TEST_F(PositionPanelTest, LettersShowRedForHomingAndYellowForAnotherAssignment) 
     EXPECT_GT(LetterPixels(Panel(), 1, yellow), 10);
     EXPECT_EQ(LetterPixels(Panel(), 0, yellow), 0);
     g_ScreenCopies.axisStates[1] = 0;
+}
+
+// A value wider than the field shows whole in a smaller font, never with its sign or
+// leading digits cut; a short value brings the panel's font back.
+TEST_F(PositionPanelTest, ALongPositionShowsWholeInItsField) {
+    RefreshPanel();
+    QLabel* field = Panel()->PositionField(0);
+    const QFont panelFont = field->font();
+    const auto needed = [field] {
+        const QFontMetrics metrics(field->font());
+        const int indent = field->frameWidth() > 0 && field->indent() < 0
+                               ? metrics.horizontalAdvance(QLatin1Char('x')) / 2
+                               : std::max(field->indent(), 0);
+        return metrics.horizontalAdvance(field->text()) + indent + 2 * field->margin();
+    };
+    struct Case {
+        float position;
+        const char* text;
+    } cases[] = {
+        {-12345.6789f, "-12345.679"},
+        {99999.9999f, "100000.000"},
+        {-0.0004f, " -0.000"},
+        {123.4567f, "123.457"},
+    };
+    for (const Case& c : cases) {
+        g_AxisPosition[0] = c.position;
+        RefreshPanel();
+        EXPECT_EQ(field->text(), c.text);
+        EXPECT_LE(needed(), field->contentsRect().width()) << c.text;
+        EXPECT_GT(field->font().pixelSize(), panelFont.pixelSize() / 2) << c.text << " stays legible";
+    }
+    g_AxisPosition[0] = -12345.6789f;
+    RefreshPanel();
+    EXPECT_LT(field->font().pixelSize(), panelFont.pixelSize()) << "the widest value needs a smaller font";
+    g_AxisPosition[0] = 0.0f;
+    RefreshPanel();
+    EXPECT_EQ(field->text(), "  0.000");
+    EXPECT_EQ(field->font(), panelFont);
+
+    g_AxisPosition[0] = -12345.6789f;
+    RefreshPanel();
+    Frame()->resize(Frame()->width() + 40, Frame()->height() + 40);
+    QApplication::processEvents();
+    EXPECT_EQ(field->text(), "-12345.679");
+    EXPECT_LE(needed(), field->contentsRect().width()) << "after a new layout too";
+    g_AxisPosition[0] = 0.0f;
 }
 
 TEST_F(PositionPanelTest, WhileSimulatingThePositionsStayAsTheyWere) {

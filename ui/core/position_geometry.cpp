@@ -44,6 +44,12 @@ int FeedFontHeight(int rowHeight, int feedDisplay, int feedAdjust) {
 
 int ModeLineFontHeight(int rowHeight) { return rowHeight - 5; }
 
+int FittingFontHeight(int fontHeight, int textWidth, int room) {
+    if (textWidth <= room || textWidth <= 0) return fontHeight;
+    const long long scaled = static_cast<long long>(fontHeight) * std::max(room, 0) / textWidth;
+    return std::max(1, static_cast<int>(scaled));
+}
+
 PanelRect PositionFieldRect(int row, int h, PanelEdges edges) {
     return {edges.width + 52, (row + 1) * h + edges.height, 104, h};
 }

@@ -23,6 +23,10 @@ int LetterFontHeight(int clientHeight, int axisCount);
 int PositionFontHeight(int rowHeight, int decimals, int positionAdjust);
 int FeedFontHeight(int rowHeight, int feedDisplay, int feedAdjust);
 int ModeLineFontHeight(int rowHeight);
+// The font height for a text that is `textWidth` wide at `fontHeight` and must fit in
+// `room`: the height itself when it fits, else that height scaled down in proportion (at
+// least 1). Widths do not scale exactly with the height, so the caller measures again.
+int FittingFontHeight(int fontHeight, int textWidth, int room);
 
 struct PanelEdges {
     int width = 0;   // edge width

@@ -5,6 +5,7 @@
 
 #include "app/settings/settings.h"
 #include "ui/core/position_format.h"
+#include "ui/core/position_rows.h"
 
 namespace uicore {
 namespace {
@@ -31,6 +32,49 @@ TEST(PositionFormat, RoundsAwayFromZeroByHalfTheLastDecimal) {
     EXPECT_DOUBLE_EQ(RoundingMargin(2), 0.0005);
     EXPECT_DOUBLE_EQ(RoundingMargin(3), 0.00005);
     EXPECT_DOUBLE_EQ(RoundingMargin(4), 0.000005);
+}
+
+// The sign and every whole digit stay, however wide the value; the rounding rule holds.
+TEST(PositionFormat, LongValuesKeepTheirSignAndEveryDigit) {
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {-12345.6789, 3, "-12345.679"},
+        {99999.9999, 3, "100000.000"},  // the rounding carries into a sixth whole digit
+        {99999.9999, 4, "99999.9999"},
+        {-12345.6789, 4, "-12345.6789"},
+        {-99999.996, 2, "-100000.00"},
+        {-0.0004, 3, " -0.000"},        // outside the margin: the sign stays
+        {0, 3, "  0.000"},
+        {123.4567, 3, "123.457"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatPosition(c.value, c.decimals), c.text) << c.value << " / " << c.decimals;
+    }
+}
+
+// The same values on their way through the panel's rows, held in float as the positions
+// are.
+TEST(PositionFormat, RowsShowTheWholeTextOfLongValues) {
+    struct Case {
+        float value;
+        const char* text;
+    } cases[] = {
+        {-12345.6789f, "-12345.679"},
+        {99999.9999f, "100000.000"},
+        {-0.0004f, " -0.000"},
+        {123.4567f, "123.457"},
+    };
+    ResetPositionPanelState();
+    PositionRows rows;
+    PositionRowInputs in;
+    in.axisCount = 4;
+    for (int axis = 0; axis < 4; ++axis) in.axisPosition[axis] = cases[axis].value;
+    EXPECT_EQ(rows.Refresh(in), 0b1111u);
+    for (int axis = 0; axis < 4; ++axis) EXPECT_EQ(rows.Text(axis), cases[axis].text) << axis;
+    ResetPositionPanelState();
 }
 
 TEST(PositionFormat, FeedReadoutFollowsTheOverrideTheLimitAndTheDisplayOption) {

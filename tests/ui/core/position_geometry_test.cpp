@@ -20,6 +20,23 @@ TEST(PositionGeometry, FontHeightsFollowTheClientHeightAndTheOptions) {
     EXPECT_EQ(ModeLineFontHeight(30), 25);
 }
 
+TEST(PositionGeometry, ATextWiderThanItsFieldGetsAProportionallySmallerFont) {
+    struct Case {
+        int fontHeight, textWidth, room, fitting;
+    } cases[] = {
+        {30, 100, 104, 30},  // fits: the font stays
+        {30, 104, 104, 30},  // exactly as wide as the room
+        {30, 130, 104, 24},  // ten characters where eight fit
+        {30, 156, 104, 20},
+        {25, 300, 2, 1},     // never below one pixel
+        {30, 0, 0, 30},      // nothing to show
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FittingFontHeight(c.fontHeight, c.textWidth, c.room), c.fitting)
+            << c.fontHeight << " " << c.textWidth << " " << c.room;
+    }
+}
+
 TEST(PositionGeometry, RowsSliderAndTogglesOfRowHeight30) {
     const PanelEdges edges{2, 2};
     EXPECT_EQ(PositionFieldRect(0, 30, edges), (PanelRect{54, 32, 104, 30}));
