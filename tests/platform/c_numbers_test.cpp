@@ -1,0 +1,119 @@
+// Reading and printing numbers with a decimal point whatever the process locale.
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "comma_locale.h"
+#include "platform/c_numbers.h"
+
+namespace {
+
+struct ReadCase {
+    const char* text;
+    double value;  // NaN for a NaN
+    int taken;     // characters consumed, as std::strtod consumes them in "C"
+};
+
+// Every reading the controller relies on, the edges of what strtod takes included.
+const ReadCase kReadCases[] = {
+    {"1.5", 1.5, 3},
+    {"  \t-2.25Y3", -2.25, 8},
+    {"+.5", 0.5, 3},
+    {"1.", 1.0, 2},
+    {".", 0.0, 0},
+    {"1e3", 1000.0, 3},
+    {"1e", 1.0, 1},
+    {"2.5E-1X", 0.25, 6},
+    {"1,5", 1.0, 1},
+    {"0x1p4", 16.0, 5},
+    {"inf", HUGE_VAL, 3},
+    {"-Infinity", -HUGE_VAL, 9},
+    {"nan", NAN, 3},
+    {"X1", 0.0, 0},
+    {"", 0.0, 0},
+    {"100.5}", 100.5, 5},
+};
+
+void ExpectReadsAsC(const char* label) {
+    for (const ReadCase& c : kReadCases) {
+        char* endD = nullptr;
+        char* endF = nullptr;
+        const double d = platform::ReadCDouble(c.text, &endD);
+        const float f = platform::ReadCFloat(c.text, &endF);
+        if (std::isnan(c.value)) {
+            EXPECT_TRUE(std::isnan(d) && std::isnan(f)) << label << " " << c.text;
+        } else {
+            EXPECT_EQ(d, c.value) << label << " " << c.text;
+            EXPECT_EQ(f, static_cast<float>(c.value)) << label << " " << c.text;
+        }
+        EXPECT_EQ(endD - c.text, c.taken) << label << " " << c.text;
+        EXPECT_EQ(endF - c.text, c.taken) << label << " " << c.text;
+    }
+    EXPECT_EQ(platform::ReadCDouble("7.25"), 7.25) << label << ": without an end pointer";
+}
+
+TEST(CNumbers, ReadsAsStrtodDoesInTheStartingLocale) {
+    for (const ReadCase& c : kReadCases) {
+        char* end = nullptr;
+        const double d = std::strtod(c.text, &end);
+        EXPECT_EQ(end - c.text, c.taken) << c.text;
+        if (!std::isnan(c.value)) {
+            EXPECT_EQ(d, c.value) << c.text;
+        }
+    }
+    ExpectReadsAsC("starting locale");
+}
+
+TEST(CNumbers, ReadsWithAPointUnderADecimalComma) {
+    testing_support::CommaLocale comma;
+    if (!comma.Active()) GTEST_SKIP() << "no decimal-comma locale: " << comma.Why();
+    ExpectReadsAsC("comma locale");
+}
+
+TEST(CNumbers, FloatReadingRoundsOnceAndReportsRange) {
+    // strtof rounds the decimal text once; going through double would round twice.
+    const char* twice = "1.000000059604644775390625000001";
+    EXPECT_EQ(platform::ReadCFloat(twice), std::strtof(twice, nullptr));
+    errno = 0;
+    EXPECT_EQ(platform::ReadCFloat("1e39"), HUGE_VALF);
+    EXPECT_EQ(errno, ERANGE);
+    errno = 0;
+    EXPECT_EQ(platform::ReadCDouble("1e309"), HUGE_VAL);
+    EXPECT_EQ(errno, ERANGE);
+}
+
+std::string Format(const char* format, double value) {
+    char text[64];
+    const int length = platform::FormatC(text, sizeof text, format, value);
+    EXPECT_EQ(length, static_cast<int>(std::strlen(text))) << format;
+    return text;
+}
+
+void ExpectPrintsAsC(const char* label) {
+    EXPECT_EQ(Format("%f", 12.5), "12.500000") << label;
+    EXPECT_EQ(Format("%.4f", -0.25), "-0.2500") << label;
+    EXPECT_EQ(Format("%g", 3.0), "3") << label;
+    EXPECT_EQ(Format("%g", 1234567.0), "1.23457e+06") << label;
+    EXPECT_EQ(Format("%7.3f", 1.5), "  1.500") << label;
+    EXPECT_EQ(Format("X%.6f", 1234567.125), "X1234567.125000") << label;
+    char small[4];
+    EXPECT_EQ(platform::FormatC(small, sizeof small, "%.2f", 12.5), 5) << label << ": length when cut";
+    EXPECT_STREQ(small, "12.") << label;
+}
+
+TEST(CNumbers, PrintsAPointInTheStartingLocale) { ExpectPrintsAsC("starting locale"); }
+
+TEST(CNumbers, PrintsAPointUnderADecimalCommaAndLeavesTheLocale) {
+    testing_support::CommaLocale comma;
+    if (!comma.Active()) GTEST_SKIP() << "no decimal-comma locale: " << comma.Why();
+    ExpectPrintsAsC("comma locale");
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", 2.5);
+    EXPECT_STREQ(text, "2,5") << "the thread's own locale is back after printing";
+}
+
+}  // namespace
