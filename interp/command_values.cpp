@@ -8,6 +8,7 @@
 #include "interp/command_protocol.h"
 #include "interp/parser.h"
 #include "interp/state.h"
+#include "platform/c_numbers.h"
 
 void ClearCommandValues() { g_CommandValues.fill(interp::kUnsetValue); }
 
@@ -15,7 +16,7 @@ float ArgumentValue(int slot) {
     if (slot < 0 || slot >= interp::kArgumentSlotCount || g_ArgumentSlots[slot] == nullptr) {
         return interp::kUnsetValue;
     }
-    return static_cast<float>(std::strtod(g_ArgumentSlots[slot], nullptr));
+    return static_cast<float>(platform::ReadCDouble(g_ArgumentSlots[slot]));
 }
 
 void StoreArgumentValues(int count) {

@@ -13,6 +13,7 @@
 #include "interp/state.h"
 #include "interp/system_variables.h"
 #include "app/state/job_levels.h"
+#include "platform/c_numbers.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ bool LetterVariable(char letter, float* value) {
     }
     char number[interp::kLineLength] = {};
     std::strncpy(number, at + 1, std::strspn(at + 1, "0123456789+-."));
-    *value = static_cast<float>(std::strtod(number, nullptr));
+    *value = static_cast<float>(platform::ReadCDouble(number));
     return true;
 }
 
@@ -73,7 +74,7 @@ float ApplySuffix(const char* text, float value) {
         if (at == nullptr) {
             continue;
         }
-        const float n = static_cast<float>(std::strtod(at + 1, nullptr));
+        const float n = static_cast<float>(platform::ReadCDouble(at + 1));
         if (!(n > 0.0f && n < kSuffixLimit)) {
             return value;
         }
@@ -137,7 +138,7 @@ float EvaluateOperand(const char* text) {
     }
     if (!IsLetter(operand[0])) {
         char* end = nullptr;
-        const float value = static_cast<float>(std::strtod(operand, &end));
+        const float value = static_cast<float>(platform::ReadCDouble(operand, &end));
         return end == operand ? kUnset : Checked(value);
     }
     UpperCase(operand);

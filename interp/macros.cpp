@@ -9,6 +9,7 @@
 #include "interp/command_table.h"
 #include "interp/parser.h"
 #include "interp/state.h"
+#include "platform/c_numbers.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ bool IsMacroName(const char* name) {
     }
     char number[kMaxNameLength + 2] = "0";
     std::memcpy(number + 1, name + 1, length);
-    const double value = std::strtod(number, nullptr);
+    const double value = platform::ReadCDouble(number);
     return value >= 0.0 && value <= kMaxMacroNumber;
 }
 

@@ -10,6 +10,7 @@
 #include "app/settings/settings_program.h"
 #include "interp/expressions.h"
 #include "interp/state.h"
+#include "platform/c_numbers.h"
 
 namespace interp {
 namespace {
@@ -35,7 +36,7 @@ const char* Skip(const char* text, const char* set) { return text + std::strspn(
 double ReadDecimal(const char* text, std::size_t length) {
     char run[kLineLength];
     CopyRun(text, length, run);
-    return std::strtod(run, nullptr);
+    return platform::ReadCDouble(run);
 }
 
 int ReadInteger(const char* text, std::size_t length) {
@@ -51,7 +52,7 @@ char* EvaluateBraces(char* open, char (&value)[kValueTextSize]) {
         return nullptr;
     }
     *close = '\0';
-    std::snprintf(value, sizeof value, "%g", static_cast<double>(EvaluateValue(open + 1)));
+    platform::FormatC(value, sizeof value, "%g", static_cast<double>(EvaluateValue(open + 1)));
     return close + 1;
 }
 

@@ -10,6 +10,7 @@
 #include "interp/parse_text.h"
 #include "interp/parser.h"
 #include "interp/state.h"
+#include "platform/c_numbers.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ int WordCode(const char* word, int quiet) {
             return 0;
         }
     }
-    const double value = std::strtod(ParseNumberArgument(number), nullptr);
+    const double value = platform::ReadCDouble(ParseNumberArgument(number));
     const double code = letter * double{kLetterScale} + std::trunc(value * 10.0 + 0.5);
     if (!std::isfinite(code) || code < INT_MIN || code > INT_MAX) {
         return Malformed(quiet);

@@ -20,6 +20,7 @@
 #include "motion/segment_positions.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
+#include "platform/c_numbers.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ class ChordWriter {
 public:
     void Add(const char* format, auto... values) {
         const int used = static_cast<int>(std::strlen(line_));
-        std::snprintf(line_ + used, sizeof line_ - static_cast<std::size_t>(used), format, values...);
+        platform::FormatC(line_ + used, sizeof line_ - static_cast<std::size_t>(used), format, values...);
     }
     void Flush() {
         WriteTempLine(line_);

@@ -16,6 +16,7 @@
 #include "app/state/axis_positions.h"
 #include "app/state/job_levels.h"
 #include "motion/move_transform.h"
+#include "platform/c_numbers.h"
 
 char g_LookAheadLines[motion::kLookAheadLines][motion::kLookAheadLineSize];
 int g_LookAheadCount;
@@ -50,7 +51,7 @@ bool ReadEndPoint(LookAheadEntry& entry, const char* words, bool absolute) {
         for (const char* at = words; *at != '\0'; ++at) {
             if (*at != letter) continue;
             char* after = nullptr;
-            const float value = std::strtof(at + 1, &after);
+            const float value = platform::ReadCFloat(at + 1, &after);
             if (after == at + 1) continue;
             entry.end[axis] = absolute ? value : entry.start[axis] + value;
             given = true;

@@ -19,6 +19,7 @@
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
+#include "platform/c_numbers.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void CmdF0(char* text) {
         const std::array<char, 32> letters = AxisLetterList("F");
         if (ParseArguments(text, letters.data()) == nullptr) return;
         const char* feed = g_ArgumentSlots[interp::kAxisArgumentSlots];
-        g_ProgrammedFeed = feed != nullptr ? static_cast<float>(std::strtod(feed, nullptr)) : 0.0f;
+        g_ProgrammedFeed = feed != nullptr ? static_cast<float>(platform::ReadCDouble(feed)) : 0.0f;
         for (int slot = 0; slot < interp::kAxisArgumentSlots; ++slot) {
             if (g_ArgumentSlots[slot] != nullptr) g_FeedAxisMask[slot] = '1';
         }

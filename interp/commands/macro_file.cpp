@@ -10,6 +10,7 @@
 #include "interp/macros.h"
 #include "interp/parser.h"
 #include "interp/state.h"
+#include "platform/c_numbers.h"
 #include "platform/files.h"
 
 namespace {
@@ -49,7 +50,7 @@ int DefineConstantFromLine(char* rest) {
     }
     char name[interp::kLineLength];
     std::snprintf(name, sizeof name, "%s", slots[0]);
-    return DefineConstant(name, static_cast<float>(std::strtod(slots[1], nullptr)));
+    return DefineConstant(name, static_cast<float>(platform::ReadCDouble(slots[1])));
 }
 
 // 1 when the line defined something or holds nothing to define, 0 when it was refused.

@@ -18,6 +18,7 @@
 #include "app/state/axis_positions.h"
 #include "app/state/job_levels.h"
 #include "motion/look_ahead.h"
+#include "platform/comma_locale.h"
 
 namespace {
 
@@ -67,6 +68,9 @@ protected:
     }
 
     static std::vector<float> Turns(int count, float degrees) { return std::vector<float>(count, degrees); }
+
+    // Buffers lines worked out by hand and checks each entry's end point and kind.
+    static void ExpectEndPointsWorkedOutByHand();
 };
 
 TEST_F(LookAheadTest, SteadyChainIsOneCurve) {
@@ -122,7 +126,7 @@ struct ParseCase {
     int motionCode;
 };
 
-TEST_F(LookAheadTest, BufferedLinesGiveTheirEndPoints) {
+void LookAheadTest::ExpectEndPointsWorkedOutByHand() {
     g_AxisPosition[0] = 11.0f;  // program X 1 under the work offset
     g_WorkOffset[0] = 10.0f;
     g_LineCounter = 7;
@@ -150,6 +154,14 @@ TEST_F(LookAheadTest, BufferedLinesGiveTheirEndPoints) {
         EXPECT_EQ(entry.motionCode, cases[i].motionCode) << cases[i].line;
         EXPECT_EQ(entry.lineNumber, i + 8) << cases[i].line;
     }
+}
+
+TEST_F(LookAheadTest, BufferedLinesGiveTheirEndPoints) { ExpectEndPointsWorkedOutByHand(); }
+
+TEST_F(LookAheadTest, EndPointsKeepTheirDecimalsUnderADecimalCommaLocale) {
+    testing_support::CommaLocale comma;
+    if (!comma.Active()) GTEST_SKIP() << "no decimal-comma locale: " << comma.Why();
+    ExpectEndPointsWorkedOutByHand();
 }
 
 TEST_F(LookAheadTest, ShiftDropsTheFirstEntry) {
