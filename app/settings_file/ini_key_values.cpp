@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "motion/state.h"
+#include "platform/c_numbers.h"
 
 IniArguments::IniArguments(MachineIniReader& reader, const char* spec) : spec_(spec) {
     const int lineError = g_LineError;
@@ -29,7 +30,7 @@ const char* IniArguments::Text(char letter) const {
 
 float IniArguments::Float(char letter, float absent) const {
     const char* text = Text(letter);
-    return text != nullptr ? std::strtof(text, nullptr) : absent;
+    return text != nullptr ? platform::ReadCFloat(text) : absent;
 }
 
 int IniArguments::Int(char letter, int absent) const {

@@ -17,6 +17,7 @@
 #include "app/settings/units.h"
 #include "interp/parser.h"
 #include "interp/state.h"
+#include "platform/c_numbers.h"
 #include "platform/operator_services.h"
 
 namespace {
@@ -82,12 +83,12 @@ void UserDataWriter::Append(const char* format, ...) {
     va_start(args, format);
     va_list copy;
     va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    const int length = platform::FormatCV(nullptr, 0, format, copy);
     va_end(copy);
     if (length > 0) {
         const size_t start = line_.size();
         line_.resize(start + static_cast<size_t>(length) + 1);
-        std::vsnprintf(line_.data() + start, static_cast<size_t>(length) + 1, format, args);
+        platform::FormatCV(line_.data() + start, static_cast<size_t>(length) + 1, format, args);
         line_.resize(start + static_cast<size_t>(length));
     }
     va_end(args);
@@ -196,7 +197,7 @@ void UserDataReader::ReadUnit() {
     }
 }
 
-double UserDataReader::Number() const { return std::strtod(value_, nullptr); }
+double UserDataReader::Number() const { return platform::ReadCDouble(value_); }
 
 long UserDataReader::Integer() const { return std::strtol(value_, nullptr, 0); }
 
@@ -221,7 +222,7 @@ const char* UserDataReader::Letter(char letter) const {
 
 double UserDataReader::LetterNumber(char letter) const {
     const char* text = Letter(letter);
-    return text != nullptr ? std::strtod(text, nullptr) : 0.0;
+    return text != nullptr ? platform::ReadCDouble(text) : 0.0;
 }
 
 int UserDataReader::LetterInteger(char letter) const {
