@@ -17,6 +17,7 @@
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
+#include "platform/c_numbers.h"
 #include "platform/operator_services.h"
 
 char g_PromptText[256] = {};
@@ -67,9 +68,9 @@ void SkipNextLine() {
 std::string MessageText() {
     char shown[320];
     if (g_PromptInt < kNone && g_PromptFloat < kNone) {
-        std::snprintf(shown, sizeof shown, "%s %d %.4f", g_PromptText, g_PromptInt, g_PromptFloat);
+        platform::FormatC(shown, sizeof shown, "%s %d %.4f", g_PromptText, g_PromptInt, g_PromptFloat);
     } else if (g_PromptFloat < kNone) {
-        std::snprintf(shown, sizeof shown, "%s %.4f", g_PromptText, g_PromptFloat);
+        platform::FormatC(shown, sizeof shown, "%s %.4f", g_PromptText, g_PromptFloat);
     } else if (g_PromptInt < kNone) {
         std::snprintf(shown, sizeof shown, "%s %d", g_PromptText, g_PromptInt);
     } else {
@@ -129,7 +130,7 @@ void CmdNumberInput(char* text) {
     if (IsCommandDeferred() || InPreview()) return;
     const std::optional<std::string> answer = platform::GetOperatorPrompt().InputText(g_PromptText, "");
     char* end = nullptr;
-    const float value = answer ? std::strtof(answer->c_str(), &end) : 0.0f;
+    const float value = answer ? platform::ReadCFloat(answer->c_str(), &end) : 0.0f;
     if (!answer || end == answer->c_str()) {
         if (g_InputAbortOnCancel == 1) RequestStop(kStopByOperator);
         return;

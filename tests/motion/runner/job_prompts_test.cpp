@@ -13,6 +13,7 @@
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
+#include "platform/comma_locale.h"
 #include "platform/operator_services.h"
 #include "runner_fixture.h"
 
@@ -121,6 +122,18 @@ TEST_F(JobPromptTest, CancelledInputWithAbortStopsTheJob) {
     EXPECT_EQ(g_PromptValues[1], 0.0f);
     // The stop ends the run long before the next line's dwell could run out.
     EXPECT_LT(CardSeconds() - start, 1.0);
+}
+
+TEST_F(JobPromptTest, NumbersKeepTheirPointsUnderADecimalCommaLocale) {
+    testing_support::CommaLocale comma;
+    if (!comma.Active()) GTEST_SKIP() << "no decimal-comma locale: " << comma.Why();
+    operator_.inputAnswer = "12.5";
+    WriteFile("MAIN.TAP", "G4 X0.5\nG5 M\"Depth\" F2.5\nG5.1 R2 H7 M\"Depth?\"\n");
+    EXPECT_EQ(RunJob("MAIN.TAP"), 0);
+    EXPECT_EQ(operator_.shown, (std::vector<std::string>{"Message.|Depth 2.5000", "input|Depth?"}));
+    EXPECT_EQ(DwellSeconds().front(), 0.5);
+    EXPECT_EQ(g_PromptValues[2], 12.5f);
+    EXPECT_EQ(g_Registers[7], 12.5f);
 }
 
 }  // namespace
