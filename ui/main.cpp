@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include <clocale>
 #include <cstdio>
 #include <string>
 
@@ -13,6 +14,10 @@
 
 int main(int argc, char** argv) {
     QApplication screen(argc, argv);
+    // The toolkit handed the operator's locale to the C library. The machine logic reads
+    // and writes numbers the same under any locale; keeping the decimal point for the C
+    // library as well spares any printing the screen does itself a comma the files never hold.
+    std::setlocale(LC_NUMERIC, "C");
     ApplicationOptions options;
     // The job named on the command line, as one text (Qt has taken its own options out).
     for (int i = 1; i < argc; ++i) {
