@@ -13,6 +13,7 @@
 #include "driver/driver_state.h"
 #include "driver/engine_state.h"
 #include "driver/engine_step.h"
+#include "driver/output_messages.h"
 #include "driver/timer_messages.h"
 #include "motion/shared/shared_fields.h"
 

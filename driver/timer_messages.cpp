@@ -5,7 +5,6 @@ void KpProgramStepTimers() {}
 void KpStartFreeRunTimers() {}
 void KpReadFrequencyCounters() {}
 void KpStartTimerOutput() {}
-void KpRefreshOutputs() {}
 void KpReadInputs() {}
 void KpShutdownTimersAndOutputs() {}
 void KpStartFrequencyOutput() {}

@@ -1,5 +1,5 @@
 // Timer, counter and port messages: the card's interval timer used as step timer,
-// frequency counter, frequency and PWM output, and the output and input ports.
+// frequency counter, frequency and PWM output, and the input ports.
 //
 // Until their handlers land each one does what the finished handler does when its
 // feature is not configured: it touches no register and changes no field. The message
@@ -10,7 +10,6 @@ void KpProgramStepTimers();       // message 11
 void KpStartFreeRunTimers();      // message 13
 void KpReadFrequencyCounters();   // message 14
 void KpStartTimerOutput();        // message 15
-void KpRefreshOutputs();          // message 19
 void KpReadInputs();              // message 21
 void KpShutdownTimersAndOutputs();  // message 22
 void KpStartFrequencyOutput();    // message 28

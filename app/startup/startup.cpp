@@ -15,6 +15,7 @@
 #include "app/settings/settings_startup.h"
 #include "app/startup/single_instance.h"
 #include "app/startup/startup_steps.h"
+#include "machine/io_image_setup.h"
 #include "motion/cardlink/card_link.h"
 #include "motion/cardlink/dio_boards.h"
 #include "motion/axis_masks.h"
@@ -145,6 +146,7 @@ bool BringUpCard() {
     WriteStartupLog("Setting up addressing for PCI devices...\n", 0);
     g_DriverLink.SetupPortAddresses();
     WriteStartupLog("Initializing IO ports...\n", 0);
+    InitOutputMasks();
     InitializeIoPorts();
     if (demo) {
         WriteStartupLog("Starting demo mode ISR simulation..\n", 0);

@@ -16,6 +16,7 @@
 #include "interp/command_table.h"
 #include "interp/macros.h"
 #include "interp/commands/motion_mode.h"
+#include "machine/io_image_setup.h"
 #include "machine/machine_commands.h"
 #include "interp/state.h"
 #include "motion/levels/temp_program.h"
@@ -74,7 +75,7 @@ int MachineStartup() {
         return 0;
     }
     WriteStartupLog("Initializing variables...\n", 0);
-    ClearInputEntries();
+    ResetIoImage();
 
     WriteStartupLog("Loading MORVEX.INI...\n", 0);
     FILE* settings = OpenFileShared(app::kMachineIniFile, "r");

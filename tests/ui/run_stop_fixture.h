@@ -60,23 +60,28 @@ protected:
         ApplicationTest::SetUp();
         uicore::ResetRunControlCommands();
         folder_.Write("machine/CNC.MAC", ReadExample("CNC.MAC"));
+        BeforeStart();
+        if (HasFatalFailure()) return;
         application_ = std::make_unique<MorvexApplication>(options_);
         ASSERT_TRUE(application_->Start());
         QApplication::setActiveWindow(Frame());
         Edit()->setFocus();
     }
     void TearDown() override {
-        if (Frame() != nullptr && Frame()->isVisible()) {
+        if (application_ && Frame() != nullptr && Frame()->isVisible()) {
             answerQuit_ = true;
             AnswerQuitQuestionWhenAsked();
             Watchdog watchdog(std::chrono::seconds(60));
             Frame()->close();
         }
-        application_->Exit();
+        if (application_) application_->Exit();
         application_.reset();
         uicore::ResetRunControlCommands();
         ApplicationTest::TearDown();
     }
+
+    // Where a fixture changes the program folder or the options before the start.
+    virtual void BeforeStart() {}
 
     CMainFrame* Frame() const { return application_->Frame(); }
     CncView* View() const { return Frame()->View(); }
