@@ -73,15 +73,24 @@ bool IsPaused(const RunControlServices& services) {
   return RunState() >= kRunPaused;
 }
 
-void ResumeFromPause(const RunControlServices& services) {
+bool BeginResumeFromPause(const RunControlServices& services) {
   if (RunState() != kRunPausedOutputsSaved) {
-    return;
+    return false;
   }
   services.restorePauseOutputs();
+  return true;
+}
+
+void CompleteResumeFromPause() { SwapRunState(kRunPausedOutputsSaved, kRunResuming); }
+
+void ResumeFromPause(const RunControlServices& services) {
+  if (!BeginResumeFromPause(services)) {
+    return;
+  }
   if (g_ContinueDelay > 0) {
     services.waitContinueDelay(std::chrono::milliseconds(g_ContinueDelay));
   }
-  SwapRunState(kRunPausedOutputsSaved, kRunResuming);
+  CompleteResumeFromPause();
 }
 
 bool IsDwellWaiting() { return RunState() == kRunOperatorWait; }

@@ -35,6 +35,11 @@ bool IsPaused(const RunControlServices& services = StandardRunControl());
 // Only from RunState 11: restores the outputs, waits CONTDELAY, then RunState 11 -> 3.
 // A stop that ended the pause meanwhile is left alone.
 void ResumeFromPause(const RunControlServices& services = StandardRunControl());
+// ResumeFromPause in two halves, for a caller that waits the delay itself: the first
+// restores the outputs and answers whether there is a pause to resume (RunState 11); the
+// second makes RunState 11 -> 3.
+bool BeginResumeFromPause(const RunControlServices& services = StandardRunControl());
+void CompleteResumeFromPause();
 bool IsDwellWaiting();  // RunState 12: a wait for the operator runs
 bool IsInputWaiting();  // RunState 14: a wait for inputs runs
 // StopRequest 3, unconditionally: ends an operator wait and any hold.

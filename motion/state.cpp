@@ -13,8 +13,11 @@
 #include "motion/move_execution.h"
 #include "motion/move_target.h"
 #include "motion/programmed_feed.h"
+#include "motion/scheduled_resume.h"
 
 void ResetMotionState() {
+    // A resume waiting its delay would write the run state of a block about to be freed.
+    CancelScheduledResume();
     // The card link frees what it holds first: it still needs the block and ring pointers.
     ResetCardLinkState();
     ResetDioBoards();

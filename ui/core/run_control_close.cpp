@@ -6,6 +6,7 @@
 
 #include "app/settings/settings_runtime.h"
 #include "motion/jobs/job_thread.h"
+#include "motion/scheduled_resume.h"
 #include "ui/core/run_control_commands.h"
 
 namespace uicore {
@@ -18,6 +19,8 @@ bool WaitForAliveFlag(const std::atomic<int>& alive, int slices) {
 }
 
 bool WaitForThreadsAtClose() {
+    // Its wait wakes on the cancel, so this join is short.
+    CancelScheduledResume();
     const bool jobEnded = WaitForAliveFlag(g_JobThreadAlive);
     // A thread that did not end is left running rather than joined: joining it would
     // keep the window open for good.

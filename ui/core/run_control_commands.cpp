@@ -8,6 +8,7 @@
 #include "motion/jobs/job_thread.h"
 #include "motion/motion_queue.h"
 #include "motion/run_control.h"
+#include "motion/scheduled_resume.h"
 #include "motion/state.h"
 #include "ui/core/run_control_rules.h"
 
@@ -67,7 +68,10 @@ void RunCommand(RunControlScreen& screen) {
     g_PreviewMode = 0;
 }
 
+// A resume still waiting its delay is cancelled first: the operator stopped a paused
+// machine, and it must not start moving again when the delay ends.
 void StopJob() {
+    CancelScheduledResume();
     if (ShouldRequestStop(IsMachineBusy(), JogActive(), g_FollowUpJob.load() != 0, IsPaused())) {
         RequestStop(1);
     }
@@ -95,7 +99,7 @@ void PauseResumeJob(RunControlScreen& screen) {
             break;
         case PauseDecision::Resume:
             ReportNotice(kNoticeContinuing);
-            ResumeFromPause();
+            ScheduleResumeFromPause();
             break;
         case PauseDecision::StopJog:
             screen.StopAllJogs();
