@@ -1,6 +1,7 @@
 // The sample machine's own jobs run inside the soft limits it starts with, to their ends.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "corpus_rig.h"
@@ -9,7 +10,14 @@
 namespace corpustest {
 namespace {
 
-class SampleJobsTest : public CorpusRunTest, public ::testing::WithParamInterface<const char*> {
+struct SampleJob {
+    const char* name;
+    double x, y, z;  // where the job ends
+};
+
+void PrintTo(const SampleJob& job, std::ostream* out) { *out << job.name; }
+
+class SampleJobsTest : public CorpusRunTest, public ::testing::WithParamInterface<SampleJob> {
 protected:
     void SetUp() override {
         CorpusRunTest::SetUp();
@@ -25,12 +33,13 @@ protected:
 };
 
 TEST_P(SampleJobsTest, RunInsideTheSampleMachinesSoftLimits) {
-    const CorpusResult result = RunCorpusJob(std::string(MORVEX_SOURCE_DIR) + "/examples/machine/" + GetParam());
+    const SampleJob& job = GetParam();
+    const CorpusResult result = RunCorpusJob(std::string(MORVEX_SOURCE_DIR) + "/examples/machine/" + job.name);
     EXPECT_EQ(result.error, 0) << result.errorText << " at line " << result.line;
     EXPECT_TRUE(result.drained);
-    EXPECT_NEAR(result.position[0], 0.0, 1e-4);
-    EXPECT_NEAR(result.position[1], 0.0, 1e-4);
-    EXPECT_NEAR(result.position[2], 5.0, 1e-4);
+    EXPECT_NEAR(result.position[0], job.x, 1e-4);
+    EXPECT_NEAR(result.position[1], job.y, 1e-4);
+    EXPECT_NEAR(result.position[2], job.z, 1e-4);
 }
 
 TEST_F(SampleJobsTest, AMovePastTheTableEndsWithTheSoftLimitError) {
@@ -40,8 +49,13 @@ TEST_F(SampleJobsTest, AMovePastTheTableEndsWithTheSoftLimitError) {
     EXPECT_NEAR(result.cardPosition[0], 0.0, 1e-4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sample, SampleJobsTest, ::testing::Values("SQUARE.TAP", "CIRCLE.TAP"),
-                         [](const auto& info) { return std::string(info.param).substr(0, std::string(info.param).find('.')); });
+INSTANTIATE_TEST_SUITE_P(Sample, SampleJobsTest,
+                         ::testing::Values(SampleJob{"SQUARE.TAP", 0.0, 0.0, 5.0}, SampleJob{"CIRCLE.TAP", 0.0, 0.0, 5.0},
+                                           SampleJob{"SLOT.TAP", 1.5, 2.5, 5.0}),
+                         [](const auto& info) {
+                             const std::string name = info.param.name;
+                             return name.substr(0, name.find('.'));
+                         });
 
 }  // namespace
 }  // namespace corpustest
