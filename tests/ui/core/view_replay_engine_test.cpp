@@ -51,7 +51,8 @@ protected:
         g_LineTextOn = 1;
         // Each axis in a feed group of its own, so a feed word reaches the axes it moves.
         for (int axis = 0; axis < e2etest::kAxes; ++axis) {
-            std::snprintf(g_AxisGroups[axis], sizeof g_AxisGroups[axis], "%d", axis);
+            g_AxisGroups[axis][0] = static_cast<char>('0' + axis);
+            g_AxisGroups[axis][1] = '\0';
         }
     }
     void TearDown() override {
