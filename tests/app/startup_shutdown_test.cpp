@@ -47,14 +47,15 @@ TEST_F(StartupTest, CardExitStopsTheCardBeforeFreeingItsBuffers) {
     FitSimCard();
     WriteFile("MORVEX.INI", kCardIni);
     ASSERT_TRUE(Start());
-    cardkit::Device* device = g_DriverLink.DeviceHandle();
+    ASSERT_NE(g_DriverLink.DeviceHandle(), nullptr);
     TakeMessages();
     EXPECT_EQ(Exit(), 1);
     const std::vector<uint32_t> expected = {kKpShutdownCard, kKpSendCardCommand,
                                             kKpFreeSharedBlock, kKpFreeMotionQueue};
     EXPECT_EQ(TakeMessages(), expected);
     EXPECT_FALSE(cardkit::SimulatedCard()->State().interruptsStarted);
-    EXPECT_FALSE(cardkit::IntIsEnabled(device));
+    // The device is gone with its interrupt thread; reading it now would read freed memory.
+    EXPECT_EQ(g_DriverLink.DeviceHandle(), nullptr);
     EXPECT_EQ(g_CardStartFlags.chipStarted, 0);
 }
 
