@@ -45,6 +45,13 @@ function(morvex_test name folder)
   target_compile_definitions(${name}_tests PRIVATE
     MORVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     MORVEX_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  if("tsan" IN_LIST T_LABELS)
+    # The ThreadSanitizer build makes only these, not the whole tree.
+    if(NOT TARGET morvex_tsan_tests)
+      add_custom_target(morvex_tsan_tests)
+    endif()
+    add_dependencies(morvex_tsan_tests ${name}_tests)
+  endif()
   gtest_discover_tests(${name}_tests
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300)

@@ -15,7 +15,7 @@ cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300
 
 cmake -S . -B build-tsan -G Ninja -DMORVEX_TSAN=ON
-cmake --build build-tsan -j "$jobs"
+cmake --build build-tsan -j "$jobs" --target morvex_tsan_tests
 if ctest --test-dir build-tsan -N -L tsan | grep -q 'Total Tests: [1-9]'; then
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir build-tsan -j "$jobs" -L tsan --output-on-failure --timeout 600
