@@ -42,6 +42,14 @@ function(morvex_test name folder)
   add_executable(${name}_tests ${sources})
   target_include_directories(${name}_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name}_tests PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # The test framework's headers are most of a test file's compile time: parse them once.
+  target_precompile_headers(${name}_tests PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <functional> <filesystem> <cstring> <cstdio>)
+  # g++ 12 at -O2 misreads inlined std::string copies in test code as out-of-bounds
+  # writes (a known false positive of that compiler); the machine logic keeps the check.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name}_tests PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+  endif()
   target_compile_definitions(${name}_tests PRIVATE
     MORVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     MORVEX_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
