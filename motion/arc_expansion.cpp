@@ -130,23 +130,23 @@ void ExpandArc(float feed, float ratio) {
         addOthers(share);
         out.Flush();
     }
-    out.Add("G9 T1 F0");
+    out.Add("%s", "G9 T1 F0");
     out.Flush();
     out.Add("L90 G1%c%.6f%c%.6f", l0, static_cast<double>(ProgramCoordinate(a0, g_AxisSegmentEnd[a0])), l1,
             static_cast<double>(ProgramCoordinate(a1, g_AxisSegmentEnd[a1])));
     addOthers(1.0f);
     out.Flush();
     if (vectorLaser) {
-        out.Add("L249.1 F1");
+        out.Add("%s", "L249.1 F1");
         out.Flush();
     }
-    out.Add(g_MoveKind == interp::kCodeG2 ? "G2" : "G3");
+    out.Add("%s", g_MoveKind == interp::kCodeG2 ? "G2" : "G3");
     out.Flush();
     out.Add("F%.1f%c", static_cast<double>(feed0), l0);
     out.Flush();
     out.Add("F%.1f%c", static_cast<double>(feed1), l1);
     out.Flush();
-    out.Add("~M99");
+    out.Add("%s", "~M99");
     out.Flush();
     for (int slot = 0; slot < kExpandedAxes; ++slot) g_AxisSegmentEnd[slot] = g_AxisPosition[slot];
     char noArguments[1] = "";

@@ -15,7 +15,6 @@ CPciHCards g_DioBoards;
 namespace {
 
 constexpr int kPatternCount = 16;
-constexpr int kControlRegister = 3;
 constexpr int kDio48SecondGroup = 4;
 
 // Notices, as reported (table entry minus the first notice).
