@@ -1,0 +1,127 @@
+// One job line through the parser and the word executor, on a machine set up afresh for
+// every input as the interpreter tests set one up: no card, a small ring whose released
+// records are freed at once, recording operator services, and a temporary program folder.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "app/settings/current_tools.h"
+#include "app/settings/settings.h"
+#include "app/settings/stored_positions.h"
+#include "app/settings_file/default_settings.h"
+#include "app/state/axis_positions.h"
+#include "app/state/counters.h"
+#include "app/state/job_levels.h"
+#include "app/state/job_mode.h"
+#include "app/state/registers.h"
+#include "app/state/run_state.h"
+#include "app/texts/app_object.h"
+#include "app/texts/messages.h"
+#include "app/user_data/state.h"
+#include "fuzz/fuzz_folder.h"
+#include "interp/command_protocol.h"
+#include "interp/command_table.h"
+#include "interp/commands/command_state.h"
+#include "interp/commands/program_flow.h"
+#include "interp/state.h"
+#include "machine/machine_commands.h"
+#include "motion/axis_masks.h"
+#include "motion/block_buffer.h"
+#include "motion/compensation_maps.h"
+#include "motion/display/display_state.h"
+#include "motion/feed_rate.h"
+#include "motion/jobs/job_state.h"
+#include "motion/levels/sub_files.h"
+#include "motion/levels/temp_program.h"
+#include "motion/motion_queue.h"
+#include "motion/move_machine.h"
+#include "motion/planner_mode.h"
+#include "motion/record_consumer.h"
+#include "motion/segment_positions.h"
+#include "motion/shared/motion_record.h"
+#include "motion/soft_limits.h"
+#include "platform/recording_services.h"
+
+namespace {
+
+constexpr int kRingLength = 16;
+constexpr std::size_t kRingBytes = (sizeof(MotionRecord) * kRingLength + 63) / 64 * 64;
+// Soft limits near enough that a fuzzed move can cross them.
+constexpr movetest::MachineAxes kMachine{100.0f, 600.0f, 20'000, 1'000, 500.0f};
+
+struct Machine {
+    std::unique_ptr<BlockBuffer> block = MakeBlockBuffer();
+    unsigned char* ring = static_cast<unsigned char*>(std::aligned_alloc(64, kRingBytes));
+};
+
+Machine& TheMachine() {
+    static Machine machine;
+    return machine;
+}
+
+// A waiting display gives up at once: there is no screen to free it.
+void NoDisplayPause() { g_ViewHandshake = 0; }
+
+void SetUpMachine() {
+    Machine& machine = TheMachine();
+    CloseJobStreams();
+    CloseTempProgram();
+    ResetAppState();
+    LoadDefaultMessages(GetApp());
+    ResetMotionState();
+    ResetCommandState();
+    ResetJobState();
+    ResetJobMode();
+    ResetProgramFlow();
+    ResetPlannerMode();
+    ResetSoftLimits();
+    ResetSegmentPositions();
+    ResetFeedRateState();
+    ResetCompensationMaps();
+    ResetCurrentTools();
+    ResetStoredPositions();
+    ResetRegisters();
+    ResetCounters();
+    std::memset(machine.block.get(), 0, sizeof *machine.block);
+    std::memset(machine.ring, 0, kRingBytes);
+    g_SharedMemory = machine.block->Block();
+    g_MotionRecords = reinterpret_cast<MotionRecord*>(machine.ring);
+    g_MotionQueueLength = kRingLength;
+    std::snprintf(g_ProgramFolder, sizeof g_ProgramFolder, "%s", fuzzing::ProgramFolder().Path().c_str());
+    g_WorkFolder[0] = '\0';
+    ResetAxisGroups();
+    SetDefaultSettings();
+    SetDefaultAxisParameters();
+    movetest::SetUpMachine(g_SharedMemory, kMachine);
+    g_RapidScale = 1.0f;
+    ResetMotionQueue();
+    g_MotionQueuePause = interptest::FreeReleasedRecords;
+    g_DisplayPause = NoDisplayPause;
+    RegisterBuiltinCommands();
+    RegisterMachineCommands();
+    OpenTempProgram();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The job runner never hands the executor more than one line.
+    if (size >= sizeof g_LineBuffer) return -1;
+    platform::RecordingOperatorPrompt prompt;
+    platform::RecordingViewPost view;
+    platform::RecordingLauncher launcher;
+    launcher.SetResult(false);
+    const platform::ScopedOperatorServices services(&prompt, &view, &launcher);
+    SetUpMachine();
+    std::memcpy(g_LineBuffer, data, size);
+    g_LineBuffer[size] = '\0';
+    g_LineError = 0;
+    ExecuteLine(0);
+    interptest::FreeReleasedRecords();
+    CloseJobStreams();
+    CloseTempProgram();
+    return 0;
+}

@@ -1,0 +1,103 @@
+// The user data file readers on a file of the fuzzer's bytes, then the matching save:
+// the first byte picks the file ('0' CNC.POS, '1' SPOS.POS, '2' EDGESCAN.POS,
+// '3' FRAMESCAN.POS, by its value modulo 4), the rest is the file. The machine is the
+// user data tests' three-axis inch machine.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "app/settings/current_tools.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_axes.h"
+#include "app/settings/settings_motion.h"
+#include "app/settings/settings_outputs.h"
+#include "app/settings/settings_tools.h"
+#include "app/settings/settings_zero.h"
+#include "app/settings/units.h"
+#include "app/state/axis_positions.h"
+#include "app/state/counters.h"
+#include "app/state/registers.h"
+#include "app/state/run_state.h"
+#include "app/texts/app_object.h"
+#include "app/texts/message_queue.h"
+#include "app/texts/messages.h"
+#include "app/user_data/positions.h"
+#include "app/user_data/state.h"
+#include "fuzz/fuzz_folder.h"
+#include "motion/block_buffer.h"
+#include "motion/shared/shared_fields.h"
+#include "platform/recording_services.h"
+
+namespace {
+
+constexpr int kAxes = 3;
+
+struct UserDataFile {
+    const char* name;
+    void (CCncPositions::*load)();
+    void (CCncPositions::*save)();
+};
+
+constexpr UserDataFile kFiles[] = {
+    {app::kMachineStateFile, &CCncPositions::LoadMachineState, &CCncPositions::SaveMachineState},
+    {app::kStoredPositionsFile, &CCncPositions::LoadPositions, &CCncPositions::SavePositions},
+    {app::kEdgeScanFile, &CCncPositions::LoadEdgeScanSettings, &CCncPositions::SaveEdgeScanSettings},
+    {app::kFrameScanFile, &CCncPositions::LoadFrameScanSettings, &CCncPositions::SaveFrameScanSettings},
+};
+
+void SetUpMachine(AppDriverSharedMemory* block) {
+    ResetAppState();
+    LoadDefaultMessages(GetApp());
+    ResetAxisPositions();
+    ResetRegisters();
+    ResetCounters();
+    ResetCurrentTools();
+    std::snprintf(g_ProgramFolder, sizeof g_ProgramFolder, "%s", fuzzing::ProgramFolder().Path().c_str());
+    g_SharedMemory = block;
+    std::strcpy(g_AxisLetters, "XYZWUVAB");
+    Store(block, shm::AxisCount, kAxes);
+    const std::uint8_t kinds[app::kMaxAxes] = {1, 2, 3, 1, 1, 1, 1, 1};
+    for (int axis = 0; axis < app::kMaxAxes; ++axis) {
+        Store(block, shm::AxisPresent, axis, axis < kAxes ? 1 : 0);
+        Store(block, shm::BacklashSteps, axis, 100);
+        g_AxisKinds[axis] = kinds[axis];
+        g_StepsPerUnit[axis] = 1000.0f;
+    }
+    g_MachineUnit = g_CurrentUnit = app::kUnitInch;
+    FillSetting(g_VirtualInputModes, -1);
+    g_BacklashEnabled = 1;
+    g_PositionCount = 2;
+    g_HomeCount = 1;
+    g_ToolCount = 2;
+}
+
+// A backup or a save left by an earlier input must not change what this one reads.
+void ClearFolder() {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(fuzzing::ProgramFolder().Path(), ignored)) {
+        std::filesystem::remove_all(entry.path(), ignored);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return -1;
+    static const std::unique_ptr<BlockBuffer> block = MakeBlockBuffer();
+    std::memset(block.get(), 0, sizeof *block);
+    platform::RecordingOperatorPrompt prompt;
+    const platform::ScopedOperatorServices services(&prompt, nullptr, nullptr);
+    ClearFolder();
+    SetUpMachine(block->Block());
+    const UserDataFile& file = kFiles[data[0] % std::size(kFiles)];
+    fuzzing::WriteInput(file.name, data + 1, size - 1);
+    (g_Positions.*file.load)();
+    (g_Positions.*file.save)();
+    ResetAppState();
+    g_MessageQueue.Clear();
+    g_SharedMemory = nullptr;
+    return 0;
+}
