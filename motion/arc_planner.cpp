@@ -32,6 +32,13 @@ constexpr int kSlotI = 10;
 
 float Steps(float value, int slot) { return std::trunc(value * g_StepsPerUnit[slot]); }
 
+// Whether the step count of `value` is an int: a centre past that range (or not a number)
+// has no arc the machine's step counters could follow.
+bool StepsFit(float value, int slot) {
+    const float steps = Steps(value, slot);
+    return steps >= -2147483648.0f && steps < 2147483648.0f;
+}
+
 float AngleDegrees(PlanePoint v) {
     float angle = std::atan2(v.y, v.x) * 180.0f / std::numbers::pi_v<float>;
     if (angle < 0.0f) angle += 360.0f;
@@ -114,7 +121,7 @@ void PlanArcMove() {
     const PlanePoint to{g_AxisSegmentEnd[a0] - g_ArcCentre.x, g_AxisSegmentEnd[a1] - g_ArcCentre.y};
     const float rStart = std::hypot(from.x, from.y);
     const float rEnd = std::hypot(to.x, to.y);
-    if (std::abs(rStart - rEnd) > g_ArcSettings[0]) {
+    if (std::abs(rStart - rEnd) > g_ArcSettings[0] || !StepsFit(g_ArcCentre.x, a0) || !StepsFit(g_ArcCentre.y, a1)) {
         g_LineError = motion::kErrorArcRadius;
         return;
     }

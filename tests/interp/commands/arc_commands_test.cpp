@@ -152,7 +152,7 @@ TEST_F(ArcCommandTest, RadiusArcKeepsItsCentreUnderAbsoluteCentreWords) {
 }
 
 struct RefusalCase {
-    const char* line;
+    std::string line;
     int error;
 };
 
@@ -165,6 +165,10 @@ TEST_F(ArcCommandTest, RefusedArcsWriteAndMoveNothing) {
         {"G91 G3 X0 Y0 R1", 4},
         {"G3 X0 Y1.02 I-1", 4},    // from (1, 0): radii 1 and 1.02 differ by more than 0.01
         {"G93 G2 X0 Y1 I-1 F10", 75},
+        // Centres whose step counts pass the int range: no radius check can pass them.
+        {"G2 X1 Y0 I" + std::string(40, '9'), 4},   // past the float range
+        {"G3 X1 Y0 J-" + std::string(38, '3'), 4},  // a float, past the int range in steps
+        {"G02 X10k I5" + std::string(116, '2'), 4},  // the line the fuzzer found
     };
     for (const RefusalCase& c : cases) {
         g_AxisPosition[0] = 1.0f;
