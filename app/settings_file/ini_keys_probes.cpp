@@ -15,6 +15,12 @@ namespace {
 constexpr int kStepLineCount = 6;
 constexpr int kFirstProbeInput = 1;
 
+// Each line's offsets add to the ones before; a sum past the int range stays at its bound
+// rather than wrapping to the far side of the table.
+int AddHeld(int sum, int add) {
+    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{sum} + add, INT_MIN, INT_MAX));
+}
+
 // Letters stored when given, each held to its bounds whether given or not.
 void ReadScannerValues(LaserScanSettings& scanner) {
     if (LetterGiven('M')) scanner.overTravel = LetterValue('M');
@@ -59,8 +65,8 @@ void IniLaserScan(MachineIniReader& reader) {
             Store(block, shm::AxisStepActiveHigh, channel, std::uint8_t{1});
         }
     }
-    if (LetterGiven('X')) scanner.x += LetterInt('X');
-    if (LetterGiven('Y')) scanner.y += LetterInt('Y');
+    if (LetterGiven('X')) scanner.x = AddHeld(scanner.x, LetterInt('X'));
+    if (LetterGiven('Y')) scanner.y = AddHeld(scanner.y, LetterInt('Y'));
     ReadScannerValues(scanner);
 }
 

@@ -1,4 +1,5 @@
 // Laser, raster engraving, laser-probe scanner and touch-probe scan keys.
+#include <climits>
 #include <vector>
 
 #include "ini_keys_fixture.h"
@@ -110,6 +111,31 @@ TEST_F(IniKeysTest, LaserScanAddsToItsOffsetsAndHoldsItsBounds) {
     EXPECT_EQ(Load(Block(), shm::OutputFreqBit), 4);
     EXPECT_EQ(Load(Block(), shm::AxisStepActiveHigh, 2), 1);
     EXPECT_EQ(scanner.rotationSign, -1);
+}
+
+// Offsets added past the int range stay at its bound; the line is still taken.
+TEST_F(IniKeysTest, LaserScanOffsetsAddedPastTheIntRangeStayAtItsBound) {
+    struct Case {
+        int start;
+        const char* line;
+        int x;
+        int y;
+    };
+    const std::vector<Case> cases = {
+        {15520, "LASERSCAN=X2147483647 Y-2147483648", INT_MAX, 15520 + INT_MIN},
+        {-10, "LASERSCAN=X-2147483648 Y2147483647", INT_MIN, INT_MAX - 10},
+        {INT_MAX, "LASERSCAN=X1 Y1", INT_MAX, INT_MAX},
+        {INT_MAX, "LASERSCAN=X-1 Y0", INT_MAX - 1, INT_MAX},
+        {15520, "LASERSCAN=X9999999999999999999", INT_MAX, 15520},
+    };
+    for (const Case& c : cases) {
+        StartClean();
+        g_LaserScanSettings.x = c.start;
+        g_LaserScanSettings.y = c.start;
+        EXPECT_TRUE(Run(c.line)) << c.line;
+        EXPECT_EQ(g_LaserScanSettings.x, c.x) << c.line;
+        EXPECT_EQ(g_LaserScanSettings.y, c.y) << c.line;
+    }
 }
 
 // The sync channel is one of the card's six step lines: its bit goes into tick commands
