@@ -54,7 +54,10 @@ void ReadPositions(UserDataReader& r) {
         if (!IsAxisEnabled(axis)) {
             continue;
         }
-        const float position = AxisValue(r, letters, axis);
+        float position = AxisValue(r, letters, axis);
+        // A damaged file's position whose step count is no int reads as an absent one.
+        const float steps = position * g_StepsPerUnit[axis];
+        if (!(steps > -2147483648.0f && steps < 2147483648.0f)) position = 0.0f;
         g_AxisPosition[axis] = g_AxisSegmentEnd[axis] = position;
         g_SegmentStartSteps[axis] = static_cast<int>(position * g_StepsPerUnit[axis]);
         g_SegmentEndSteps[axis] = g_SegmentStartSteps[axis];

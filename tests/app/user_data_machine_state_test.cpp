@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/settings/button_overrides.h"
 #include "app/settings/current_tools.h"
@@ -123,6 +125,42 @@ TEST_F(MachineStateTest, FileInMillimetresReadInInches) {
     EXPECT_NEAR(g_ToolSenseValues[0], 0.5f, 1e-6);
     EXPECT_NEAR(g_ToolSenseValues[1], 0.1f, 1e-6);
     EXPECT_NEAR(g_ProbeOffset, 0.05f, 1e-6);
+}
+
+// At 1000 steps per unit a position past about 2,147,483 units has no step count; such a
+// value (or one past the float range) reads as absent, so the axis stands at 0.
+TEST_F(MachineStateTest, PositionsWhoseStepsAreNoIntReadAsAbsent) {
+    struct Case {
+        std::string line;
+        float x;
+        float y;
+        float z;
+    };
+    const std::vector<Case> cases = {
+        {"POS=X1Y" + std::string(49, '7') + ".000000Z2", 1.0f, 0.0f, 2.0f},
+        {"POS=X" + std::string(40, '9') + "Y-3Z4", 0.0f, -3.0f, 4.0f},
+        {"POS=X-2148000Y2147000Z-2147000", 0.0f, 2147000.0f, -2147000.0f},
+    };
+    for (const Case& c : cases) {
+        ResetAxisPositions();
+        LoadBody(c.line + "\n");
+        const float expected[] = {c.x, c.y, c.z};
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_FLOAT_EQ(g_AxisPosition[axis], expected[axis]) << c.line << " axis " << axis;
+            EXPECT_EQ(g_SegmentStartSteps[axis], static_cast<int>(expected[axis] * 1000.0f)) << c.line;
+        }
+    }
+}
+
+// The CNC.POS the fuzzer found: among its damaged lines a Y position of 49 digits.
+TEST_F(MachineStateTest, FuzzFoundFileWithAPositionPastTheStepsReadsToItsEnd) {
+    Write("CNC.POS", testing_support::ReadAll(std::string(MORVEX_SOURCE_DIR) +
+                                               "/tests/app/data/fuzz_user_data/cnc_pos_position_past_steps.pos"));
+    g_Positions.LoadMachineState();
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_EQ(g_SegmentStartSteps[axis], static_cast<int>(g_AxisPosition[axis] * 1000.0f)) << axis;
+        EXPECT_EQ(g_SegmentEndSteps[axis], g_SegmentStartSteps[axis]) << axis;
+    }
 }
 
 TEST_F(MachineStateTest, IncompleteFileReadsTheBackupAndStaysAsItWas) {
