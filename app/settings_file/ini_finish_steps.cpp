@@ -2,6 +2,7 @@
 #include "app/settings_file/ini_finish_steps.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -112,7 +113,11 @@ void DeriveCardTimings(const MachineIniReader& reader, AppDriverSharedMemory* bl
     if (g_KnifeSettings.configured != 0 && knife >= 0 && knife < axisCount) {
         g_AxisKinds[knife] = app::kAxisKindRotary;
         Store(block, shm::KnifeAxis, knife);
-        Store(block, shm::KnifeStepsPerTurn, static_cast<int32_t>(g_StepsPerUnit[knife] * 360.0f));
+        // Steps per unit above about 5.9 million give more steps per turn than the card's
+        // word holds: they stay at its bound.
+        const double perTurn = static_cast<double>(g_StepsPerUnit[knife]) * 360.0;
+        Store(block, shm::KnifeStepsPerTurn,
+              static_cast<int32_t>(std::isnan(perTurn) ? 0.0 : std::clamp(perTurn, -2147483648.0, 2147483647.0)));
         Store(block, shm::KnifeSpeedDivisor, StepDivisor(block, g_AxisVelocity[knife], knife));
     }
 }

@@ -23,4 +23,13 @@ TEST_F(SettingsTest, LaserScanOffsetsSummedPastTheIntRangeStayAtItsBound) {
     EXPECT_EQ(g_LaserScanSettings.x, INT_MAX);
 }
 
+// An axis of 8,888,888,200 steps per unit made the knife axis: its steps per turn stay
+// at the card word's bound.
+TEST_F(SettingsTest, KnifeAxisWithStepsPerTurnPastTheCardWordHoldsItsBound) {
+    const std::string file = FuzzCase("knife_steps_per_turn.ini");
+    ASSERT_FALSE(file.empty());
+    Read(file);
+    EXPECT_EQ(Load(Block(), shm::KnifeStepsPerTurn), INT32_MAX);
+}
+
 }  // namespace

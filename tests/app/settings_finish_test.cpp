@@ -67,6 +67,20 @@ TEST_F(SettingsTest, KnifeAxisBecomesRotaryWithItsCardWords) {
     EXPECT_EQ(Load(Block(), shm::HeightHold), 1);
 }
 
+TEST_F(SettingsTest, KnifeStepsPerTurnPastTheCardWordStayAtItsBound) {
+    struct Case {
+        const char* rate;
+        int32_t perTurn;
+    };
+    for (const Case& c : {Case{"R5965232", 2147483520}, Case{"R8888888200", INT32_MAX},
+                          Case{"R99999999999999999999", INT32_MAX}}) {
+        StartWithBlock(false);
+        Read(std::string("AXISSPEC=P0 ") + c.rate + " A100\nKNIFEMODE=N0\n");
+        EXPECT_EQ(Load(Block(), shm::KnifeAxis), 0) << c.rate;
+        EXPECT_EQ(Load(Block(), shm::KnifeStepsPerTurn), c.perTurn) << c.rate;
+    }
+}
+
 TEST_F(SettingsTest, KnifeAxisBeyondTheAxisCountIsLeftAlone) {
     Read("AXISSPEC=P0 R1000 A100\nKNIFEMODE=N3\n");
     EXPECT_EQ(Load(Block(), shm::KnifeAxis), -1);
