@@ -8,6 +8,7 @@
 #include "driver/engine_records.h"
 #include "driver/engine_state.h"
 #include "driver/limits_probe.h"
+#include "driver/pass_duties.h"
 #include "driver/record_outputs.h"
 #include "driver/run_states.h"
 #include "driver/stop_ramps.h"

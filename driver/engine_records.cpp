@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "driver/command_records.h"
 #include "driver/driver_state.h"
 #include "driver/engine_state.h"
 #include "driver/record_outputs.h"

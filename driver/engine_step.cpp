@@ -7,6 +7,7 @@
 #include "driver/engine_pass.h"
 #include "driver/engine_state.h"
 #include "driver/limits_probe.h"
+#include "driver/pass_duties.h"
 #include "driver/record_outputs.h"
 #include "motion/shared/shared_fields.h"
 

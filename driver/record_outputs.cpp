@@ -1,5 +1,5 @@
-// Laser state the engine resets, the stop of the pulse timer, and the seams of the output,
-// laser and command-record duties (each does nothing until those duties are built).
+// Laser state the engine resets, the stop of the pulse timer, and the seams of the laser
+// duties (each does nothing until the laser is built).
 #include "driver/record_outputs.h"
 
 #include "driver/card_registers.h"
@@ -46,13 +46,8 @@ void KpStopPulseTimer() {
   KpPulsesStarted = 0;
 }
 
-void KpApplyOutputChange() {}
-void KpPassOutputDuties() {}
-bool KpSerialWordTakesOutput() { return false; }
 void KpStartRecordLaser(void*) {}
 void KpDwellLaser() {}
-void KpExecuteCommandRecord(void*) {}
 void KpRecordAction(void*) {}
 void KpLaserPower(void*) {}
-void KpApplyRecordOutputs(void*) {}
 void KpEmitLaserWidth() {}

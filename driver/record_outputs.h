@@ -1,11 +1,9 @@
-// The engine's output, laser and command-record duties: what a record switches, fires or
-// tells the card besides its steps.
+// The engine's output and laser duties: what a record switches or fires besides its steps.
 //
-// Only their seams stand here for now. Each duty does what the finished one does while
-// nothing of it is configured: no output change request, no serial word, no A/D read, no
-// pulse timer, no laser and no command record reach the engine then, so each does nothing.
-// The laser state the engine resets at message 3, in idle passes and at sync records is
-// real, so those resets keep their places in the engine already.
+// The record outputs and the output change request are built. The laser and pulse duties
+// are seams that do what the finished ones do while no laser and no pulse timer is
+// configured: nothing. The laser state the engine resets at message 3, in idle passes and
+// at sync records is real, so those resets keep their places in the engine already.
 #pragma once
 
 #include <cstdint>
@@ -31,17 +29,10 @@ void KpStopPulseTimer();
 
 // First thing in every pass body: the output change the controller requested.
 void KpApplyOutputChange();
-// Pass body: serial word shifting, the A/D output handshake and the end of a pulse burst.
-void KpPassOutputDuties();
-// End of the engine step: true when a pending serial word took over the output register
-// write; false leaves the engine to write OutputWord.
-bool KpSerialWordTakesOutput();
 // Record start: power id, laser pulse width and fire state.
 void KpStartRecordLaser(void* record);
 // A dwell tick clears the laser pulse counter.
 void KpDwellLaser();
-// A command record's command, in its first tick.
-void KpExecuteCommandRecord(void* record);
 // Every running tick, in this order: pulse action, laser power, record outputs.
 void KpRecordAction(void* record);
 void KpLaserPower(void* record);

@@ -46,6 +46,7 @@ void CardLogic::WriteIntCtlA(uint32_t value) {
 }
 
 void CardLogic::WriteIntCtlB(uint32_t value) {
+  SyncCounter1Input();
   intCtlB_ = value;
   ReleaseHeld();
 }

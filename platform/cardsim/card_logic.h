@@ -12,7 +12,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/cardsim/ad_converter.h"
 #include "platform/cardsim/info_memory.h"
+#include "platform/cardsim/serial_dac.h"
 #include "platform/cardsim/sim_card.h"
 #include "platform/cardsim/timer8254.h"
 
@@ -68,7 +70,13 @@ class CardLogic {
   uint32_t IntCtlA() const { return intCtlA_; }
   uint32_t IntCtlB() const { return intCtlB_; }
   Timer8254& Timer() { return timer_; }
-  int64_t TimerClocks() const { return nowPs_ / (kPsPerSecond / kTimerClockHz); }
+  // Clocks at each counter's input up to now: 4 MHz, or for counter 1 the outside input
+  // while interrupt-control B routes it there.
+  TimerClocks Clocks();
+  void SetCounter1Hz(double hz);
+
+  std::optional<uint32_t> AdReading() const { return adc_.Reading(nowPs_); }
+  void SetAdVoltage(std::optional<double> volts) { adc_.SetVoltage(volts); }
 
   uint64_t Delivered() const { return delivered_; }
   uint64_t TakePending();
@@ -84,6 +92,7 @@ class CardLogic {
   BoundedLog<DecodedCommand>& Commands() { return commands_; }
   BoundedLog<OutputWrite>& Outputs() { return outputs_; }
   BoundedLog<ExecutedTick>& Ticks() { return ticks_; }
+  BoundedLog<DacWord>& DacWords() { return dacWords_; }
 
  private:
   struct Command {
@@ -111,6 +120,9 @@ class CardLogic {
   int64_t LastBoundaryAtOrBefore(int64_t timePs) const;
   uint32_t EffectivePeriod() const { return period_ == 0 ? 0x10000 : period_; }
   void RecomputeBusyThreshold();
+
+  // timer_clocks.cpp
+  void SyncCounter1Input();
 
   // card_interrupts.cpp
   bool Deliverable() const;
@@ -170,6 +182,13 @@ class CardLogic {
   std::array<uint32_t, kStepLines> lost_{};
 
   Timer8254 timer_;
+  int64_t counter1Clocks_ = 0;
+  __int128 counter1Remainder_ = 0;  // ps x Hz short of the next clock
+  int64_t counter1MarkPs_ = 0;
+  double counter1Hz_ = 0;
+  SerialDac dac_;
+  AdConverter adc_;
+  BoundedLog<DacWord> dacWords_;
   BoundedLog<DecodedCommand> commands_;
   BoundedLog<OutputWrite> outputs_;
   BoundedLog<ExecutedTick> ticks_;

@@ -24,14 +24,19 @@ CardLogic::CardLogic(const SimCardConfig& config) : identity_(config.identity) {
 
 void CardLogic::SetFaults(unsigned faults) {
   faults_ = faults;
-  timer_.SetStalled(0, (faults & kFaultCounter0Stopped) != 0, TimerClocks());
-  timer_.SetStalled(1, (faults & kFaultCounter1Stalled) != 0, TimerClocks());
+  timer_.SetStalled(0, (faults & kFaultCounter0Stopped) != 0, Clocks());
+  timer_.SetStalled(1, (faults & kFaultCounter1Stalled) != 0, Clocks());
 }
 
 void CardLogic::WriteOutput(uint32_t value) {
   const uint32_t old = output_;
   output_ = value;
   outputs_.Add({nowPs_, value});
+  DacWord word{};
+  if (dac_.OnOutput(old, value, nowPs_, word)) {
+    dacWords_.Add(word);
+  }
+  adc_.OnOutput(old, value, nowPs_);
   if ((value & kRunLine) == 0) {
     if (!inReset_) {
       EnterReset();
@@ -201,7 +206,7 @@ void CardLogic::FillState(SimCardState& s) {
     s.lines[line] = {pulses_[line], positions_[line], lost_[line]};
   }
   for (int i = 0; i < 3; ++i) {
-    s.counters[i] = timer_.View(i, TimerClocks());
+    s.counters[i] = timer_.View(i, Clocks());
   }
 }
 

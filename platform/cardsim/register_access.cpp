@@ -4,6 +4,9 @@
 namespace cardsim {
 namespace {
 
+// Status bits where the A/D shows its code.
+constexpr uint32_t kAdCodeBits = 0xFFF;
+
 enum class Reg { kNone, kNull, kStatus, kOutput, kIntCtlA, kIntCtlB, kTimerCtl, kCounter };
 
 struct Target {
@@ -64,9 +67,15 @@ uint32_t SimCard::Impl::Read(int space, uint32_t offset, int width) {
   const Target t = Find(space, offset, width);
   std::unique_lock lock(mutex);
   AdvanceLocked(logic.Now() + kReadQuantumPs);
+  if (const auto board = boards.find(space); board != boards.end()) {
+    if (const std::optional<uint8_t> byte = board->second.Read(offset)) {
+      return *byte;
+    }
+  }
   switch (t.reg) {
     case Reg::kStatus: {
       const uint32_t cardBits = logic.ReadStatusBits();
+      const std::optional<uint32_t> adBits = logic.AdReading();
       const StepPositions positions = logic.Positions();
       uint32_t lines = inputLines;
       const std::shared_ptr<const InputModel> model = inputModel;
@@ -74,12 +83,15 @@ uint32_t SimCard::Impl::Read(int space, uint32_t offset, int width) {
       if (model) {
         lines = (*model)(positions, lines);
       }
+      if (adBits) {
+        lines = (lines & ~kAdCodeBits) | *adBits;
+      }
       return Lane((lines & ~(kStatusBusy | kStatusAck)) | cardBits, t.lane, width);
     }
     case Reg::kOutput: return Lane(logic.Output(), t.lane, width);
     case Reg::kIntCtlA: return Lane(logic.IntCtlA(), t.lane, width);
     case Reg::kIntCtlB: return Lane(logic.IntCtlB(), t.lane, width);
-    case Reg::kCounter: return logic.Timer().ReadCounter(t.counter, logic.TimerClocks());
+    case Reg::kCounter: return logic.Timer().ReadCounter(t.counter, logic.Clocks());
     case Reg::kTimerCtl:
     case Reg::kNull: return 0;
     case Reg::kNone: break;
@@ -91,16 +103,20 @@ uint32_t SimCard::Impl::Read(int space, uint32_t offset, int width) {
 void SimCard::Impl::Write(int space, uint32_t offset, uint32_t value, int width) {
   const Target t = Find(space, offset, width);
   std::lock_guard lock(mutex);
+  if (const auto board = boards.find(space);
+      board != boards.end() && board->second.Write(offset, static_cast<uint8_t>(value))) {
+    return;
+  }
   const uint64_t deliveredBefore = logic.Delivered();
   switch (t.reg) {
     case Reg::kOutput: logic.WriteOutput(Merge(logic.Output(), value, t.lane, width)); break;
     case Reg::kIntCtlA: logic.WriteIntCtlA(Merge(logic.IntCtlA(), value, t.lane, width)); break;
     case Reg::kIntCtlB: logic.WriteIntCtlB(Merge(logic.IntCtlB(), value, t.lane, width)); break;
     case Reg::kTimerCtl:
-      logic.Timer().WriteControl(static_cast<uint8_t>(value), logic.TimerClocks());
+      logic.Timer().WriteControl(static_cast<uint8_t>(value), logic.Clocks());
       break;
     case Reg::kCounter:
-      logic.Timer().WriteCounter(t.counter, static_cast<uint8_t>(value), logic.TimerClocks());
+      logic.Timer().WriteCounter(t.counter, static_cast<uint8_t>(value), logic.Clocks());
       break;
     case Reg::kStatus:
     case Reg::kNull: break;

@@ -74,6 +74,34 @@ void SimCard::SetDirectionInversion(uint8_t mask) {
   impl_->logic.SetDirectionInversion(mask);
 }
 
+void SimCard::FitDioBoard(int space, int chips) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->boards.insert_or_assign(space, DioBoard(chips));
+}
+
+void SimCard::SetDioInputs(int space, uint32_t offset, uint8_t value) {
+  std::lock_guard lock(impl_->mutex);
+  if (const auto board = impl_->boards.find(space); board != impl_->boards.end()) {
+    board->second.SetInputs(offset, value);
+  }
+}
+
+uint8_t SimCard::DioLatch(int space, uint32_t offset) const {
+  std::lock_guard lock(impl_->mutex);
+  const auto board = impl_->boards.find(space);
+  return board != impl_->boards.end() ? board->second.Latch(offset) : 0;
+}
+
+void SimCard::SetAdVoltage(std::optional<double> volts) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->logic.SetAdVoltage(volts);
+}
+
+void SimCard::SetCounter1InputHz(double hz) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->logic.SetCounter1Hz(hz);
+}
+
 void SimCard::SetIdentity(std::string text) {
   std::lock_guard lock(impl_->mutex);
   impl_->logic.SetIdentity(std::move(text));
@@ -129,11 +157,17 @@ std::vector<int64_t> SimCard::PulseTimes(int line) const {
   return times;
 }
 
+std::vector<DacWord> SimCard::DacLog() const {
+  std::lock_guard lock(impl_->mutex);
+  return Copy(impl_->logic.DacWords());
+}
+
 void SimCard::SetLogCapacity(std::size_t entries) {
   std::lock_guard lock(impl_->mutex);
   impl_->logic.Commands().SetCapacity(entries);
   impl_->logic.Outputs().SetCapacity(entries);
   impl_->logic.Ticks().SetCapacity(entries);
+  impl_->logic.DacWords().SetCapacity(entries);
 }
 
 void SimCard::ClearLogs() {
@@ -141,6 +175,7 @@ void SimCard::ClearLogs() {
   impl_->logic.Commands().Clear();
   impl_->logic.Outputs().Clear();
   impl_->logic.Ticks().Clear();
+  impl_->logic.DacWords().Clear();
 }
 
 }  // namespace cardsim

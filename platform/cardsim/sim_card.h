@@ -47,6 +47,11 @@ inline constexpr RegisterRef kTimerCtl{1, 0x0C};
 inline constexpr RegisterRef kCounter0{1, 0x00};
 inline constexpr RegisterRef kCounter1{1, 0x04};
 inline constexpr RegisterRef kCounter2{1, 0x08};
+// Address spaces of the add-on DIO boards (8-bit ports).
+inline constexpr int kDio24Space = 5;
+inline constexpr int kDio48Space = 6;
+// Interrupt-control B bit that feeds counter 1 from the outside frequency input.
+inline constexpr uint32_t kCounter1External = 0x800;
 
 // Output register fields.
 inline constexpr uint32_t kLaneShift = 16;
@@ -92,6 +97,13 @@ struct DecodedCommand {
   bool hasValue;
   bool hasExtra;
   CommandFate fate;
+};
+
+// A word the serial D/A latched: its 17 bits and the code they stand for.
+struct DacWord {
+  int64_t timePs;
+  uint32_t bits;
+  uint32_t code;
 };
 
 struct OutputWrite {
@@ -201,6 +213,17 @@ class SimCard {
   // direction line low.
   void SetDirectionInversion(uint8_t mask);
 
+  // What is wired to the card besides the motion: a fresh card has no DIO board, no A/D
+  // converter and nothing at counter 1's outside input (0 Hz).
+  // A board of 1 (DIO 24H) or 2 (DIO 48H) 8255 chips in `space`.
+  void FitDioBoard(int space, int chips);
+  // Levels driven on a board port's input bits, and the port's output latch.
+  void SetDioInputs(int space, uint32_t offset, uint8_t value);
+  uint8_t DioLatch(int space, uint32_t offset) const;
+  // The A/D's input voltage; nullopt takes the converter out.
+  void SetAdVoltage(std::optional<double> volts);
+  void SetCounter1InputHz(double hz);
+
   void SetIdentity(std::string text);
   void SetFaults(unsigned faults);
 
@@ -210,6 +233,7 @@ class SimCard {
   std::vector<OutputWrite> OutputHistory() const;
   std::vector<ExecutedTick> TickLog() const;
   std::vector<int64_t> PulseTimes(int line) const;  // from the tick log
+  std::vector<DacWord> DacLog() const;
   // Each log keeps its newest `entries` (65,536 by default).
   void SetLogCapacity(std::size_t entries);
   void ClearLogs();

@@ -3,11 +3,13 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #include "platform/cardsim/card_logic.h"
+#include "platform/cardsim/dio_board.h"
 #include "platform/cardsim/sim_card.h"
 
 namespace cardsim {
@@ -31,6 +33,7 @@ struct SimCard::Impl {
   std::condition_variable clockCv;
   CardLogic logic;
   uint32_t inputLines = 0;
+  std::map<int, DioBoard> boards;
   std::shared_ptr<const InputModel> inputModel;
   uint64_t wakeGeneration = 0;
   uint64_t unmappedAccesses = 0;

@@ -69,7 +69,7 @@ void Timer8254::Load(Counter& c, uint32_t count) {
   ++c.loads;
 }
 
-void Timer8254::WriteControl(uint8_t word, int64_t nowClocks) {
+void Timer8254::WriteControl(uint8_t word, const TimerClocks& now) {
   const int select = word >> 6;
   if (select == kReadBack) {
     for (int i = 0; i < 3; ++i) {
@@ -77,7 +77,7 @@ void Timer8254::WriteControl(uint8_t word, int64_t nowClocks) {
         continue;
       }
       Counter& c = counters_[i];
-      Sync(c, nowClocks);
+      Sync(c, now[i]);
       if ((word & kReadBackNoCount) == 0 && !c.countLatched) {
         c.countLatched = true;
         c.latch = Count(c);
@@ -90,7 +90,7 @@ void Timer8254::WriteControl(uint8_t word, int64_t nowClocks) {
     return;
   }
   Counter& c = counters_[select];
-  Sync(c, nowClocks);
+  Sync(c, now[select]);
   const int access = (word >> 4) & 3;
   if (access == 0) {
     if (!c.countLatched) {
@@ -114,9 +114,9 @@ void Timer8254::WriteControl(uint8_t word, int64_t nowClocks) {
   c.statusLatched = false;
 }
 
-void Timer8254::WriteCounter(int index, uint8_t byte, int64_t nowClocks) {
+void Timer8254::WriteCounter(int index, uint8_t byte, const TimerClocks& now) {
   Counter& c = counters_[index];
-  Sync(c, nowClocks);
+  Sync(c, now[index]);
   switch (c.access) {
     case 1:
       Load(c, byte);
@@ -136,9 +136,9 @@ void Timer8254::WriteCounter(int index, uint8_t byte, int64_t nowClocks) {
   }
 }
 
-uint8_t Timer8254::ReadCounter(int index, int64_t nowClocks) {
+uint8_t Timer8254::ReadCounter(int index, const TimerClocks& now) {
   Counter& c = counters_[index];
-  Sync(c, nowClocks);
+  Sync(c, now[index]);
   if (c.statusLatched) {
     c.statusLatched = false;
     return c.status;
@@ -157,14 +157,14 @@ uint8_t Timer8254::ReadCounter(int index, int64_t nowClocks) {
   return static_cast<uint8_t>(high ? value >> 8 : value & 0xFF);
 }
 
-void Timer8254::SetStalled(int index, bool stalled, int64_t nowClocks) {
-  Sync(counters_[index], nowClocks);
+void Timer8254::SetStalled(int index, bool stalled, const TimerClocks& now) {
+  Sync(counters_[index], now[index]);
   counters_[index].stalled = stalled;
 }
 
-CounterView Timer8254::View(int index, int64_t nowClocks) {
+CounterView Timer8254::View(int index, const TimerClocks& now) {
   Counter& c = counters_[index];
-  Sync(c, nowClocks);
+  Sync(c, now[index]);
   CounterView v;
   v.mode = c.mode;
   v.access = c.access;

@@ -1,8 +1,8 @@
 // The card's 8254-compatible interval timer: three 16-bit down-counters, control words,
 // count latches, read-back and the OUT pins.
 //
-// Time is given by the caller as clocks of the counter input (4 MHz) on every access; a
-// counter advances by the clocks passed since its last access unless it is stalled. Modes
+// Time is given by the caller as the clocks seen at each counter's input on every access;
+// a counter advances by the clocks passed since its last access unless it is stalled. Modes
 // 1 and 5 start counting when their count is loaded, as if the gate had risen: the card
 // ties the gates high and the reset waits rely on counter 1 counting after a mode-1 load.
 #pragma once
@@ -14,13 +14,16 @@
 
 namespace cardsim {
 
+// Clocks seen so far at each counter's input (counter 1 may be fed from outside).
+using TimerClocks = std::array<int64_t, 3>;
+
 class Timer8254 {
  public:
-  void WriteControl(uint8_t word, int64_t nowClocks);
-  void WriteCounter(int index, uint8_t byte, int64_t nowClocks);
-  uint8_t ReadCounter(int index, int64_t nowClocks);
-  void SetStalled(int index, bool stalled, int64_t nowClocks);
-  CounterView View(int index, int64_t nowClocks);
+  void WriteControl(uint8_t word, const TimerClocks& now);
+  void WriteCounter(int index, uint8_t byte, const TimerClocks& now);
+  uint8_t ReadCounter(int index, const TimerClocks& now);
+  void SetStalled(int index, bool stalled, const TimerClocks& now);
+  CounterView View(int index, const TimerClocks& now);
 
  private:
   struct Counter {

@@ -121,6 +121,24 @@ int EngineFixture::QueueDwell(int32_t ticks) {
   return Hand(kRecordReleased);
 }
 
+int EngineFixture::QueueCommand(int32_t code, std::array<int32_t, 5> args) {
+  void* record = Begin(Record(writeIndex_), writeIndex_, kRecordCommand, 1);
+  Store(record, rec::CommandCode, code);
+  for (size_t i = 0; i < args.size(); ++i) {
+    Store(record, rec::CommandArgs, i, args[i]);
+  }
+  return Hand(kRecordReleased);
+}
+
+int EngineFixture::QueueOutputs(int32_t mask, const std::array<int32_t, 16>& values, int32_t ticks) {
+  void* record = Begin(Record(writeIndex_), writeIndex_, kRecordDwell, ticks);
+  Store(record, rec::OutputMask, mask);
+  for (size_t i = 0; i < values.size(); ++i) {
+    Store(record, rec::OutputValues, i, values[i]);
+  }
+  return Hand(kRecordReleased);
+}
+
 int EngineFixture::QueueSync() {
   Begin(Record(writeIndex_), writeIndex_, kRecordSync, 1);
   return Hand(kRecordReleased);

@@ -46,6 +46,10 @@ class EngineFixture : public DriverFixture {
   int QueueSync();
   int QueueWait(uint8_t kind, int64_t mask, int64_t wanted, int32_t mode);
   int QueueEnd();
+  // A command record (kind 9) with its code and five arguments.
+  int QueueCommand(int32_t code, std::array<int32_t, 5> args);
+  // A dwell of `ticks` ticks that switches the ports of `mask` to `values` at its start.
+  int QueueOutputs(int32_t mask, const std::array<int32_t, 16>& values, int32_t ticks = 2);
   // A record written but not yet released (State 1), as the planner holds the last ones.
   int QueuePlanned(const TestMove& move);
   void* Record(int index);
