@@ -114,14 +114,18 @@ bool WaitForMotionRoom(PreviewWrite preview) {
     if (!HaveMotionQueue()) return false;
     while (MotionQueueFull(0)) {
         if (GetQueueRunFlag() < 0 || g_AppRunning.load() == 0) return false;
-        // Nothing the engine could free: the planned records alone fill the ring.
-        const int consumer = Load(g_SharedMemory, shm::ConsumerIndex);
-        if (consumer >= 0 && consumer < g_MotionQueueLength && RecordState(consumer) == kRecordPlanned) {
-            ReleaseForFullRing();
-        }
+        ReleaseForWaitingEngine();
         g_MotionQueuePause();
     }
     return true;
+}
+
+void ReleaseForWaitingEngine() {
+    if (!HaveMotionQueue()) return;
+    const int consumer = Load(g_SharedMemory, shm::ConsumerIndex);
+    if (consumer >= 0 && consumer < g_MotionQueueLength && RecordState(consumer) == kRecordPlanned) {
+        ReleaseForFullRing();
+    }
 }
 
 void AdvanceMotionQueue() {

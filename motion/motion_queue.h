@@ -39,6 +39,10 @@ enum class PreviewWrite { Skip, Wait };
 // nothing: in a preview run (Skip), without a ring, when the run flag drops below 0 (the
 // run ended or was stopped), or when the program closes.
 bool WaitForMotionRoom(PreviewWrite preview);
+// A writer that holds back for want of room while the engine waits on a planned record
+// would wait forever: nothing the engine runs frees a record. Plans the newest record to
+// stop at its end, which releases every record before it (see ReleaseForFullRing).
+void ReleaseForWaitingEngine();
 
 // Previous and write index move on by one; the new current record starts cleared.
 void AdvanceMotionQueue();

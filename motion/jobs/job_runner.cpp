@@ -267,7 +267,12 @@ int RunJobStep(const char* jobText) {
         const int mode = StartJob(jobText);
         return g_LineError != 0 ? FailJob() : mode;
     }
-    if (MotionQueueFull(kFreeRecordsForLine)) return g_JobMode;
+    if (MotionQueueFull(kFreeRecordsForLine)) {
+        // Records of a few ticks each can fill the ring with planned records the planner
+        // may not release yet: the runner must not wait on the engine for room then.
+        ReleaseForWaitingEngine();
+        return g_JobMode;
+    }
     if (g_SharedMemory != nullptr && Load(g_SharedMemory, shm::DeferredState) != 0 &&
         g_LevelKind[g_JobLevel] != motion::kLevelGenerated) {
         RunDeferredCommand();

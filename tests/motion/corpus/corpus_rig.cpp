@@ -6,6 +6,8 @@
 #include <bit>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "app/settings_file/default_settings.h"
 #include "app/settings_file/machine_ini.h"
@@ -35,7 +37,6 @@ constexpr char kCorpusFolder[] = MORVEX_SOURCE_DIR "/tests/data/corpus";
 constexpr const char* kSampleFiles[] = {"MORVEX.INI", "CNC.MAC"};
 // The runner reads a line only with this many records free.
 constexpr int kFreeRecordsForLine = 17;
-constexpr double kCardSecondsBudget = 100'000.0;
 constexpr auto kWallBudget = std::chrono::minutes(2);
 // Card time of an idle interrupt when the card reports no period.
 constexpr std::int64_t kIdlePeriodCounts = cardsim::kTickClockHz / 1000;
@@ -77,6 +78,15 @@ void OpenSoftLimits() {
     EnableSoftLimits(0);
 }
 
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
 }  // namespace
 
 std::string CorpusFile(const std::string& group, const std::string& name) {
@@ -94,6 +104,8 @@ void CorpusRunTest::SetUp() {
         const std::string source = std::string(kSampleFolder) + "/" + name;
         if (std::filesystem::exists(source)) CopyInto(source, folder_.Path());
     }
+    const std::string iniPath = folder_.Path() + "/" + app::kMachineIniFile;
+    if (std::filesystem::exists(iniPath)) WriteText(iniPath, MachineIni(ReadText(iniPath)));
     SetDefaultSettings();
     SetDefaultAxisParameters();
     LoadMachineIni((folder_.Path() + "/" + app::kMachineIniFile).c_str());
@@ -135,7 +147,7 @@ CorpusResult CorpusRunTest::RunJobText(const std::string& jobText) {
     const double startSeconds = static_cast<double>(card_->NowPs()) / cardsim::kPsPerSecond;
     const auto outOfTime = [&] {
         const double seconds = static_cast<double>(card_->NowPs()) / cardsim::kPsPerSecond - startSeconds;
-        return seconds > kCardSecondsBudget || std::chrono::steady_clock::now() > wallEnd;
+        return seconds > cardSecondsBudget_ || std::chrono::steady_clock::now() > wallEnd;
     };
     g_LineError = 0;
     for (;;) {
@@ -161,6 +173,7 @@ CorpusResult CorpusRunTest::RunJobText(const std::string& jobText) {
         const bool agrees = channel < cardsim::kStepLines &&
                             card.lines[channel].position == Load(g_SharedMemory, shm::AxisPosition, axis);
         result.stepLinesAgree = result.stepLinesAgree && agrees;
+        if (channel < cardsim::kStepLines) result.cardPulses[axis] = card.lines[channel].pulses;
     }
     for (int axis = 0; axis < e2etest::kAxes; ++axis) {
         const double stepsPerUnit = g_StepsPerUnit[axis];

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "../runner/runner_fixture.h"
@@ -34,6 +35,8 @@ struct CorpusResult {
     bool drained = false;   // the run ended and the card executed every tick it was sent
     // Each axis's step line on the card stands where the engine counted it.
     bool stepLinesAgree = false;
+    // The pulses each axis's step line on the card put out, either way.
+    std::array<std::int64_t, e2etest::kAxes> cardPulses{};
 };
 
 // The full path of a corpus file kept with the tests (`group` "gcode", "gcode-extra",
@@ -48,6 +51,14 @@ public:
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // The sample machine's MORVEX.INI as the job's machine has it; a test of another
+    // machine changes its lines here, before the rig loads it.
+    virtual std::string MachineIni(std::string sampleText) const { return sampleText; }
+
+    // Card time a job may take before it counts as never ending; a job that should end in
+    // seconds sets less, so a machine that stalls fails quickly instead of running on.
+    double cardSecondsBudget_ = 100'000.0;
 
     // Copies the job file into the program folder and runs it to its end.
     CorpusResult RunCorpusJob(const std::string& path);
