@@ -140,14 +140,27 @@ std::int32_t ReadDisplayIntAt(int& position) {
 
 float ReadDisplayFloatAt(int& position) { return std::bit_cast<float>(ReadWordAt(position)); }
 
+// Whole runs of bytes up to the NUL or the ring's end, not a byte at a time: the replay
+// reads a text of up to 259 bytes for many of its records.
 std::string ReadDisplayStringAt(int& position) {
     std::string text;
     if (g_DisplayBuffer == nullptr) return text;
+    if (position < 0 || position > kLastPosition) position = 0;
     // A record's string always ends within the bound; past it the bytes are not a string.
-    while (text.size() < static_cast<std::size_t>(kDisplayStringMax)) {
-        const char c = static_cast<char>(ReadDisplayByteAt(position));
-        if (c == '\0') return text;
-        text += c;
+    std::size_t left = kDisplayStringMax;
+    while (left > 0) {
+        const std::size_t run = std::min<std::size_t>(left, static_cast<std::size_t>(kDisplayQueueSize - position));
+        const unsigned char* start = g_DisplayBuffer + position;
+        const auto* nul = static_cast<const unsigned char*>(std::memchr(start, 0, run));
+        const std::size_t length = nul != nullptr ? static_cast<std::size_t>(nul - start) : run;
+        text.append(reinterpret_cast<const char*>(start), length);
+        position += static_cast<int>(length);
+        if (position > kLastPosition) position = 0;
+        if (nul != nullptr) {
+            position = NextPosition(position);
+            return text;
+        }
+        left -= length;
     }
     if (g_DisplayBuffer[position] == 0) position = NextPosition(position);
     return text;

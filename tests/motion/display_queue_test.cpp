@@ -197,6 +197,43 @@ TEST_F(DisplayQueueTest, FieldsReadBackAsWritten) {
     EXPECT_EQ(g_DisplayReadPos.load(), DisplayWritePosition());
 }
 
+TEST_F(DisplayQueueTest, StringReadsStopAtTheNulOrTheBoundAndWrapAfterTheLastByte) {
+    struct Case {
+        const char* name;
+        int start;          // where the bytes are laid, and the read starts
+        int length;         // text bytes laid before the NUL (-1: no NUL laid)
+        int expectedLength;
+        int expectedEnd;    // the read position afterwards
+    };
+    const int bound = kDisplayStringMax;
+    const Case cases[] = {
+        {"short, inside the ring", 100, 5, 5, 106},
+        {"across the last byte", kLast - 2, 6, 6, 4},
+        {"NUL on the last byte", kLast - 3, 3, 3, 0},
+        {"empty on the last byte", kLast, 0, 0, 0},
+        {"exactly the bound, then its NUL", 100, bound, bound, 100 + bound + 1},
+        {"the bound across the last byte", kLast - 9, bound, bound, bound - 9},
+        {"no NUL within the bound", 100, -1, bound, 100 + bound},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::memset(g_DisplayBuffer, 0, 600);
+        std::memset(g_DisplayBuffer + kDisplayQueueSize - 600, 0, 600);
+        const int laid = c.length < 0 ? bound + 20 : c.length;
+        for (int i = 0; i < laid; ++i) g_DisplayBuffer[(c.start + i) % kDisplayQueueSize] = static_cast<unsigned char>('a' + i % 26);
+        int position = c.start;
+        const std::string text = ReadDisplayStringAt(position);
+        ASSERT_EQ(static_cast<int>(text.size()), c.expectedLength);
+        for (int i = 0; i < c.expectedLength; ++i) ASSERT_EQ(text[i], 'a' + i % 26) << i;
+        EXPECT_EQ(position, c.expectedEnd);
+    }
+    int outside = kDisplayQueueSize + 7;
+    g_DisplayBuffer[0] = 'Q';
+    g_DisplayBuffer[1] = 0;
+    EXPECT_EQ(ReadDisplayStringAt(outside), "Q");
+    EXPECT_EQ(outside, 2);
+}
+
 TEST_F(DisplayQueueTest, WithoutARingNothingIsWrittenOrRead) {
     FreeDisplayQueue();
     WriteDisplaySkipped(1);
