@@ -40,6 +40,7 @@ void CCmdDisplay::CreateMessageList(QWidget* view) {
     m_List = new MessageListWidget(view);
     m_List->setFont(m_ListFont);
     for (int i = 0; i < g_MessageLines.Count(); ++i) m_List->AppendLine(i, g_MessageLines.Text(i), g_MessageLines.Colour(i));
+    m_List->ShowNewestLine();
     m_List->show();
 }
 

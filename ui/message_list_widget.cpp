@@ -12,9 +12,14 @@ void MessageListWidget::RemoveOldestLine() { delete takeItem(0); }
 
 // The store's rows and the list's stay one to one, so the new row is always the last.
 void MessageListWidget::AppendLine(int, const std::string& text, std::uint32_t colour) {
-    QListWidgetItem* item = AddColouredLine(QString::fromStdString(platform::ToDisplayUtf8(text)), colour);
-    setCurrentItem(item);
-    scrollToItem(item);
+    AddColouredLine(QString::fromStdString(platform::ToDisplayUtf8(text)), colour);
 }
 
 void MessageListWidget::ClearLines() { clear(); }
+
+void MessageListWidget::ShowNewestLine() {
+    QListWidgetItem* newest = item(count() - 1);
+    if (newest == nullptr) return;
+    setCurrentItem(newest);
+    scrollToItem(newest);
+}

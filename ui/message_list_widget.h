@@ -14,4 +14,5 @@ public:
     void RemoveOldestLine() override;
     void AppendLine(int index, const std::string& text, std::uint32_t colour) override;
     void ClearLines() override;
+    void ShowNewestLine() override;
 };

@@ -2,15 +2,13 @@
 #include "ui/core/message_list.h"
 
 #include <algorithm>
-#include <utility>
 
 MessageLines g_MessageLines;
 
 namespace {
 
-std::string OneLine(std::string text) {
+void MakeOneLine(std::string& text) {
     std::replace_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n'; }, ' ');
-    return text;
 }
 
 // Brings the widget from `rowsBefore` rows to the store after `added` lines: a burst of a
@@ -26,27 +24,33 @@ void ShowAddedLines(const MessageLines& lines, int rowsBefore, int added, Messag
         for (int dropped = rowsBefore - first; dropped > 0; --dropped) display.RemoveOldestLine();
     }
     for (int row = first; row < rowsAfter; ++row) display.AppendLine(row, lines.Text(row), lines.Colour(row));
+    if (first < rowsAfter) display.ShowNewestLine();
 }
 
 }  // namespace
 
 void MessageLines::Add(const CCmdDisplayMsg& message, MessageListDisplay* display) {
-    int index = m_Count;
-    if (index == ui::kMessageListLines) {
-        --index;
-        std::move(m_Texts.begin() + 1, m_Texts.end(), m_Texts.begin());
-        std::move(m_Colours.begin() + 1, m_Colours.end(), m_Colours.begin());
+    if (m_Count == ui::kMessageListLines) {
+        m_Oldest = Slot(1);
+        --m_Count;
         if (display != nullptr) display->RemoveOldestLine();
     }
-    m_Texts[index] = OneLine(message.text);
-    m_Colours[index] = message.colour;
-    if (display != nullptr) display->AppendLine(index, m_Texts[index], message.colour);
+    const int index = m_Count;
+    std::string& text = m_Texts[Slot(index)];
+    text.assign(message.text);  // into the slot's own buffer: no allocation once it is big enough
+    MakeOneLine(text);
+    m_Colours[Slot(index)] = message.colour;
     m_Count = index + 1;
+    if (display != nullptr) {
+        display->AppendLine(index, text, message.colour);
+        display->ShowNewestLine();
+    }
 }
 
 void MessageLines::Clear(MessageListDisplay* display) {
     for (std::string& text : m_Texts) text.clear();
     m_Colours.fill(0);
+    m_Oldest = 0;
     m_Count = 0;
     if (display != nullptr) display->ClearLines();
 }

@@ -37,10 +37,15 @@ public:
     virtual ~MessageListDisplay() = default;
     // Row 0 goes; the rows below move up by one.
     virtual void RemoveOldestLine() = 0;
-    // Appends row `index` (the newest), drawn in `colour` (0x00BBGGRR), and selects it so
-    // it scrolls into view. The text is bytes as reported (UTF-8 where valid, else Latin-1).
+    // Appends row `index` (the newest), drawn in `colour` (0x00BBGGRR). The text is bytes
+    // as reported (UTF-8 where valid, else Latin-1).
     virtual void AppendLine(int index, const std::string& text, std::uint32_t colour) = 0;
     virtual void ClearLines() = 0;
+    // Selects the newest row so it scrolls into view. The store asks once after the rows
+    // of one change are in, not per row: selecting lays out every row again, which a
+    // burst of a hundred rows would pay a hundred times. A display without a selection
+    // has nothing to do.
+    virtual void ShowNewestLine() {}
 };
 
 // The 100 text and colour slots and the line count. Screen thread only.
@@ -54,12 +59,16 @@ public:
 
     int Count() const { return m_Count; }
     // Slot i, 0 the oldest; i must be below Count().
-    const std::string& Text(int i) const { return m_Texts[i]; }
-    std::uint32_t Colour(int i) const { return m_Colours[i]; }
+    const std::string& Text(int i) const { return m_Texts[Slot(i)]; }
+    std::uint32_t Colour(int i) const { return m_Colours[Slot(i)]; }
 
 private:
+    // The slots are a ring that starts at the oldest line, so dropping it moves no text.
+    int Slot(int i) const { return (m_Oldest + i) % ui::kMessageListLines; }
+
     std::array<std::string, ui::kMessageListLines> m_Texts;
     std::array<std::uint32_t, ui::kMessageListLines> m_Colours{};
+    int m_Oldest = 0;
     int m_Count = 0;
 };
 

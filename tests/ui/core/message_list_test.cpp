@@ -132,6 +132,45 @@ TEST_F(MessageListTest, ABurstKeepsTheNewestHundredAndTheWidgetSeesOnlyThose) {
     }
 }
 
+// Counts the widget's requests to bring the newest row into view, which lay out every row.
+class SelectionCountingDisplay : public RecordingDisplay {
+public:
+    void ShowNewestLine() override {
+        ++shown;
+        rowsWhenShown = static_cast<int>(rows.size());
+    }
+    int shown = 0;
+    int rowsWhenShown = -1;
+};
+
+TEST(MessageListSelection, TheNewestRowIsShownOnceAfterEachChangeNotPerRow) {
+    struct Case {
+        int before;
+        int burst;  // 0: one line added directly
+    };
+    for (const Case& c : {Case{0, 1}, Case{0, 500}, Case{60, 70}, Case{100, 3}, Case{100, 0}, Case{0, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.before << "+" << c.burst);
+        MessageQueue queue;
+        MessageLines lines;
+        SelectionCountingDisplay display;
+        for (int i = 0; i < c.before; ++i) lines.Add({"old " + std::to_string(i), 0}, &display);
+        display.shown = 0;
+        if (c.burst == 0) {
+            lines.Add({"one", 0}, &display);
+        } else {
+            for (int i = 0; i < c.burst; ++i) queue.Post(std::to_string(i), 0);
+            DrainMessageQueue(queue, lines, &display);
+        }
+        EXPECT_EQ(display.shown, 1);
+        EXPECT_EQ(display.rowsWhenShown, static_cast<int>(display.rows.size())) << "shown after the last row";
+    }
+    MessageQueue empty;
+    MessageLines lines;
+    SelectionCountingDisplay display;
+    EXPECT_EQ(DrainMessageQueue(empty, lines, &display), 0);
+    EXPECT_EQ(display.shown, 0) << "nothing new, nothing to show";
+}
+
 TEST(MessageColour, SplitsRedGreenBlueFromTheLowByteUp) {
     const ui::RgbColour blue = ui::SplitColour(0xFF0000);
     EXPECT_EQ(blue.red, 0);
