@@ -1,12 +1,18 @@
 // Drawing of the colour button and the colour list.
 #include "ui/colour_controls.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
 namespace {
 
 constexpr int kTextIndentPx = 5;
+constexpr char16_t kFirstPlainChar = u' ';
+constexpr char16_t kLastPlainChar = u'~';
+constexpr int kSpareChars = 8;
 const QColor kDisabledCaption(95, 95, 95);
 
 // One ring of an edge: its top and left sides in one colour, bottom and right in another.
@@ -40,12 +46,28 @@ public:
         painter->setFont(option.font);
         const QRect textRect = option.rect.adjusted(kTextIndentPx, 0, 0, 0);
         painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                          index.data(Qt::DisplayRole).toString());
+                          ShownPart(index.data(Qt::DisplayRole).toString(), QFontMetrics(option.font),
+                                    textRect.width()));
         painter->restore();
     }
 };
 
 }  // namespace
+
+QString ShownPart(const QString& text, const QFontMetrics& metrics, int width) {
+    for (const QChar c : text) {
+        if (c.unicode() < kFirstPlainChar || c.unicode() > kLastPlainChar) return text;
+    }
+    // Pairs set closer than their own widths never take back half a row, and the spare
+    // characters cover what the shaper looks at past the last glyph shown.
+    const int needed = std::max(width, 0) + std::max(width, 0) / 2 + metrics.maxWidth();
+    int advance = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        advance += metrics.horizontalAdvance(text[i]);
+        if (advance >= needed) return text.left(i + 1 + kSpareChars);
+    }
+    return text;
+}
 
 QColor ToQColor(std::uint32_t colour) {
     return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),

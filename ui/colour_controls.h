@@ -35,6 +35,13 @@ protected:
 // Item data role that holds a line's 0x00BBGGRR colour.
 inline constexpr int kLineColourRole = Qt::UserRole;
 
+// The start of a one-line text that is sure to fill `width` pixels in `metrics`' font, or
+// the whole text when it is shorter or not plain printable ASCII. Shaping and drawing the
+// glyphs of a long line that fall outside its row is most of what a row costs; cut well
+// past the row's end, plain ASCII draws the same pixels (nothing in it reorders or joins
+// glyphs across the cut), and any other text is drawn whole.
+QString ShownPart(const QString& text, const QFontMetrics& metrics, int width);
+
 class CColorList : public QListWidget {
     Q_OBJECT
 public:

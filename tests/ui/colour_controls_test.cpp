@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -123,6 +124,57 @@ TEST(ColourListTest, LinesInTheirColoursWithoutSelectionOrFocus) {
     EXPECT_EQ(list->grab().toImage(), before) << "a selected line looks like any other";
     EXPECT_FALSE(list->hasFocus());
     EXPECT_TRUE(edit->hasFocus()) << "the focus went to the parent, which hands it on";
+}
+
+// A row's text drawn as the list draws it, into a strip of the row's size.
+QImage DrawRowText(const QString& text, const QFont& font, int width) {
+    QImage image(width, 24, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(0, 0, width, 24), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    return image;
+}
+
+TEST(ShownPartTest, ALongLineCutPastItsRowDrawsTheSamePixels) {
+    QtTestApp();
+    struct Case {
+        QString text;
+        bool cut;  // at a row 300 pixels wide
+    };
+    const QString kerned = QString("AVAWATAYToTaVaWaLTLVfiflffi").repeated(10);
+    const Case cases[] = {
+        {QString(259, 'X'), true},
+        {kerned, true},
+        {QString("Error - Syntax - Command or File Not Found: ").repeated(6), true},
+        {QString(259, '.'), true},
+        {QString("short line"), false},
+        {QString("Datei ") + QString::fromUtf8("\xC3\xBC") + QString(250, 'X'), false},
+        {QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D ") + QString(250, 'X'), false},
+        {QString(250, 'X') + QString::fromUtf8("\xD7\xA9"), false},
+    };
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    QFont italic = QApplication::font();
+    italic.setItalic(true);
+    italic.setPointSize(14);
+    for (const QFont& font : {QApplication::font(), bold, italic}) {
+        const QFontMetrics metrics(font);
+        for (const Case& c : cases) {
+            for (int width : {300, 41, 0}) {
+                SCOPED_TRACE(c.text.left(20).toStdString() + " at " + std::to_string(width));
+                const QString part = ShownPart(c.text, metrics, width);
+                EXPECT_TRUE(c.text.startsWith(part));
+                if (width == 300) {
+                    EXPECT_EQ(part.size() < c.text.size(), c.cut);
+                }
+                if (width > 0) {
+                    EXPECT_EQ(DrawRowText(part, font, width), DrawRowText(c.text, font, width));
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
