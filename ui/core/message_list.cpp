@@ -8,6 +8,8 @@ MessageLines g_MessageLines;
 namespace {
 
 void MakeOneLine(std::string& text) {
+    // Most lines hold neither: two fast searches spare a test of every character.
+    if (text.find('\t') == std::string::npos && text.find('\n') == std::string::npos) return;
     std::replace_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n'; }, ' ');
 }
 
