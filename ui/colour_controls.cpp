@@ -46,7 +46,7 @@ public:
         painter->setFont(option.font);
         const QRect textRect = option.rect.adjusted(kTextIndentPx, 0, 0, 0);
         painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                          ShownPart(index.data(Qt::DisplayRole).toString(), QFontMetrics(option.font),
+                          ShownPrefix(index.data(Qt::DisplayRole).toString(), QFontMetrics(option.font),
                                     textRect.width()));
         painter->restore();
     }
@@ -54,7 +54,7 @@ public:
 
 }  // namespace
 
-QString ShownPart(const QString& text, const QFontMetrics& metrics, int width) {
+QString ShownPrefix(const QString& text, const QFontMetrics& metrics, int width) {
     for (const QChar c : text) {
         if (c.unicode() < kFirstPlainChar || c.unicode() > kLastPlainChar) return text;
     }

@@ -40,7 +40,7 @@ inline constexpr int kLineColourRole = Qt::UserRole;
 // glyphs of a long line that fall outside its row is most of what a row costs; cut well
 // past the row's end, plain ASCII draws the same pixels (nothing in it reorders or joins
 // glyphs across the cut), and any other text is drawn whole.
-QString ShownPart(const QString& text, const QFontMetrics& metrics, int width);
+QString ShownPrefix(const QString& text, const QFontMetrics& metrics, int width);
 
 class CColorList : public QListWidget {
     Q_OBJECT

@@ -137,7 +137,7 @@ QImage DrawRowText(const QString& text, const QFont& font, int width) {
     return image;
 }
 
-TEST(ShownPartTest, ALongLineCutPastItsRowDrawsTheSamePixels) {
+TEST(ShownPrefixTest, ALongLineCutPastItsRowDrawsTheSamePixels) {
     QtTestApp();
     struct Case {
         QString text;
@@ -164,13 +164,13 @@ TEST(ShownPartTest, ALongLineCutPastItsRowDrawsTheSamePixels) {
         for (const Case& c : cases) {
             for (int width : {300, 41, 0}) {
                 SCOPED_TRACE(c.text.left(20).toStdString() + " at " + std::to_string(width));
-                const QString part = ShownPart(c.text, metrics, width);
-                EXPECT_TRUE(c.text.startsWith(part));
+                const QString prefix = ShownPrefix(c.text, metrics, width);
+                EXPECT_TRUE(c.text.startsWith(prefix));
                 if (width == 300) {
-                    EXPECT_EQ(part.size() < c.text.size(), c.cut);
+                    EXPECT_EQ(prefix.size() < c.text.size(), c.cut);
                 }
                 if (width > 0) {
-                    EXPECT_EQ(DrawRowText(part, font, width), DrawRowText(c.text, font, width));
+                    EXPECT_EQ(DrawRowText(prefix, font, width), DrawRowText(c.text, font, width));
                 }
             }
         }

@@ -17,7 +17,7 @@ namespace {
 // The fast machine's axes, each an AXISSPEC= line and the AXISVEL= line after it, in
 // place of the sample's.
 struct FastAxis {
-    const char* spec;
+    const char* axisLine;
     const char* velocity;
 };
 constexpr FastAxis kFastAxes[] = {
@@ -55,7 +55,7 @@ protected:
             if (line.rfind("AXISSPEC=", 0) == 0) {
                 axis = line.size() > 10 ? line[10] - '0' : -1;
                 if (axis >= 0 && axis < 3) {
-                    line = kFastAxes[axis].spec;
+                    line = kFastAxes[axis].axisLine;
                     ++replaced;
                 }
             } else if (line.rfind("AXISVEL=", 0) == 0 && axis >= 0 && axis < 3) {
