@@ -72,7 +72,7 @@ TEST_F(RunStopTest, ASecondJobStartedWhileTheFirstEndsNeverBlocksTheScreen) {
         for (int line = 0; line < 200; ++line) busy << "G90\n";
         // Held on the machine, so it still runs when the second line is typed, however
         // fast a loaded machine reads the lines before it.
-        busy << "G4 X2\n";
+        busy << "G4 X10\n";
     }
     TypeAndRun("BUSY.TAP");
     // No space in the second line: Space pauses the running job.
