@@ -8,6 +8,7 @@
 #include "app/settings/settings_tools.h"
 #include "interp/commands/axis_arguments.h"
 #include "interp/command_protocol.h"
+#include "interp/command_values.h"
 #include "interp/commands/motion_mode.h"
 #include "interp/commands/motion_steps.h"
 #include "interp/state.h"
@@ -33,8 +34,6 @@ constexpr int kPlaneXY = 1;
 constexpr int kPlaneXZ = 2;
 constexpr int kPlaneYZ = 3;
 constexpr char kNoAxes[] = "        ";
-
-bool Given(float value) { return value != kUnsetValue; }
 
 bool Incremental() {
     return g_DistanceModeOnce == '[' || (g_DistanceMode == '[' && g_DistanceModeOnce != 'Z');

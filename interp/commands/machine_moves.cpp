@@ -9,6 +9,7 @@
 #include "app/settings/stored_positions.h"
 #include "interp/commands/axis_arguments.h"
 #include "interp/command_protocol.h"
+#include "interp/command_values.h"
 #include "interp/commands/motion_commands.h"
 #include "interp/commands/motion_mode.h"
 #include "interp/commands/motion_steps.h"
@@ -31,8 +32,6 @@ namespace {
 using interp::kUnsetValue;
 
 constexpr int kAxes = interp::kAxisArgumentSlots;
-
-bool Given(float value) { return value != kUnsetValue; }
 
 // The position in units at which the axis counter reads `steps`: the nearest value whose
 // truncated step count matches, found in small steps from steps / perUnit.

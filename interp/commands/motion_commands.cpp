@@ -15,6 +15,7 @@
 #include "app/settings/stored_positions.h"
 #include "interp/commands/axis_arguments.h"
 #include "interp/command_protocol.h"
+#include "interp/command_values.h"
 #include "interp/commands/motion_mode.h"
 #include "interp/commands/motion_steps.h"
 #include "interp/state.h"
@@ -36,8 +37,6 @@ using interp::kUnsetValue;
 
 constexpr int kAxes = interp::kAxisArgumentSlots;
 constexpr int kTiltHeadKind = 5;
-
-bool Given(float value) { return value != kUnsetValue; }
 
 bool TiltHeadSelected() {
     return g_WorkMode >= 0 && g_WorkMode < app::kWorkModeCount && g_WorkModes[g_WorkMode].kind == kTiltHeadKind;

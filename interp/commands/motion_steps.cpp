@@ -11,6 +11,7 @@
 #include "app/settings/stored_positions.h"
 #include "interp/commands/axis_arguments.h"
 #include "interp/command_protocol.h"
+#include "interp/command_values.h"
 #include "interp/state.h"
 #include "motion/display/display_writers.h"
 #include "motion/feed_rate.h"
@@ -22,8 +23,6 @@
 namespace {
 
 constexpr char kNoAxes[motion::kFeedMaskLength + 1] = "        ";
-
-bool Given(float value) { return value != interp::kUnsetValue; }
 
 // Truncated toward zero; values too large for an int read as out of range.
 long WordNumber(float value) {
