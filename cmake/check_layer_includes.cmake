@@ -2,6 +2,8 @@
 # Fails when a file of one layer includes a header of a layer above it. The link check
 # catches calls upward; this one catches the types, constants and inline code a header
 # would carry down. Folders are matched longest first, so interp/commands/ is not interp/.
+# The configuration chooser stands beside the stack: it may include the platform layer
+# and its own headers (its core without the dialog's), and nothing of the stack includes it.
 set(layer_folders
   "platform/:0" "app/settings/:1" "app/texts/:1" "app/state/:1" "motion/shared/:1"
   "interp/commands/:5" "interp/:2"
@@ -30,7 +32,45 @@ file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}
   ${SOURCE_DIR}/interp/*.cpp ${SOURCE_DIR}/interp/*.h
   ${SOURCE_DIR}/motion/*.cpp ${SOURCE_DIR}/motion/*.h
   ${SOURCE_DIR}/machine/*.cpp ${SOURCE_DIR}/machine/*.h
-  ${SOURCE_DIR}/ui/*.cpp ${SOURCE_DIR}/ui/*.h)
+  ${SOURCE_DIR}/ui/*.cpp ${SOURCE_DIR}/ui/*.h
+  ${SOURCE_DIR}/chooser/*.cpp ${SOURCE_DIR}/chooser/*.h)
+set(chooser_may_include
+  "chooser/core/:platform/,chooser/core/"
+  "chooser/:platform/,chooser/")
+
+# Sets `out` to TRUE when `file` (of the chooser) may include `header`; files outside the
+# chooser may include none of its headers.
+function(chooser_allows file header out)
+  string(FIND "${file}" "chooser/" mine)
+  if(NOT mine EQUAL 0)
+    string(FIND "${header}" "chooser/" theirs)
+    if(theirs EQUAL 0)
+      set(${out} FALSE PARENT_SCOPE)
+    else()
+      set(${out} TRUE PARENT_SCOPE)
+    endif()
+    return()
+  endif()
+  foreach(entry IN LISTS chooser_may_include)
+    string(REPLACE ":" ";" parts "${entry}")
+    list(GET parts 0 prefix)
+    list(GET parts 1 allowed)
+    string(FIND "${file}" "${prefix}" at)
+    if(at EQUAL 0)
+      string(REPLACE "," ";" allowed "${allowed}")
+      foreach(folder IN LISTS allowed)
+        string(FIND "${header}" "${folder}" hit)
+        if(hit EQUAL 0)
+          set(${out} TRUE PARENT_SCOPE)
+          return()
+        endif()
+      endforeach()
+      set(${out} FALSE PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
 set(upward 0)
 foreach(file IN LISTS files)
   layer_of("${file}" own)
@@ -40,6 +80,11 @@ foreach(file IN LISTS files)
     layer_of("${header}" theirs)
     if(NOT own STREQUAL "" AND NOT theirs STREQUAL "" AND theirs GREATER own)
       message(SEND_ERROR "${file} includes ${header}, a header of a layer above it")
+      math(EXPR upward "${upward} + 1")
+    endif()
+    chooser_allows("${file}" "${header}" allowed)
+    if(NOT allowed)
+      message(SEND_ERROR "${file} includes ${header}: the chooser shares only the platform layer with the controller, and its core does without its dialog")
       math(EXPR upward "${upward} + 1")
     endif()
   endforeach()
