@@ -52,7 +52,6 @@ CDirListDlg::CDirListDlg(QWidget* parent) : QDialog(parent) {
     m_Ok = new QPushButton(QString::fromUtf8(rigsel::kOkText), this);
     m_Ok->setDefault(true);
     m_Cancel = new QPushButton(QString::fromUtf8(rigsel::kCancelText), this);
-    m_Cancel->setAutoDefault(false);
     setTabOrder(m_List, m_Ok);
     setTabOrder(m_Ok, m_Cancel);
     LayOut();

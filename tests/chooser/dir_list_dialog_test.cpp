@@ -121,6 +121,14 @@ TEST_F(ChooserDialogTest, EnterAndOkCopyTheSelectedEntryEscCancelAndClosingCopyN
          },
          "old settings\n"},
         {"closing the window", [](CDirListDlg& d) { d.close(); }, "old settings\n"},
+        {"Enter with the focus on Cancel",
+         [](CDirListDlg& d) {
+             QTest::keyClick(d.List(), Qt::Key_Tab);
+             QTest::keyClick(d.focusWidget(), Qt::Key_Tab);
+             ASSERT_EQ(d.focusWidget(), d.CancelButton());
+             QTest::keyClick(d.CancelButton(), Qt::Key_Return);
+         },
+         "old settings\n"},
     };
     for (const Case& c : cases) {
         folder_.Write("morvex.ini", "old settings\n");
