@@ -36,6 +36,10 @@ Ended RunRigselProgram(const std::vector<std::string>& arguments, const std::str
     std::vector<std::string> settings = {"PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + runtime.Path(),
                                          "QT_QPA_PLATFORM=xcb"};
     if (offscreen) settings.back() = "QT_QPA_PLATFORM=offscreen";
+    // A sanitizer build's child reports under the same options as the test.
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name)) settings.push_back(std::string(name) + "=" + value);
+    }
     std::vector<char*> environment;
     for (std::string& setting : settings) environment.push_back(setting.data());
     environment.push_back(nullptr);
