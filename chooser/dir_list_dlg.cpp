@@ -30,8 +30,8 @@ struct DialogUnits {
 
 DialogUnits UnitsOf(const QFont& font) {
     const QFontMetrics metrics(font);
-    const int letters =
-        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     return DialogUnits{std::max(1, (letters / 26 + 1) / 2), std::max(1, metrics.height())};
 }
 
@@ -107,6 +107,4 @@ void CDirListDlg::OnOK() {
     QDialog::accept();
 }
 
-void CDirListDlg::OnCancel() {
-    QDialog::reject();
-}
+void CDirListDlg::OnCancel() { QDialog::reject(); }

@@ -40,12 +40,21 @@ TEST(ConfigurationCopy, ReplacesByNameWithoutRegardToCaseAndKeepsTheRest) {
     EXPECT_EQ(ReadAll(folder / "CNC.POS"), "position\n");
     EXPECT_EQ(ReadAll(folder / "macros/keep.mac"), "kept\n");
     // One spelling of each name, no temporary files left, the configuration unchanged.
-    const Strings outside = {"CNC.POS",  "CncScrn.ini",      "LANGUAGE/",         "LANGUAGE/DE/",
-                             "LANGUAGE/DE/MISC.INI",         "Rigsel/",           "macros/",
-                             "macros/Sub/",                  "macros/Sub/Deep/",  "macros/Sub/Deep/ONE.MAC",
-                             "macros/keep.mac",              "morvex.ini"};
+    const Strings outside = {"CNC.POS",
+                             "CncScrn.ini",
+                             "LANGUAGE/",
+                             "LANGUAGE/DE/",
+                             "LANGUAGE/DE/MISC.INI",
+                             "Rigsel/",
+                             "macros/",
+                             "macros/Sub/",
+                             "macros/Sub/Deep/",
+                             "macros/Sub/Deep/ONE.MAC",
+                             "macros/keep.mac",
+                             "morvex.ini"};
     Strings tree = folder.Tree();
-    std::erase_if(tree, [](const std::string& e) { return e.rfind("Rigsel/", 0) == 0 && e != "Rigsel/"; });
+    std::erase_if(
+        tree, [](const std::string& e) { return e.rfind("Rigsel/", 0) == 0 && e != "Rigsel/"; });
     EXPECT_EQ(tree, outside);
     EXPECT_EQ(ReadAll(folder / "Rigsel/Router/MORVEX.INI"), "router settings\n");
 }
@@ -79,7 +88,8 @@ TEST(ConfigurationCopy, LinksAndSpecialFilesAreNeitherFollowedNorCopied) {
     EXPECT_TRUE(CopyRouter(folder).Ok());
     EXPECT_EQ(ReadAll(folder / "MORVEX.INI"), "router\n");
     for (const char* name : {"LINKED.INI", "LINKEDDIR", "DANGLING", "PIPE"}) {
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / name))) << name;
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / name)))
+            << name;
     }
 }
 
@@ -182,9 +192,9 @@ TEST(ConfigurationCopy, PathKinds) {
         int kind;
     };
     const Case cases[] = {
-        {"File.txt", 1},          {"FILE.TXT", 1},        {"Folder", 2},  {"FOLDER/", 2},
-        {"LinkToFolder", 2},      {"missing", 0},         {"File.txt/below", 0},
-        {"missing/below", 0},     {"Twice", -1},
+        {"File.txt", 1},       {"FILE.TXT", 1},      {"Folder", 2},
+        {"FOLDER/", 2},        {"LinkToFolder", 2},  {"missing", 0},
+        {"File.txt/below", 0}, {"missing/below", 0}, {"Twice", -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(rigsel::GetPathKind(folder / c.name), c.kind) << c.name;

@@ -36,8 +36,11 @@ TEST(ConfigurationList, OffersTheSubFoldersSortedWithoutRegardToCase) {
          {},
          Status::Listed,
          {"Mill"}},
-        {"files directly in Rigsel are never offered", {"Rigsel"}, {"Rigsel/MORVEX.INI"},
-         Status::None, {}},
+        {"files directly in Rigsel are never offered",
+         {"Rigsel"},
+         {"Rigsel/MORVEX.INI"},
+         Status::None,
+         {}},
         {"no Rigsel folder", {"LANGUAGE"}, {"MORVEX.INI"}, Status::None, {}},
         {"Rigsel is a file", {}, {"Rigsel"}, Status::None, {}},
     };
@@ -62,7 +65,8 @@ TEST(ConfigurationList, LinksInRigselAreNotConfigurations) {
 
 TEST(ConfigurationList, AMissingProgramFolderIsNotAnEmptyOne) {
     ProgramFolder folder;
-    EXPECT_EQ(rigsel::ListConfigurations(folder / "no such folder").status, Status::NoProgramFolder);
+    EXPECT_EQ(rigsel::ListConfigurations(folder / "no such folder").status,
+              Status::NoProgramFolder);
     EXPECT_EQ(rigsel::ListConfigurations("").status, Status::NoProgramFolder);
     folder.Write("a file", "x");
     EXPECT_EQ(rigsel::ListConfigurations(folder / "a file").status, Status::NoProgramFolder);
@@ -83,7 +87,8 @@ TEST(ConfigurationList, AnUnreadableRigselFolderIsReportedNotTakenAsEmpty) {
 }
 
 TEST(ConfigurationList, TheSampleFolderOffersItsTwoRouters) {
-    const ConfigurationList list = rigsel::ListConfigurations(MORVEX_SOURCE_DIR "/examples/machine");
+    const ConfigurationList list =
+        rigsel::ListConfigurations(MORVEX_SOURCE_DIR "/examples/machine");
     EXPECT_EQ(list.status, Status::Listed);
     EXPECT_EQ(list.names, (std::vector<std::string>{"Router 600x400", "Router XL 1200x800"}));
 }

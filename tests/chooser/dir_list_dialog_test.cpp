@@ -96,7 +96,9 @@ TEST_F(ChooserDialogTest, EnterAndOkCopyTheSelectedEntryEscCancelAndClosingCopyN
         std::function<void(CDirListDlg&)> act;
         const char* settings;  // morvex.ini afterwards
     };
-    const auto key = [](Qt::Key k) { return [k](CDirListDlg& d) { QTest::keyClick(d.List(), k); }; };
+    const auto key = [](Qt::Key k) {
+        return [k](CDirListDlg& d) { QTest::keyClick(d.List(), k); };
+    };
     const Case cases[] = {
         {"Enter on the first entry", key(Qt::Key_Return), "laser settings\n"},
         {"Enter on the keypad", key(Qt::Key_Enter), "laser settings\n"},
@@ -209,7 +211,9 @@ TEST_F(ChooserDialogTest, WhatCouldNotBeCopiedIsListedInOneBox) {
     folder_.WriteConfig("Router", "BITMAPS/logo.bmp", "logo\n");
     folder_.Write("bitmaps", "a file where the configuration has a folder\n");
     folder_.Write("outside.ini", "outside\n");
-    ASSERT_EQ(::symlink((folder_ / "outside.ini").c_str(), (folder_ / "Rigsel/Router/LINK.INI").c_str()), 0);
+    ASSERT_EQ(
+        ::symlink((folder_ / "outside.ini").c_str(), (folder_ / "Rigsel/Router/LINK.INI").c_str()),
+        0);
 
     const int status = Run([](CDirListDlg& dialog) { DoubleClick(dialog, "Router"); });
     EXPECT_EQ(status, 1);

@@ -38,7 +38,8 @@ Ended RunRigselProgram(const std::vector<std::string>& arguments, const std::str
     if (offscreen) settings.back() = "QT_QPA_PLATFORM=offscreen";
     // A sanitizer build's child reports under the same options as the test.
     for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
-        if (const char* value = std::getenv(name)) settings.push_back(std::string(name) + "=" + value);
+        if (const char* value = std::getenv(name))
+            settings.push_back(std::string(name) + "=" + value);
     }
     std::vector<char*> environment;
     for (std::string& setting : settings) environment.push_back(setting.data());
@@ -46,10 +47,11 @@ Ended RunRigselProgram(const std::vector<std::string>& arguments, const std::str
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     pid_t child = -1;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(),
-                                    environment.data());
+    const int spawned =
+        posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     Ended ended;
     if (spawned != 0) return ended;
@@ -90,11 +92,13 @@ TEST(RigselProgram, EndsByItselfWhenThereIsNothingToOffer) {
         if (c.error == nullptr) {
             EXPECT_EQ(ended.errors, "") << c.what;
         } else {
-            EXPECT_NE(ended.errors.find(c.error), std::string::npos) << c.what << ": " << ended.errors;
+            EXPECT_NE(ended.errors.find(c.error), std::string::npos)
+                << c.what << ": " << ended.errors;
         }
         std::filesystem::remove(folder / "stderr.txt");
     }
-    EXPECT_EQ(folder.Tree(), (std::vector<std::string>{"MORVEX.INI", "Rigsel/", "Rigsel/NOTES.TXT"}));
+    EXPECT_EQ(folder.Tree(),
+              (std::vector<std::string>{"MORVEX.INI", "Rigsel/", "Rigsel/NOTES.TXT"}));
     EXPECT_EQ(ReadAll(folder / "MORVEX.INI"), "settings\n");
 }
 
