@@ -11,8 +11,10 @@
 #include "interp/commands/modal_commands.h"
 #include "motion/speed/corner_command.h"
 #include "interp/commands/motion_commands.h"
+#include "interp/commands/offset_commands.h"
 #include "interp/commands/program_flow.h"
 #include "interp/commands/prompt_commands.h"
+#include "interp/commands/scale_rotate_commands.h"
 
 #include <iterator>
 
@@ -29,14 +31,14 @@ constexpr BuiltinCommand kBuiltinCommands[] = {
     {"G09", CmdG09, 0}, {"G20", CmdG20, kDefer}, {"G21", CmdG21, kDefer},
     {"G22", CmdG22, kDefer}, {"G23", CmdG23, kDefer}, {"G28", nullptr, kDefer},
     {"G31", CmdSyncPoint, 0}, {"G40", CmdG40, 0}, {"G41", nullptr, 0}, {"G42", nullptr, 0},
-    {"G43", nullptr, 0}, {"G49", nullptr, 0}, {"G50", nullptr, 0}, {"G51", nullptr, 0},
-    {"G52", nullptr, 0}, {"G52.1", nullptr, 0}, {"G53", CmdG53, 0}, {"G54", CmdG54, 0},
+    {"G43", CmdG43, 0}, {"G49", CmdG49, 0}, {"G50", CmdG50, 0}, {"G51", CmdG51, 0},
+    {"G52", CmdG52, 0}, {"G52.1", CmdG52_1, 0}, {"G53", CmdG53, 0}, {"G54", CmdG54, 0},
     {"G55", CmdG55, 0}, {"G56", CmdG56, 0}, {"G57", CmdG57, 0}, {"G58", CmdG58, 0},
     {"G59", CmdG59, 0}, {"G60", CmdG60, 0}, {"G73", nullptr, 0}, {"G74", nullptr, 0},
     {"G80", nullptr, 0}, {"G81", nullptr, 0}, {"G81.1", nullptr, 0}, {"G82", nullptr, 0},
     {"G83", nullptr, 0}, {"G84", nullptr, 0}, {"G90", CmdG90, 0}, {"G91", CmdG91, 0},
-    {"G92", nullptr, 0}, {"G92.1", nullptr, 0}, {"G92.2", nullptr, 0},
-    {"G92.3", nullptr, 0}, {"G92.4", nullptr, 0}, {"G93", CmdG93, 0}, {"G94", CmdG94, 0},
+    {"G92", CmdG92, 0}, {"G92.1", CmdG92_1, 0}, {"G92.2", CmdG92_2, 0},
+    {"G92.3", CmdG92_3, 0}, {"G92.4", CmdG92_4, 0}, {"G93", CmdG93, 0}, {"G94", CmdG94, 0},
     {"G95", CmdG95, 0},
     // M codes.
     {"M11", nullptr, 0}, {"M12", nullptr, 0}, {"M13", nullptr, 0}, {"M14", nullptr, 0},
@@ -71,7 +73,7 @@ constexpr BuiltinCommand kBuiltinCommands[] = {
     {"L58", nullptr, 0}, {"L59", nullptr, 0}, {"L60", nullptr, kDefer},
     {"L61", nullptr, kDefer}, {"L70", nullptr, 0}, {"L82", nullptr, kSteps},
     {"L82.1", nullptr, kSteps}, {"L82.2", nullptr, kSteps}, {"L82.3", nullptr, kSteps},
-    {"L83", nullptr, kSteps}, {"L90", nullptr, 0}, {"L91", nullptr, 0}, {"L92", nullptr, 0},
+    {"L83", nullptr, kSteps}, {"L90", nullptr, 0}, {"L91", nullptr, 0}, {"L92", CmdL92, 0},
     {"L100", nullptr, kDefer}, {"L101", nullptr, 0}, {"L102", nullptr, 0},
     {"L110", nullptr, 0}, {"L111", nullptr, 0}, {"L111.1", nullptr, 0},
     {"L112", nullptr, 0}, {"L113", nullptr, 0}, {"L120", nullptr, 0},
