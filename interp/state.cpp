@@ -58,6 +58,7 @@ int g_MacroExpansionCount = 0;
 int g_MotionMode = 0;
 float g_CycleDepth = interp::kUnsetValue;
 float g_CycleRPlane = interp::kUnsetValue;
+int g_CycleAxis = -1;
 
 float g_PromptValues[interp::kPromptValueCount] = {};
 
@@ -84,5 +85,6 @@ void ResetInterpState() {
     g_MotionMode = 0;
     g_CycleDepth = interp::kUnsetValue;
     g_CycleRPlane = interp::kUnsetValue;
+    g_CycleAxis = -1;
     std::fill(std::begin(g_PromptValues), std::end(g_PromptValues), 0.0f);
 }

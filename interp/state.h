@@ -137,6 +137,9 @@ extern int g_MotionMode;
 // Canned-cycle state that a motion word clears (the dwell of G82 is g_CycleDwellMs).
 extern float g_CycleDepth;
 extern float g_CycleRPlane;
+// The axis slot that drills: the first slot from 2 up with a value on a cycle line; -1
+// before any.
+extern int g_CycleAxis;
 
 // ---- Answers of the prompt command, read by expressions as GR0 to GR9.
 extern float g_PromptValues[interp::kPromptValueCount];

@@ -5,6 +5,7 @@
 // the handler is written and named in its entry. The machine commands' handlers live in
 // the layer above and are attached by RegisterMachineCommands.
 #include "interp/commands/arc_commands.h"
+#include "interp/commands/canned_cycles.h"
 #include "interp/command_protocol.h"
 #include "interp/command_table.h"
 #include "interp/commands/feed_spindle_words.h"
@@ -34,9 +35,9 @@ constexpr BuiltinCommand kBuiltinCommands[] = {
     {"G43", CmdG43, 0}, {"G49", CmdG49, 0}, {"G50", CmdG50, 0}, {"G51", CmdG51, 0},
     {"G52", CmdG52, 0}, {"G52.1", CmdG52_1, 0}, {"G53", CmdG53, 0}, {"G54", CmdG54, 0},
     {"G55", CmdG55, 0}, {"G56", CmdG56, 0}, {"G57", CmdG57, 0}, {"G58", CmdG58, 0},
-    {"G59", CmdG59, 0}, {"G60", CmdG60, 0}, {"G73", nullptr, 0}, {"G74", nullptr, 0},
-    {"G80", nullptr, 0}, {"G81", nullptr, 0}, {"G81.1", nullptr, 0}, {"G82", nullptr, 0},
-    {"G83", nullptr, 0}, {"G84", nullptr, 0}, {"G90", CmdG90, 0}, {"G91", CmdG91, 0},
+    {"G59", CmdG59, 0}, {"G60", CmdG60, 0}, {"G73", CmdG73, 0}, {"G74", CmdG74, 0},
+    {"G80", CmdG80, 0}, {"G81", CmdG81, 0}, {"G81.1", CmdG81_1, 0}, {"G82", CmdG82, 0},
+    {"G83", CmdG83, 0}, {"G84", CmdG84, 0}, {"G90", CmdG90, 0}, {"G91", CmdG91, 0},
     {"G92", CmdG92, 0}, {"G92.1", CmdG92_1, 0}, {"G92.2", CmdG92_2, 0},
     {"G92.3", CmdG92_3, 0}, {"G92.4", CmdG92_4, 0}, {"G93", CmdG93, 0}, {"G94", CmdG94, 0},
     {"G95", CmdG95, 0},
