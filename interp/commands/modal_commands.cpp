@@ -2,7 +2,6 @@
 // compensation off and the work modes.
 #include "interp/commands/modal_commands.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -10,7 +9,6 @@
 #include "app/settings/settings_gcode.h"
 #include "app/settings/settings_motion.h"
 #include "app/settings/settings_runtime.h"
-#include "app/settings/settings_tools.h"
 #include "app/settings/units.h"
 #include "interp/commands/axis_arguments.h"
 #include "interp/command_protocol.h"
@@ -23,6 +21,7 @@
 #include "motion/move_segment.h"
 #include "motion/planner_mode.h"
 #include "motion/state.h"
+#include "motion/work_modes.h"
 
 namespace {
 
@@ -43,17 +42,15 @@ void UnitCommand(char* text, const char* deferredPrefix, int unit) {
     if (!IsCommandDeferred() && g_UnitConvMode != 0) SetUnits(unit);
 }
 
-// Selecting a work mode runs its enter and leave moves, which are not part of this
-// controller yet: with no work mode configured there is nothing to select.
-void WorkModeCommand(char* text) {
+// Selecting a work mode may move the machine, so it acts once the line is read.
+void WorkModeCommand(char* text, int mode) {
     RequestExecuteStage();
     if (text != nullptr) {
         ParseAxisArguments(text, "", interp::kAxisArgumentSlots);
         return;
     }
-    const bool configured = std::any_of(std::begin(g_WorkModes), std::end(g_WorkModes),
-                                        [](const WorkModeSettings& mode) { return mode.kind != 0; });
-    if (configured) g_LineError = interp::kErrorNotImplemented;
+    const CommandValues& v = g_CommandValues;
+    SelectWorkMode(mode, v[0], v[1], v[2], v[3]);
 }
 
 void SetDistanceMode(char mode) {
@@ -115,10 +112,10 @@ void CmdG08(char* text) {
 // Cutter compensation is not part of this controller yet, so it is always off here.
 void CmdG40(char*) { CancelExecuteStage(); }
 
-void CmdG54(char* text) { WorkModeCommand(text); }
-void CmdG55(char* text) { WorkModeCommand(text); }
-void CmdG56(char* text) { WorkModeCommand(text); }
-void CmdG57(char* text) { WorkModeCommand(text); }
-void CmdG58(char* text) { WorkModeCommand(text); }
-void CmdG59(char* text) { WorkModeCommand(text); }
-void CmdG60(char* text) { WorkModeCommand(text); }
+void CmdG54(char* text) { WorkModeCommand(text, 0); }
+void CmdG55(char* text) { WorkModeCommand(text, 1); }
+void CmdG56(char* text) { WorkModeCommand(text, 2); }
+void CmdG57(char* text) { WorkModeCommand(text, 3); }
+void CmdG58(char* text) { WorkModeCommand(text, 4); }
+void CmdG59(char* text) { WorkModeCommand(text, 5); }
+void CmdG60(char* text) { WorkModeCommand(text, 6); }

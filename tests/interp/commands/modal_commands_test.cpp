@@ -160,7 +160,8 @@ TEST_F(ModalTest, CompensationAndWorkModesWithNothingConfigured) {
     EXPECT_FLOAT_EQ(g_AxisPosition[0], 1.0f);
     EXPECT_EQ(RunLine("G54 X1"), 0);
     EXPECT_EQ(RunLine("G60"), 0);
-    g_WorkModes[1].kind = 2;
+    // A tilting-head mode is not built.
+    g_WorkModes[1].kind = 5;
     EXPECT_EQ(RunLine("G55"), interp::kErrorNotImplemented);
     EXPECT_EQ(RunLine("G41 O0.1"), interp::kErrorNotImplemented);
 }
