@@ -3,9 +3,11 @@
 // whatever the distance mode; only the X and Y move keeps the program's mode.
 #include "interp/commands/canned_cycles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "app/settings/settings.h"
 #include "app/settings/settings_gcode.h"
 #include "app/settings/settings_runtime.h"
 #include "app/state/axis_positions.h"
@@ -188,11 +190,15 @@ private:
     float bottom_ = 0.0f;
 };
 
-// The next peck's depth from the last one (unset before the first).
+// The next peck's depth from the last one (unset before the first). A peck shorter than
+// one step of the drilling axis counts as one step, so every peck moves the tool and the
+// number of pecks stays bounded by the steps of the hole.
 float NextPeck(float last, float bottom) {
     if (g_CyclePeckDepth == 0.0f) return bottom;
+    const float perUnit = g_StepsPerUnit[g_CycleAxis];
+    const float peck = perUnit > 0.0f ? std::max(g_CyclePeckDepth, 1.0f / perUnit) : g_CyclePeckDepth;
     const float from = Given(last) ? last : g_CycleRPlane;
-    const float next = from - g_CyclePeckDepth;
+    const float next = from - peck;
     // A peck too small to lower the depth at this magnitude goes straight to the bottom,
     // so the loop always ends.
     if (bottom >= next || !(next < from)) return bottom;

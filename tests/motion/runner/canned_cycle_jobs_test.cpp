@@ -67,6 +67,9 @@ const CycleCase kCycleCases[] = {
     {"G83ReturnsToRAfterEachPeck", "G83 Z-1 R0 Q0.3 F600\n",
      {Feed(0, 0, -300), Rapid(0, 0, 0), Rapid(0, 0, -250), Feed(0, 0, -600), Rapid(0, 0, 0), Rapid(0, 0, -550),
       Feed(0, 0, -900), Rapid(0, 0, 0), Rapid(0, 0, -850), Feed(0, 0, -1'000), Rapid(0, 0, 0)}},
+    // A peck shorter than a step (1/1000) is one step: Z-0.003 takes three pecks.
+    {"PeckBelowOneStepTakesOneStep", "G73 Z-0.003 R0 Q0.0000001 F600\n",
+     {Feed(0, 0, -1), Rapid(0, 0, 49), Feed(0, 0, -2), Rapid(0, 0, 48), Feed(0, 0, -3), Rapid(0, 0, 47), Rapid(0, 0, 0)}},
     {"G73WithQ0DrillsInOnePass", "G73 Z-1 R0 Q0 F600\n", {Feed(0, 0, -1'000), Rapid(0, 0, -950), Rapid(0, 0, 0)}},
     {"G91KeepsTheXYMoveIncrementalAndRAbsolute", "G0 Z0.2\nG91 G81 X1 Z-0.5 R0.1 F600\nX1\n",
      {Rapid(0, 0, 200), Rapid(1'000, 0, 200), Rapid(1'000, 0, 100), Feed(1'000, 0, -300), Rapid(1'000, 0, 100),
