@@ -49,11 +49,17 @@ void TurnKnifeAxis(float degrees) {
     g_AxisSegmentEnd[axis] = position;
     const double steps = std::trunc(static_cast<double>(position) * g_StepsPerUnit[axis]);
     const auto count = static_cast<std::int32_t>(std::clamp(steps, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+    // The engine's count moves by the same steps, so a knife move still running ends
+    // where the planner now has it, instead of that many steps past it.
+    const std::int64_t shift = static_cast<std::int64_t>(count) - g_SegmentEndSteps[axis];
     g_SegmentEndSteps[axis] = count;
     g_SegmentStartSteps[axis] = count;
-    if (g_SharedMemory != nullptr) {
-        RunUnderInterruptLock([&] { Store(g_SharedMemory, shm::AxisPosition, axis, count); });
-    }
+    if (g_SharedMemory == nullptr) return;
+    RunUnderInterruptLock([&] {
+        const std::int64_t engine = Load(g_SharedMemory, shm::AxisPosition, axis) + shift;
+        Store(g_SharedMemory, shm::AxisPosition, axis,
+              static_cast<std::int32_t>(std::clamp<std::int64_t>(engine, INT32_MIN, INT32_MAX)));
+    });
 }
 
 // The rotation starts from where the machine stands.

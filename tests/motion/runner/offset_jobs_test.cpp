@@ -180,11 +180,18 @@ TEST_F(OffsetJobsTest, KnifeAxisTurnsAgainstTheRotationAndBackWithoutMoving) {
     EXPECT_FLOAT_EQ(g_AxisPosition[kRotarySlot], 10.0f);
     EXPECT_EQ(CardSteps()[kRotarySlot], 100);
     EXPECT_EQ(g_Rotation.angleDegrees, 0.0f);
+    // Turned while the knife still moves: the engine ends where the planner has it.
+    WriteFile("MAIN.TAP", "G0 A20\nG52 A30\n");
+    ASSERT_EQ(Run("MAIN.TAP"), 0);
+    EXPECT_FLOAT_EQ(g_AxisPosition[kRotarySlot], 350.0f);
+    EXPECT_EQ(CardSteps()[kRotarySlot], 3'500);
+    ASSERT_EQ(Run("G50"), 0);
+    EXPECT_EQ(CardSteps()[kRotarySlot], 200);
     // No knife: the axis stays.
     g_KnifeSettings.configured = 0;
     WriteFile("MAIN.TAP", "G52 A30\nG50\n");
     ASSERT_EQ(Run("MAIN.TAP"), 0);
-    EXPECT_FLOAT_EQ(g_AxisPosition[kRotarySlot], 10.0f);
+    EXPECT_FLOAT_EQ(g_AxisPosition[kRotarySlot], 20.0f);
 }
 
 TEST_F(OffsetJobsTest, RefusedLinesEndTheJobAndChangeNothing) {
