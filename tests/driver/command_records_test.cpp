@@ -179,9 +179,12 @@ const CommandCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Codes, CommandRecordTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Axis 0 switched to its second motor steps only that motor's line.
-TEST_F(CommandRecordTest, DISABLED_SevenPulsesOnlyTheSecondMotor) {
+// Axis 0 switched to its second motor steps only that motor's line. The switches are
+// wired active low, so released ones read high: with the lines low every switch of the
+// second motor would count as hit and the move would stop before its first step.
+TEST_F(CommandRecordTest, SevenPulsesOnlyTheSecondMotor) {
   DualAxisZero(block_);
+  card_->SetInputLines(0xFF);
   QueueCommand(7, {0});
   QueueMove({.steps = {5, 0, 0}, .cruiseSpeed = 100, .accel = 1000});
   QueueEnd();

@@ -66,6 +66,13 @@ void ToolkitFixture::OpenSimCard(const std::string& identity, unsigned faults) {
   cardkit::CardDescription description;
   description.slot = scan.slots[0];
   ASSERT_EQ(cardkit::PciGetDeviceInfo(&description), kKpStatusOk);
+  for (const DioFit& board : dioBoards_) {
+    card_->FitDioBoard(board.space, board.chips);
+    ASSERT_LT(description.itemCount, static_cast<uint32_t>(cardkit::kMaxResourceItems));
+    description.items[description.itemCount++] = {
+        cardkit::kItemIo, 0, 0xE000u + 0x100u * static_cast<uint32_t>(board.space),
+        4u * static_cast<uint32_t>(board.chips), static_cast<uint32_t>(board.space), 0, 0};
+  }
   cardkit::OpenOptions options;
   options.pluginFolder = kPluginFolder;
   options.cardClockByHand = cardClockByHand_;

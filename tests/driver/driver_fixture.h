@@ -53,6 +53,15 @@ class ToolkitFixture : public ::testing::Test {
 
   cardkit::Device* device_ = nullptr;
   cardsim::SimCard* card_ = nullptr;
+  // Add-on DIO boards (address space, 8255 chips), set before OpenSimCard: each is fitted
+  // on the card and its range appended to the card's resources as that address space, as
+  // the card link does with a board it finds. The toolkit refuses accesses to a space the
+  // device was not opened with.
+  struct DioFit {
+    int space;
+    int chips;
+  };
+  std::vector<DioFit> dioBoards_;
   // False lets the card clock follow wall time, as in the running program.
   bool cardClockByHand_ = true;
 };

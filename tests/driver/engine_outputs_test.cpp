@@ -12,11 +12,11 @@ constexpr int32_t kImage = static_cast<int32_t>(kRunLine | 0x30005A3D);
 class EngineOutputTest : public EngineFixture {
  protected:
   void SetUp() override {
+    dioBoards_ = {{cardsim::kDio24Space, 1}};
     EngineFixture::SetUp();
     Store(block_, shm::LoopsPerInterrupt, 1);
     Store(block_, shm::OutputImage, kImage);
     Store(block_, shm::OutputRegister, kImage);
-    card_->FitDioBoard(cardsim::kDio24Space, 1);
     Store(block_, shm::Dio24Control, 0x80);  // all three ports outputs
     ASSERT_EQ(Send(kKpSetupDio24H), 1u);
     for (size_t port = 8; port < 10; ++port) {
@@ -28,7 +28,7 @@ class EngineOutputTest : public EngineFixture {
   uint32_t CardWord() { return card_->State().outputRegister; }
 };
 
-TEST_F(EngineOutputTest, DISABLED_ARecordsPortsSwitchAtItsFirstTick) {
+TEST_F(EngineOutputTest, ARecordsPortsSwitchAtItsFirstTick) {
   std::array<int32_t, 16> values{};
   values[4] = 0x12;
   values[5] = 0x34;
@@ -46,7 +46,7 @@ TEST_F(EngineOutputTest, DISABLED_ARecordsPortsSwitchAtItsFirstTick) {
   EXPECT_EQ(Load(block_, shm::PortWritten, 9), 0x77u);
 }
 
-TEST_F(EngineOutputTest, DISABLED_ChangeRequestsSwitchAPinOrAnOutput) {
+TEST_F(EngineOutputTest, ChangeRequestsSwitchAPinOrAnOutput) {
   struct Case {
     int32_t mode;
     int32_t off;
@@ -138,9 +138,14 @@ TEST_F(SerialWordTest, WithoutACardConverterTheWordIsDroppedAndTheOutputsStillWr
 }
 
 // 2.5 V: (2.5 + 10) / 20 x 4095 = 2559.375, code 2559 = 0x9FF, NOT(code) = 0x600.
-TEST_F(EngineOutputTest, DISABLED_AdHandshakeCapturesTheInvertedCode) {
+// The converter starts on a falling edge of the convert line, so the card must have seen
+// the image's line high first, as it has in a running machine, where every engine step
+// writes the image.
+TEST_F(EngineOutputTest, AdHandshakeCapturesTheInvertedCode) {
   card_->SetAdVoltage(2.5);
   card_->SetInputLines(0x0A5);
+  StepByHand();
+  ASSERT_EQ(CardWord() & 1, 1u);
   Store(block_, shm::AdHandshake, 1);
   ASSERT_TRUE(StepUntil([&] { return Load(block_, shm::AdHandshake) == 2; }));
   EXPECT_EQ(CardWord() & 1, 0u);
