@@ -32,6 +32,12 @@ uint32_t KpRead32(CardRegisterRef ref) {
   return value;
 }
 
+uint8_t KpRead8(CardRegisterRef ref) {
+  uint8_t value = 0;
+  g_KpServices->ReadAddr8(g_KpDevice, Space(ref), Offset(ref), &value);
+  return value;
+}
+
 void KpWrite32(CardRegisterRef ref, uint32_t value) {
   g_KpServices->WriteAddr32(g_KpDevice, Space(ref), Offset(ref), value);
 }

@@ -10,6 +10,7 @@
 #include "motion/shared/shared_block.h"
 
 uint32_t KpRead32(CardRegisterRef ref);
+uint8_t KpRead8(CardRegisterRef ref);
 void KpWrite32(CardRegisterRef ref, uint32_t value);
 void KpWrite8(CardRegisterRef ref, uint8_t value);
 // Low byte of a 32-bit read: the 8254 counters answer one byte per access.

@@ -2,6 +2,7 @@
 #include "driver/driver_state.h"
 
 #include "driver/card_queue.h"
+#include "driver/timer_messages.h"
 
 const KpKitServices* g_KpServices = nullptr;
 KpDevice* g_KpDevice = nullptr;
@@ -20,4 +21,5 @@ void KpResetDriverState() {
   g_KpRasterRow[1] = nullptr;
   g_KpPowerTable = nullptr;
   KpClearCardQueue();
+  KpResetTimerMessages();
 }

@@ -61,7 +61,6 @@ uint32_t KpWritePendingPorts(uint32_t cardWord, size_t firstPort) {
   return cardWord;
 }
 
-
 void KpRefreshOutputs() {
   const uint32_t readBack = (KpReadOutputRegister() & kCardOutputLines) | kRunLine;
   ReadPortsBack(readBack);
@@ -72,4 +71,19 @@ void KpRefreshOutputs() {
   Store(g_KpShared, shm::OutputImage, static_cast<int32_t>(cardWord));
   Store(g_KpShared, shm::EngineIdle, uint8_t{0});
   Store(g_KpShared, shm::OutputRegister, static_cast<int32_t>(cardWord));
+}
+
+void KpMergeOutputImage() {
+  for (size_t port = 0; port < kOutputPorts; ++port) {
+    Store(g_KpShared, shm::PortPending, port, Load(g_KpShared, shm::PortWritten, port));
+  }
+  int32_t states[kOutputs];
+  for (size_t i = 0; i < kOutputs; ++i) states[i] = Load(g_KpShared, shm::ExitState, i);
+  KpApplyOutputStates(states);
+  const uint32_t cardWord =
+      KpWritePendingPorts(static_cast<uint32_t>(Load(g_KpShared, shm::OutputImage)), 0);
+  Store(g_KpShared, shm::OutputImage, static_cast<int32_t>(cardWord));
+  Store(g_KpShared, shm::EngineIdle, uint8_t{0});
+  Store(g_KpShared, shm::OutputRegister, static_cast<int32_t>(cardWord));
+  KpWriteOutputRegister(cardWord);
 }

@@ -1,5 +1,5 @@
-// Outputs at set-up (message 19): the card's output word and the add-on ports read back,
-// the configured start-up states applied and every output port written once.
+// Outputs at set-up (message 19) and at exit (message 22): the configured start-up or
+// exit states applied and every output port written once.
 #pragma once
 
 #include <cstddef>
@@ -13,3 +13,6 @@ void KpApplyOutputStates(const int32_t* states);
 uint32_t KpWritePendingPorts(uint32_t cardWord, size_t firstPort);
 
 void KpRefreshOutputs();
+// The outputs' part of the exit (message 22): every port written once more from what was
+// last written, with the exit states applied, and the card word written to the card.
+void KpMergeOutputImage();

@@ -27,4 +27,4 @@ void KpWriteBoardPort(size_t port, uint32_t value) {
   }
 }
 
-uint32_t KpReadBoardPort(size_t port) { return KpRead32(PortRegister(port)) & 0xFF; }
+uint32_t KpReadBoardPort(size_t port) { return KpRead8(PortRegister(port)); }

@@ -16,5 +16,6 @@ uint32_t KpPutCardPort(uint32_t cardWord, size_t port, uint32_t value);
 // Writes the low byte to board port 8 to 15, only where OutputPortValid marks the port:
 // an unmarked port has no board behind its (space, offset).
 void KpWriteBoardPort(size_t port, uint32_t value);
-// The byte a board port 8 to 15 reads back.
+// The byte a board port 8 to 15 reads back: one byte access, as the boards' ports are
+// byte registers at consecutive offsets.
 uint32_t KpReadBoardPort(size_t port);

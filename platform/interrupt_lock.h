@@ -22,6 +22,13 @@ public:
 // True when the calling thread holds the interrupt lock.
 bool InterruptLockHeld();
 
+// On a thread that holds the interrupt lock: when another thread waits for it, hands it
+// over and takes it back once that thread has had it; otherwise returns at once. A plug-in
+// message that polls the card for a long time calls it between its register reads, so the
+// interrupt-time engine is never held up for the whole wait. Whatever the lock guards may
+// have changed when it returns.
+void LetInterruptLockWaitersIn();
+
 // Runs fn with the interrupt lock held and returns what fn returns.
 template <class Fn>
 decltype(auto) RunUnderInterruptLock(Fn&& fn) {

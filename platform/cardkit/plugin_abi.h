@@ -20,7 +20,7 @@ extern "C" {
 // Toolkit version a plug-in is built for; `KP_Init` refuses any other.
 inline constexpr uint32_t kKpToolkitVersion = 1100;
 // Layout version of `KpKitServices`; bumped whenever an entry is added or changed.
-inline constexpr uint32_t kKpServicesVersion = 1;
+inline constexpr uint32_t kKpServicesVersion = 2;
 
 inline constexpr uint32_t kKpStatusOk = 0;
 inline constexpr uint32_t kKpStatusInvalidHandle = 0x2000001B;
@@ -85,6 +85,13 @@ struct KpKitServices {
                          uint8_t value);
   uint32_t (*WriteAddr32)(const KpDevice* device, uint32_t space, uint64_t offset,
                           uint32_t value);
+
+  // Lets a waiting interrupt entry (or message) run: releases the interrupt lock the
+  // message runs under and takes it back before returning; returns at once when nobody
+  // waits. A message that polls the card over a long window calls it between its reads,
+  // and must expect the shared block and its own globals to have changed meanwhile.
+  // Context: message.
+  void (*LetInterruptsIn)();
 };
 
 // Plug-in callbacks, filled into `KpOpenCall` by the plug-in's open callback.

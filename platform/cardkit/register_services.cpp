@@ -4,6 +4,7 @@
 
 #include "platform/cardkit/device.h"
 #include "platform/cardsim/sim_card.h"
+#include "platform/interrupt_lock.h"
 
 namespace cardkit {
 namespace {
@@ -98,10 +99,12 @@ uint32_t WriteAddr32(const KpDevice* record, uint32_t space, uint64_t offset,
 
 uint32_t ServiceDriverOpen() { return DriverOpen(); }
 uint32_t ServiceDriverClose() { return DriverClose(); }
+void LetInterruptsIn() { LetInterruptLockWaitersIn(); }
 
 constexpr KpKitServices kServices{
     kKpServicesVersion, sizeof(KpKitServices), ServiceDriverOpen, ServiceDriverClose,
     ReadAddr8,          ReadAddr32,            WriteAddr8,        WriteAddr32,
+    LetInterruptsIn,
 };
 
 }  // namespace
