@@ -58,3 +58,5 @@ void LetInterruptLockWaitersIn() {
     }
     Acquire();
 }
+
+int InterruptLockWaiters() { return g_Waiters.load(std::memory_order_acquire); }

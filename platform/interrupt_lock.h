@@ -29,6 +29,9 @@ bool InterruptLockHeld();
 // have changed when it returns.
 void LetInterruptLockWaitersIn();
 
+// Threads blocked waiting for the interrupt lock just now (for diagnostics and tests).
+int InterruptLockWaiters();
+
 // Runs fn with the interrupt lock held and returns what fn returns.
 template <class Fn>
 decltype(auto) RunUnderInterruptLock(Fn&& fn) {
