@@ -79,7 +79,7 @@ void LoadFrequencyDivisor(bool squareWaveFirst) {
   KpFreqOutputHeld = 0;
 }
 
-void StopPwmTimer() {
+void KpStopPwmTimer() {
   if (!Enabled(shm::PwmOutputEnabled)) {
     return;
   }
@@ -101,7 +101,7 @@ void StopPulseGate() {
 }
 
 // The timer output's pins end high and its square waves stop.
-void StopTimerOutput() {
+void KpStopTimerOutput() {
   switch (Load(g_KpShared, shm::TimerOutputMode)) {
     case 1: Control(kCounter2High); break;
     case 2: Control(kCounter1High); break;
@@ -253,7 +253,7 @@ void KpUpdatePwmTimer() {
 }
 
 void KpShutdownTimersAndOutputs() {
-  StopPwmTimer();
+  KpStopPwmTimer();
   StopPulseGate();
   KpMergeOutputImage();
   if (Enabled(shm::FreqCountersEnabled)) {
@@ -262,5 +262,5 @@ void KpShutdownTimersAndOutputs() {
   if (Enabled(shm::FreqOutputEnabled)) {
     Control(kCounter2High);
   }
-  StopTimerOutput();
+  KpStopTimerOutput();
 }

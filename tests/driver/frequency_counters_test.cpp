@@ -111,15 +111,16 @@ TEST_F(FrequencyCounterTest, TheInterruptLockIsLetGoBetweenReads) {
 }
 
 // The height control samples every 10 ms while a job runs: the engine goes on feeding the
-// card, so the move's ticks follow one another with no idle time between them.
+// card, so the move's ticks follow one another with no idle time between them. Sampling
+// starts once the engine has filled the card's buffer, as it has while a cut runs.
 TEST_F(FrequencyCounterTest, SamplingDuringAJobLeavesNoIdleGapInsideARecord) {
   card_->SetCounter1InputHz(150000.0);
   StartInterrupts();
-  QueueMove({.steps = {1600, 0, 0}, .cruiseSpeed = 4000, .accel = 200000});
+  QueueMove({.steps = {2400, 0, 0}, .cruiseSpeed = 4000, .accel = 200000});
   QueueEnd();
   LockedStore(block_, shm::QueueRunFlag, 1);
   constexpr int64_t kPeriodPs = cardsim::kPsPerSecond / 100;
-  int64_t nextSample = card_->NowPs();
+  int64_t nextSample = card_->NowPs() + 10 * kPeriodPs;
   int samples = 0;
   ASSERT_TRUE(RunCard([&] {
     if (card_->NowPs() >= nextSample && RunFlag() > 0) {
@@ -136,7 +137,7 @@ TEST_F(FrequencyCounterTest, SamplingDuringAJobLeavesNoIdleGapInsideARecord) {
   for (const auto& tick : card_->TickLog()) {
     if ((tick.stepBits & 1) != 0) moving.push_back(tick);
   }
-  ASSERT_EQ(moving.size(), 1600u);
+  ASSERT_EQ(moving.size(), 2400u);
   for (size_t i = 1; i < moving.size(); ++i) {
     const int64_t periodPs = int64_t{moving[i - 1].periodCounts} * cardsim::kPsPerSecond / kTickClock;
     const int64_t idle = moving[i].startPs - moving[i - 1].startPs - periodPs;
