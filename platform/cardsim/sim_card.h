@@ -250,7 +250,9 @@ inline constexpr char kSimCardVariable[] = "MORVEX_SIMCARD";
 // The configuration the environment asks for, or nothing when the variable is unset.
 std::optional<SimCardConfig> SimCardConfigFromEnvironment();
 // A card built from the environment, or null when the variable is unset. The caller (the
-// toolkit) owns it; the card keeps no process-wide instance.
+// toolkit) owns it; the card keeps no process-wide instance. It stands idle: no DIO board,
+// 0 Hz at counter 1's outside input, and its A/D fitted with 0 V at the input, so an A/D
+// read in the running program sees 0 V rather than the input lines.
 std::unique_ptr<SimCard> MakeSimCardFromEnvironment();
 
 }  // namespace cardsim

@@ -23,7 +23,9 @@ std::unique_ptr<SimCard> MakeSimCardFromEnvironment() {
   if (!config) {
     return nullptr;
   }
-  return std::make_unique<SimCard>(*config);
+  auto card = std::make_unique<SimCard>(*config);
+  card->SetAdVoltage(0.0);
+  return card;
 }
 
 }  // namespace cardsim

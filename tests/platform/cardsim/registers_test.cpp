@@ -91,5 +91,16 @@ TEST_F(EnvironmentTest, VariableNamesTheIdentity) {
   EXPECT_EQ(driver.Identity().substr(0, 8), "PIC0003A");
 }
 
+// Idle as the running program finds it: the A/D converts 0 V, code 2047, shown as 0x800.
+TEST_F(EnvironmentTest, TheCardsAdReadsZeroVolts) {
+  setenv(kSimCardVariable, "1", 1);
+  auto card = MakeSimCardFromEnvironment();
+  ASSERT_NE(card, nullptr);
+  card->Write32(kOutputRegister.space, kOutputRegister.offset, kRunLine | 1);
+  card->Write32(kOutputRegister.space, kOutputRegister.offset, kRunLine);
+  card->AdvanceSeconds(0.001);
+  EXPECT_EQ(card->Read32(kStatusRegister.space, kStatusRegister.offset) & 0xFFF, 0x800u);
+}
+
 }  // namespace
 }  // namespace cardsim
