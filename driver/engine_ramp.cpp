@@ -142,6 +142,19 @@ void KpApplyOverride(void* record) {
   }
 }
 
+namespace {
+
+// The tick period of a speed, rounded up: a truncated period would run the tick faster
+// than the speed, and at a short period (a rapid) that puts an axis several percent above
+// its configured velocity.
+uint16_t KpPeriodFor(int32_t speed) {
+  const auto clock = static_cast<uint32_t>(Load(g_KpShared, shm::TickClock));
+  const auto divisor = static_cast<uint32_t>(speed);
+  return static_cast<uint16_t>(clock / divisor + (clock % divisor != 0 ? 1 : 0));
+}
+
+}  // namespace
+
 // Speeding up is limited to MaxSpeedStep per tick. Slowing down takes Accel / v + 1 per
 // tick, held below 0x8000 so that a large acceleration at a low speed still slows the
 // tick down instead of wrapping negative and speeding it up.
@@ -158,8 +171,6 @@ void KpLimitSpeed(void* record) {
   }
   if (KpCurrentSpeed != KpPeriodSpeed && KpCurrentSpeed > 0) {
     KpPeriodSpeed = KpCurrentSpeed;
-    Store(g_KpShared, shm::TimerDivisor,
-          static_cast<uint16_t>(static_cast<uint32_t>(Load(g_KpShared, shm::TickClock)) /
-                                static_cast<uint32_t>(KpCurrentSpeed)));
+    Store(g_KpShared, shm::TimerDivisor, KpPeriodFor(KpCurrentSpeed));
   }
 }

@@ -232,7 +232,11 @@ int32_t EngineFixture::Position(int axis) { return LockedLoad(block_, shm::AxisP
 int32_t EngineFixture::RunFlag() { return Load(block_, shm::QueueRunFlag); }
 int32_t EngineFixture::RunState() { return Load(block_, shm::RunState); }
 uint16_t EngineFixture::Divisor() { return Load(block_, shm::TimerDivisor); }
-int32_t EngineFixture::SpeedOfDivisor() { return Divisor() == 0 ? 0 : kTickClock / Divisor(); }
+// The engine rounds the period up, so the lowest speed of that period is the one it had
+// at the rates the tests run (one speed a period below a few thousand per second).
+int32_t EngineFixture::SpeedOfDivisor() {
+  return Divisor() == 0 ? 0 : (kTickClock + Divisor() - 1) / Divisor();
+}
 int64_t EngineFixture::CardPosition(int axis) { return card_->State().lines[axis].position; }
 
 void EngineFixture::ExpectCardMatchesEngine() {

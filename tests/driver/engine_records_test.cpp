@@ -166,6 +166,30 @@ TEST_F(EngineRecordTest, TheFeedCapFollowsTheOverrideUpToTheRecordsLimit) {
   }
 }
 
+// The period is TickClock / speed rounded up: a truncated one runs the tick faster than
+// the speed, by up to a timer count, which at a rapid's few counts is several percent.
+TEST_F(EngineRecordTest, TheTickPeriodRoundsUpSoNoTickRunsAboveItsSpeed) {
+  struct Case {
+    int32_t speed;
+    uint16_t period;
+  };
+  const Case cases[] = {
+      {70000, 16}, {68374, 16}, {68375, 16}, {54700, 20}, {54699, 21}, {20000, 55}, {500, 2188},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "speed " << c.speed);
+    const int move = QueueMove({.steps = {400, 0, 0}, .startSpeed = c.speed, .cruiseSpeed = c.speed,
+                                .endSpeed = c.speed, .accel = 2000000000, .decelTicks = 0,
+                                .baseRate = c.speed, .feedLimit = 0});
+    Store(block_, shm::MaxSpeedStep, uint16_t{49999});
+    Store(block_, shm::QueueRunFlag, 1);
+    ASSERT_TRUE(StepUntil([&] { return Load(Record(move), rec::Ticks) < 100; }));
+    EXPECT_EQ(Divisor(), c.period);
+    EXPECT_LE(double(kTickClock) / Divisor(), c.speed);
+    ASSERT_TRUE(StepUntil([&] { return Load(Record(move), rec::State) == kRecordFree; }));
+  }
+}
+
 TEST_F(EngineRecordTest, AnOverrideChangedMidRecordMovesTheCap) {
   Store(block_, shm::FeedOverride, uint16_t{0x8000});
   const int move = QueueMove({.steps = {600, 0, 0}, .startSpeed = 400, .cruiseSpeed = 400,

@@ -82,7 +82,7 @@ TEST_F(EngineRingTest, AJobDrainsOntoTheCardStepForStep) {
   // The dwell ran its 20 ticks at 200 per second; the first move rose to its cruise
   // speed by at most MaxSpeedStep a tick (and the card's period rounding).
   const auto ticks = card_->TickLog();
-  const auto dwellPeriod = static_cast<uint32_t>(kTickClock / 200);
+  const auto dwellPeriod = static_cast<uint32_t>((kTickClock + 199) / 200);
   EXPECT_EQ(std::count_if(ticks.begin(), ticks.end(),
                           [&](const cardsim::ExecutedTick& t) { return t.periodCounts == dwellPeriod; }),
             20);

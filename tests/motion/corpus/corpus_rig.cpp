@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "app/settings_file/default_settings.h"
 #include "app/settings_file/machine_ini.h"
@@ -122,6 +123,7 @@ void CorpusRunTest::SetUp() {
 
 void CorpusRunTest::TearDown() {
     g_rig = nullptr;
+    tickWatcher_ = nullptr;
     JobRunTest::TearDown();
 }
 
@@ -134,6 +136,16 @@ void CorpusRunTest::AdvanceOneInterrupt() {
         card_->WaitForInterrupt(std::chrono::nanoseconds(0));
         g_DriverLink.SimulateInterrupt();
     }
+    if (tickWatcher_) {
+        const std::vector<cardsim::ExecutedTick> ticks = card_->TickLog();
+        card_->ClearLogs();
+        tickWatcher_(ticks);
+    }
+}
+
+void CorpusRunTest::WatchTicks(std::function<void(const std::vector<cardsim::ExecutedTick>&)> watcher) {
+    card_->ClearLogs();
+    tickWatcher_ = std::move(watcher);
 }
 
 CorpusResult CorpusRunTest::RunCorpusJob(const std::string& path) {

@@ -12,9 +12,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "../runner/runner_fixture.h"
+#include "platform/cardsim/sim_card.h"
 
 namespace corpustest {
 
@@ -56,6 +59,10 @@ protected:
     // machine changes its lines here, before the rig loads it.
     virtual std::string MachineIni(std::string sampleText) const { return sampleText; }
 
+    // Hands every tick the card executes to `watcher`, a batch per interrupt, and keeps no
+    // log of its own, so a long job can be checked tick by tick in little memory.
+    void WatchTicks(std::function<void(const std::vector<cardsim::ExecutedTick>&)> watcher);
+
     // Card time a job may take before it counts as never ending; a job that should end in
     // seconds sets less, so a machine that stalls fails quickly instead of running on.
     double cardSecondsBudget_ = 100'000.0;
@@ -64,6 +71,9 @@ protected:
     CorpusResult RunCorpusJob(const std::string& path);
     // Runs a job already in the program folder (or a command line).
     CorpusResult RunJobText(const std::string& jobText);
+
+private:
+    std::function<void(const std::vector<cardsim::ExecutedTick>&)> tickWatcher_;
 };
 
 }  // namespace corpustest

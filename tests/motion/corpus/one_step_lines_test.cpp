@@ -6,25 +6,13 @@
 #include <cstdio>
 #include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
 
 #include "corpus_rig.h"
+#include "fast_machine.h"
 
 namespace corpustest {
 namespace {
-
-// The fast machine's axes, each an AXISSPEC= line and the AXISVEL= line after it, in
-// place of the sample's.
-struct FastAxis {
-    const char* axisLine;
-    const char* velocity;
-};
-constexpr FastAxis kFastAxes[] = {
-    {"AXISSPEC=P0 R200 A180000 F180000", "AXISVEL=R21000 F6000 C60"},
-    {"AXISSPEC=P1 R200 A180000 F180000", "AXISVEL=R21000 F6000 C60"},
-    {"AXISSPEC=P2 R400 A180000 F180000 T3", "AXISVEL=R9000 F3000 C30"},
-};
 
 struct OneStepJob {
     const char* name;
@@ -47,25 +35,10 @@ protected:
     }
 
     std::string MachineIni(std::string text) const override {
-        std::istringstream in(text);
-        std::string out;
-        int axis = -1;
         int replaced = 0;
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("AXISSPEC=", 0) == 0) {
-                axis = line.size() > 10 ? line[10] - '0' : -1;
-                if (axis >= 0 && axis < 3) {
-                    line = kFastAxes[axis].axisLine;
-                    ++replaced;
-                }
-            } else if (line.rfind("AXISVEL=", 0) == 0 && axis >= 0 && axis < 3) {
-                line = kFastAxes[axis].velocity;
-                ++replaced;
-            }
-            out += line + "\n";
-        }
+        std::string fast = FastMachineIni(text, replaced);
         EXPECT_EQ(replaced, 6) << "the sample's axis lines moved";
-        return out;
+        return fast;
     }
 
     // The job file, written into the program folder: its name to run.

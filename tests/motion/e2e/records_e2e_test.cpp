@@ -24,7 +24,7 @@ constexpr int kSyncAt[] = {3'333, 6'666};
 constexpr std::int64_t kStillApproach = 50;
 // Pulses per window when measuring an axis's rate. A window holds at most one pulse more
 // than the axis's share of its ticks at each end (the accumulators start one unit short
-// of a step), and the card's period is the tick clock over the speed, truncated.
+// of a step); the card's period, the tick clock over the speed rounded up, adds nothing.
 constexpr int kRateWindow = 64;
 
 class Segments {
@@ -145,7 +145,7 @@ TEST_F(RingRunTest, TenThousandShortSegmentsRunAsPlanned) {
 
     for (int axis = 0; axis < kAxes; ++axis) {
         const double limit = kAxisMaxRate[axis];
-        const double bound = limit * kRateWindow / (kRateWindow - 2) * kTickClock / (kTickClock - limit);
+        const double bound = limit * kRateWindow / (kRateWindow - 2);
         EXPECT_LE(PeakPulseRate(ticks_, axis, kRateWindow), bound) << "axis " << axis;
     }
 }

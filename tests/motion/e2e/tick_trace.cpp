@@ -76,9 +76,11 @@ double PeakPulseRate(const std::vector<cardsim::ExecutedTick>& ticks, int line, 
     return peak;
 }
 
+// The engine's period is TickClock / speed rounded up.
 bool PeriodShowsSpeed(std::uint32_t periodCounts, std::int64_t speed, std::int64_t tolerance) {
-    const std::int64_t fastest = kTickClock / (speed + tolerance);
-    const std::int64_t slowest = kTickClock / std::max<std::int64_t>(speed - tolerance, 1);
+    const auto periodOf = [](std::int64_t s) { return (kTickClock + s - 1) / s; };
+    const std::int64_t fastest = periodOf(speed + tolerance);
+    const std::int64_t slowest = periodOf(std::max<std::int64_t>(speed - tolerance, 1));
     return periodCounts >= fastest && periodCounts <= slowest;
 }
 
