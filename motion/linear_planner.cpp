@@ -152,8 +152,11 @@ void SetStepRates(int lead, float length) {
     double scale = 1.0;
     for (int axis = 0; axis < app::kMaxAxes; ++axis) {
         const double steps = std::abs(g_StepDelta[axis]);
+        // An axis that moves less than a step still has its share of the path's speed,
+        // which the junction needs to see the path's real direction.
+        const bool belowAStep = steps == 0.0 && g_AxisSegmentEnd[axis] != g_AxisPosition[axis];
         double rate = 0.0;
-        if (steps == 0.0) {
+        if (steps == 0.0 && !belowAStep) {
             rate = 0.0;
         } else if (leadRotary || length == 0.0f) {
             rate = steps / leadSteps * leadFeed;

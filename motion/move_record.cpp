@@ -10,6 +10,7 @@
 #include "app/settings/settings_converters.h"
 #include "app/settings/settings_digitize.h"
 #include "app/settings/settings_motion.h"
+#include "app/state/axis_positions.h"
 #include "interp/motion_codes.h"
 #include "motion/display/display_queue.h"
 #include "motion/feed_rate.h"
@@ -17,6 +18,7 @@
 #include "motion/move_segment.h"
 #include "motion/move_target.h"
 #include "motion/record_writers.h"
+#include "motion/segment_positions.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/record_fields.h"
 #include "motion/shared/shared_fields.h"
@@ -89,8 +91,10 @@ int WithBacklash(int axis, int steps, int dir) {
     return steps;
 }
 
-// Directions, limits, steps and the leading axis; returns the record's ticks.
-int FillAxes(void* r) {
+// Directions, limits, steps and the leading axis; returns the record's ticks. `pathDir`
+// takes each axis's direction along the path, which an axis moving less than a step has
+// too: its speed enters the junction though it makes no step in this record.
+int FillAxes(void* r, int (&pathDir)[app::kMaxAxes]) {
     const AppDriverSharedMemory* block = g_SharedMemory;
     std::int32_t dirBits = Load(block, shm::DirInvertMask) & 0xFF;
     std::int32_t limitMask = 0;
@@ -101,6 +105,7 @@ int FillAxes(void* r) {
         g_CurrentPlan.entrySpeed[axis] = 0;
         g_CurrentPlan.exitSpeed[axis] = 0;
         Store(r, rec::AxisDir, axis, 0);
+        pathDir[axis] = 0;
     }
     g_CurrentPlan.leadingAxis = 0;
     for (int axis = 0; axis < AxisCount(); ++axis) {
@@ -109,6 +114,13 @@ int FillAxes(void* r) {
         }
         int steps = g_StepDelta[axis];
         const int dir = steps < 0 ? -1 : steps > 0 ? 1 : 0;
+        pathDir[axis] = dir;
+        if (dir == 0 && g_AxisMoveSpeed[axis] != 0) {
+            const float travel = g_AxisSegmentEnd[axis] - g_AxisPosition[axis];
+            pathDir[axis] = travel < 0.0f ? -1 : travel > 0.0f ? 1 : 0;
+            g_CurrentPlan.entrySpeed[axis] = g_AxisMoveSpeed[axis];
+            g_CurrentPlan.exitSpeed[axis] = g_AxisMoveSpeed[axis];
+        }
         if (dir != 0) {
             g_CurrentPlan.entrySpeed[axis] = g_AxisMoveSpeed[axis];
             g_CurrentPlan.exitSpeed[axis] = g_AxisMoveSpeed[axis];
@@ -185,14 +197,15 @@ void QueueLinearMove(int displayPos) {
     Store(r, rec::KnifeWrap, 0);
     StampLaser(r);
 
-    const int ticks = FillAxes(r);
+    int pathDir[app::kMaxAxes];
+    const int ticks = FillAxes(r, pathDir);
     const double scale = SetFeedLimit(r);
     Store(r, rec::DisplayPos, displayPos);
     Store(r, rec::Kind, static_cast<std::uint8_t>(g_RecordKindNext));
     for (int axis = 0; axis < app::kMaxAxes; ++axis) {
         const double share = static_cast<double>(g_CurrentPlan.steps[axis]) / ticks;
         Store(r, rec::AxisIncrement, axis, static_cast<std::int32_t>(share * kOneStepPerTick));
-        const int dir = Load(r, rec::AxisDir, axis);
+        const int dir = pathDir[axis];
         g_CurrentPlan.exitSpeed[axis] = static_cast<int>(dir * g_CurrentPlan.exitSpeed[axis] * scale);
         g_CurrentPlan.entrySpeed[axis] = static_cast<int>(dir * g_CurrentPlan.entrySpeed[axis] * scale);
     }

@@ -110,8 +110,8 @@ void CorpusRunTest::SetUp() {
     SetDefaultSettings();
     SetDefaultAxisParameters();
     LoadMachineIni((folder_.Path() + "/" + app::kMachineIniFile).c_str());
-    g_MotionQueueLength = e2etest::kRingRecords;
-    Store(g_SharedMemory, shm::MotionQueueLength, e2etest::kRingRecords);
+    g_MotionQueueLength = ringRecords_;
+    Store(g_SharedMemory, shm::MotionQueueLength, ringRecords_);
     Store(g_SharedMemory, shm::DemoMode, 0);
     OpenSoftLimits();
     ResetAxisGroups();

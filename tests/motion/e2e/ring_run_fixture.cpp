@@ -64,7 +64,7 @@ void RingRunTest::SetUp() {
 
     ASSERT_EQ(g_DriverLink.Open(false), motion::kOpenCard);
     ASSERT_EQ(g_DriverLink.CheckVersion(), 1);
-    g_MotionQueueLength = kRingRecords;
+    g_MotionQueueLength = ringRecords_;
     ASSERT_EQ(g_DriverLink.AllocSharedMemory(), 1);
     ASSERT_EQ(g_DriverLink.AllocMotionQueue(), 1);
     ASSERT_EQ(g_DriverLink.SetupCardRegisters(), 1);
@@ -102,7 +102,7 @@ void RingRunTest::TearDown() {
 // junction of the first method.
 void RingRunTest::SetUpMachine() {
     AppDriverSharedMemory* block = g_SharedMemory;
-    Store(block, shm::MotionQueueLength, kRingRecords);
+    Store(block, shm::MotionQueueLength, ringRecords_);
     Store(block, shm::TickClock, static_cast<std::int32_t>(kTickClock));
     Store(block, shm::AxisCount, kAxes);
     Store(block, shm::MaxSpeedStep, std::uint16_t{50});

@@ -68,6 +68,8 @@ protected:
     void RestartCaptures() { releaseCursor_ = startCursor_ = 1; }
 
     cardsim::SimCard* card_ = nullptr;
+    // Records of the ring; a test of another machine sets its own before SetUp.
+    int ringRecords_ = kRingRecords;
     std::vector<CapturedRecord> released_;
     std::vector<CapturedRecord> started_;
     std::vector<cardsim::ExecutedTick> ticks_;

@@ -1,0 +1,106 @@
+// Lines of 0.01 mm (two steps each) on the fast copy of the sample machine, straight and
+// around a circle: the job's card time, exact on the simulated card's clock, against the
+// time the feed allows with its ramps.
+//
+// 60 mm at F6000 (100 mm/s) with 3,000 mm/s² takes 0.6 s at the feed plus the 1/30 s a
+// start and a stop from rest add: 0.633 s. The straight job may take a tenth more, the
+// circle of radius 50 a quarter more (its chords turn by 0.0115° each, and the 0.01-mm
+// chords quantise to two steps whose directions turn by up to 45°).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "corpus_rig.h"
+#include "fast_machine.h"
+
+namespace corpustest {
+namespace {
+
+constexpr double kFeedBoundS = 0.6 + 1.0 / 30.0;
+constexpr int kLines = 6000;
+constexpr double kLineMm = 0.01;
+
+struct ShortSegmentJob {
+    const char* name;
+    double radius;  // 0: a straight line along X
+    double share;   // of the feed bound the job may take
+    double endX, endY;
+};
+
+void PrintTo(const ShortSegmentJob& job, std::ostream* out) { *out << job.name; }
+
+class ShortSegmentsTest : public CorpusRunTest, public ::testing::WithParamInterface<ShortSegmentJob> {
+protected:
+    void SetUp() override {
+        cardSecondsBudget_ = 60.0;
+        // The sample machine's BUFFER=.
+        ringRecords_ = 5000;
+        CorpusRunTest::SetUp();
+    }
+
+    std::string MachineIni(std::string text) const override {
+        int replaced = 0;
+        std::string fast = FastMachineIni(text, replaced);
+        EXPECT_EQ(replaced, 6) << "the sample's axis lines moved";
+        return fast;
+    }
+
+    // Lines from the origin, along X or around a circle whose centre is below it.
+    std::string WriteJob(const ShortSegmentJob& job) const {
+        const std::string name = "SHORT.TAP";
+        std::ofstream out(folder_.Path() + "/" + name, std::ios::binary);
+        out << "G21 G90 G17\nG0 X0 Y0 Z0\nF6000\n";
+        char line[64];
+        for (int i = 1; i <= kLines; ++i) {
+            const double along = i * kLineMm;
+            if (job.radius == 0.0) {
+                std::snprintf(line, sizeof line, "G1 X%.4f\n", along);
+            } else {
+                const double angle = along / job.radius;
+                std::snprintf(line, sizeof line, "G1 X%.4f Y%.4f\n", job.radius * std::sin(angle),
+                              job.radius * std::cos(angle) - job.radius);
+            }
+            out << line;
+        }
+        out << "M2\n";
+        return name;
+    }
+};
+
+TEST_P(ShortSegmentsTest, RunNearTheFeed) {
+    const ShortSegmentJob& job = GetParam();
+    std::int64_t firstStepPs = -1;
+    std::int64_t lastStepPs = 0;
+    WatchTicks([&](const std::vector<cardsim::ExecutedTick>& ticks) {
+        for (const cardsim::ExecutedTick& tick : ticks) {
+            if (tick.stepBits == 0) continue;
+            if (firstStepPs < 0) firstStepPs = tick.startPs;
+            lastStepPs = tick.startPs;
+        }
+    });
+    const CorpusResult result = RunJobText(WriteJob(job));
+    ASSERT_TRUE(result.drained) << "the job never ended";
+    EXPECT_EQ(result.error, 0) << result.errorText << " at line " << result.line;
+    EXPECT_TRUE(result.stepLinesAgree);
+    EXPECT_NEAR(result.position[0], job.endX, 1e-3);
+    EXPECT_NEAR(result.position[1], job.endY, 1e-3);
+    ASSERT_GE(firstStepPs, 0);
+    const double seconds = static_cast<double>(lastStepPs - firstStepPs) / cardsim::kPsPerSecond;
+    RecordProperty("CardSeconds", std::to_string(seconds));
+    EXPECT_LE(seconds, job.share * kFeedBoundS);
+}
+
+INSTANTIATE_TEST_SUITE_P(FastMachine, ShortSegmentsTest,
+                         ::testing::Values(ShortSegmentJob{"Straight", 0.0, 1.10, 60.0, 0.0},
+                                           ShortSegmentJob{"CircleR50", 50.0, 1.25, 50.0 * std::sin(1.2),
+                                                           50.0 * std::cos(1.2) - 50.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace corpustest
