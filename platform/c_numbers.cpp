@@ -4,8 +4,10 @@
 
 #include <locale.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 namespace platform {
 namespace {
@@ -16,9 +18,48 @@ locale_t CLocale() {
     return c;
 }
 
+constexpr int kMostDigits = 19;             // fit a 64-bit mantissa
+constexpr std::uint64_t kExactMantissa = 1ull << 53;
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The numbers of job lines, "-12.3456" and the like, read without the C library: a
+// mantissa of at most 2^53 over a power of ten up to 10^22 are both exact doubles, so
+// their quotient is the correctly rounded value strtod gives. Anything else (blanks in
+// front, an exponent, hexadecimal, infinities, long mantissas) is left to strtod.
+bool ReadPlainDecimal(const char* text, double& value, const char*& end) {
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int fraction = 0;
+    for (; IsDigit(*p); ++p, ++digits) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    if (*p == '.') {
+        for (++p; IsDigit(*p); ++p, ++digits, ++fraction) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    }
+    const char next = *p;
+    if (digits == 0 || digits > kMostDigits || next == 'e' || next == 'E' || next == 'x' || next == 'X') return false;
+    if (mantissa > kExactMantissa || fraction >= static_cast<int>(std::size(kExactPowers))) return false;
+    const double magnitude = static_cast<double>(mantissa) / kExactPowers[fraction];
+    value = negative ? -magnitude : magnitude;
+    end = p;
+    return true;
+}
+
 }  // namespace
 
-double ReadCDouble(const char* text, char** end) { return strtod_l(text, end, CLocale()); }
+double ReadCDouble(const char* text, char** end) {
+    double value = 0.0;
+    const char* after = nullptr;
+    if (ReadPlainDecimal(text, value, after)) {
+        if (end != nullptr) *end = const_cast<char*>(after);
+        return value;
+    }
+    return strtod_l(text, end, CLocale());
+}
 
 float ReadCFloat(const char* text, char** end) { return strtof_l(text, end, CLocale()); }
 

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,37 @@ TEST(CNumbers, ReadsWithAPointUnderADecimalComma) {
     testing_support::CommaLocale comma;
     if (!comma.Active()) GTEST_SKIP() << "no decimal-comma locale: " << comma.Why();
     ExpectReadsAsC("comma locale");
+}
+
+// Plain decimals, the numbers of job lines, are read without the C library: every one
+// must be the very double strtod gives, with the same end, across lengths, signs, leading
+// zeros and the mantissas at and past 2^53.
+TEST(CNumbers, PlainDecimalsReadAsStrtodToTheBit) {
+    std::vector<std::string> texts = {"0", "-0", "+0.", "007.50", "9007199254740992", "9007199254740993",
+                                      "900719925474099.3", "0.1", "0.3", "-123.4567X", "1.7976931348623157",
+                                      "12345678901234567890", "1234567890123456789", ".0000000000000000000001",
+                                      "0.00000000000000000000001", "5e-324", "4.9e", "1.5E2"};
+    std::mt19937_64 random(29);
+    for (int i = 0; i < 200'000; ++i) {
+        const int whole = static_cast<int>(random() % 12);
+        const int fraction = static_cast<int>(random() % 14);
+        std::string text = random() % 3 == 0 ? "-" : "";
+        for (int d = 0; d < whole; ++d) text += static_cast<char>('0' + random() % 10);
+        if (fraction > 0 || random() % 2 == 0) text += '.';
+        for (int d = 0; d < fraction; ++d) text += static_cast<char>('0' + random() % 10);
+        text += "XY"[random() % 2];
+        texts.push_back(text);
+    }
+    int wrong = 0;
+    for (const std::string& text : texts) {
+        char* expectedEnd = nullptr;
+        char* end = nullptr;
+        const double expected = std::strtod(text.c_str(), &expectedEnd);
+        const double value = platform::ReadCDouble(text.c_str(), &end);
+        const bool same = std::memcmp(&expected, &value, sizeof value) == 0 && end == expectedEnd;
+        if (!same && ++wrong <= 10) ADD_FAILURE() << text << ": " << value << " where strtod reads " << expected;
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(CNumbers, FloatReadingRoundsOnceAndReportsRange) {
