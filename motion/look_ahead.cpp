@@ -1,6 +1,7 @@
 // The look-ahead buffer: end points of the coming lines and the curve runs among them.
 #include "motion/look_ahead.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -22,6 +23,7 @@ char g_LookAheadLines[motion::kLookAheadLines][motion::kLookAheadLineSize];
 int g_LookAheadCount;
 LookAheadEntry g_LookAheadEntries[motion::kLookAheadLines];
 long g_LookAheadResumeOffset;
+LookAheadWindow g_LookAheadWindow;
 CurveFeedState g_CurveFeedState;
 
 namespace {
@@ -158,9 +160,14 @@ void BufferLookAheadLine(int i) {
     g_LineError = 0;
 }
 
+// A line is read up to its NUL; moving only that much keeps the shift of a full buffer,
+// once per line run, to the length of its lines rather than 25 kB.
 void ShiftLookAhead(int count) {
     for (int i = 1; i < count && i < motion::kLookAheadLines; ++i) {
-        std::memcpy(g_LookAheadLines[i - 1], g_LookAheadLines[i], motion::kLookAheadLineSize);
+        const char* line = g_LookAheadLines[i];
+        const std::size_t used = std::min(strnlen(line, motion::kLookAheadLineSize) + 1,
+                                          static_cast<std::size_t>(motion::kLookAheadLineSize));
+        std::memcpy(g_LookAheadLines[i - 1], line, used);
         g_LookAheadEntries[i - 1] = g_LookAheadEntries[i];
     }
 }
@@ -211,6 +218,7 @@ void DetectCurveRuns() {
 void ResetLookAhead() {
     g_LookAheadCount = 0;
     g_LookAheadResumeOffset = 0;
+    g_LookAheadWindow = {};
     g_CurveFeedState = {};
     std::memset(g_LookAheadLines, 0, sizeof g_LookAheadLines);
     std::memset(g_LookAheadEntries, 0, sizeof g_LookAheadEntries);

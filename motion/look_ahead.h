@@ -4,7 +4,9 @@
 // Job thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <string>
 
 namespace motion {
 constexpr int kLookAheadLines = 100;
@@ -29,6 +31,16 @@ extern int g_LookAheadCount;
 extern LookAheadEntry g_LookAheadEntries[motion::kLookAheadLines];
 // Where the line after the last buffered one starts in the job file.
 extern long g_LookAheadResumeOffset;
+
+// Bytes of the job file read ahead of the buffered lines: topping the buffer up takes
+// its next line from here, and the file is sought and read only when they run out.
+struct LookAheadWindow {
+    std::string bytes;
+    long offset = 0;        // file offset of bytes[0]
+    std::size_t used = 0;   // bytes taken into the buffer; offset + used is the resume offset
+    bool atEnd = false;     // the last read reached the end of the file
+};
+extern LookAheadWindow g_LookAheadWindow;
 
 // The curve feed of the linear planner: the X and Y feeds (steps per second) saved when a
 // curve line lowered them, whether they are saved, and the lowered feeds.

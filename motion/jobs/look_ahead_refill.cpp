@@ -3,16 +3,18 @@
 //
 // Entry 0 is always the line just read, so the planner finds the line it plans at the
 // head of the buffer, and its start point is the position the machine will start from.
-// A kept buffer is topped up from where the last fill stopped, one line per line run.
+// A kept buffer is topped up from where the last fill stopped, one line per line run,
+// from file bytes read ahead a block at a time.
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "app/settings/settings_gcode.h"
 #include "app/state/job_levels.h"
 #include "motion/look_ahead.h"
-#include "platform/files.h"
 
 namespace {
 
@@ -50,6 +52,42 @@ void Append(const char* text) {
     ++g_LookAheadCount;
 }
 
+constexpr std::size_t kWindowRead = 64 * 1024;
+
+// Reads the next block of the file onto the window's bytes, dropping those already taken.
+// False when the file cannot be sought; `sought` tells the caller to put the file back.
+bool ReadWindow(std::FILE* file, bool& sought) {
+    LookAheadWindow& w = g_LookAheadWindow;
+    w.bytes.erase(0, w.used);
+    w.offset += static_cast<long>(w.used);
+    w.used = 0;
+    sought = true;
+    if (std::fseek(file, w.offset + static_cast<long>(w.bytes.size()), SEEK_SET) != 0) return false;
+    const std::size_t kept = w.bytes.size();
+    w.bytes.resize(kept + kWindowRead);
+    const std::size_t got = std::fread(w.bytes.data() + kept, 1, kWindowRead, file);
+    w.bytes.resize(kept + got);
+    w.atEnd = got < kWindowRead;
+    return true;
+}
+
+// The next line after the buffered ones, as platform::ReadLine reads it from the file:
+// up to a line feed or the end, a CR before the line feed dropped.
+bool NextWindowLine(std::FILE* file, std::string& line, bool& sought) {
+    LookAheadWindow& w = g_LookAheadWindow;
+    for (;;) {
+        const std::size_t feed = w.bytes.find('\n', w.used);
+        if (feed != std::string::npos || (w.atEnd && w.used < w.bytes.size())) {
+            const std::size_t stop = feed != std::string::npos ? feed : w.bytes.size();
+            line.assign(w.bytes, w.used, stop - w.used);
+            w.used = feed != std::string::npos ? feed + 1 : stop;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            return true;
+        }
+        if (w.atEnd || !ReadWindow(file, sought)) return false;
+    }
+}
+
 }  // namespace
 
 void RefillLookAhead(std::FILE* file) {
@@ -68,12 +106,14 @@ void RefillLookAhead(std::FILE* file) {
     if (g_LookAheadCount == 0) {
         Append(g_LineBuffer);
         g_LookAheadResumeOffset = here;
+        g_LookAheadWindow = {};
+        g_LookAheadWindow.offset = here;
     }
-    if (g_LookAheadCount >= motion::kLookAheadLines || std::fseek(file, g_LookAheadResumeOffset, SEEK_SET) != 0) return;
+    bool sought = false;
     std::string line;
-    while (g_LookAheadCount < motion::kLookAheadLines && platform::ReadLine(file, line)) {
+    while (g_LookAheadCount < motion::kLookAheadLines && NextWindowLine(file, line, sought)) {
         Append(line.c_str());
-        g_LookAheadResumeOffset = std::ftell(file);
+        g_LookAheadResumeOffset = g_LookAheadWindow.offset + static_cast<long>(g_LookAheadWindow.used);
     }
-    std::fseek(file, here, SEEK_SET);
+    if (sought) std::fseek(file, here, SEEK_SET);
 }

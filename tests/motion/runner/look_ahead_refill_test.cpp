@@ -2,8 +2,10 @@
 // the line just read, the file stays where the runner left it, a kept buffer is topped up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/settings/settings_gcode.h"
 #include "app/settings/settings_program.h"
@@ -123,3 +125,33 @@ TEST_F(LookAheadRefillTest, NothingIsBufferedOffTheTopLevelOrWithTheSettingOff) 
 }
 
 }  // namespace
+
+// A job longer than the block the buffer reads ahead, with LF and CR LF line ends and a
+// last line without one: every line the runner reads is the buffer's entry 0 as it is in
+// the file, the last buffered line is always the one 99 lines on, and the file stays
+// where the runner left it across every block.
+TEST_F(LookAheadRefillTest, ToppingUpAcrossReadBlocksKeepsEveryLineAndTheFilePosition) {
+    constexpr int kLines = 9000;
+    std::string text;
+    std::vector<std::string> lines;
+    for (int n = 1; n <= kLines; ++n) {
+        lines.push_back("G1 X" + std::to_string(n) + ".25 Y-" + std::to_string(n % 97));
+        text += lines.back() + (n == kLines ? "" : n % 3 == 0 ? "\r\n" : "\n");
+    }
+    ASSERT_GT(text.size(), 2u * 64 * 1024);
+    file_ = std::fopen(folder_.Write("JOB.TAP", text).c_str(), "r");
+    ASSERT_NE(file_, nullptr);
+    int wrong = 0;
+    for (int n = 1; n <= kLines; ++n) {
+        ASSERT_EQ(ReadAndRefill(), lines[n - 1]) << "line " << n;
+        const int expectedCount = std::min(motion::kLookAheadLines, kLines - n + 1);
+        const std::string last = lines[n - 1 + expectedCount - 1];
+        const bool right = g_LookAheadCount == expectedCount && lines[n - 1] == g_LookAheadLines[0] &&
+                           last == g_LookAheadLines[expectedCount - 1] &&
+                           g_LookAheadEntries[expectedCount - 1].lineNumber == n + expectedCount - 1;
+        if (!right && ++wrong <= 5) ADD_FAILURE() << "line " << n << ": count " << g_LookAheadCount;
+    }
+    EXPECT_EQ(wrong, 0);
+    std::string after;
+    EXPECT_FALSE(platform::ReadLine(file_, after));
+}
