@@ -106,6 +106,42 @@ int RampSpeedAfter(std::int64_t s0, std::int64_t a, std::int64_t n, std::int64_t
     return whole <= motion::kMinStepRate ? motion::kMinStepRate : static_cast<int>(whole);
 }
 
+RampSpeedsAt::RampSpeedsAt(std::int64_t a, std::int64_t cap)
+    : a_(a),
+      cap_(cap),
+      accel_(AtLeastOne(a)),
+      step_(AtLeastOne(cap)),
+      linearReach_(static_cast<std::uint64_t>(accel_ / step_)),
+      twoAccel_(static_cast<std::uint64_t>(2 * accel_)),
+      markSpeed_(MarkSpeed(accel_)),
+      markStep_(static_cast<std::int64_t>(markSpeed_ * motion::kRampOne)) {}
+
+// ComputeAccelRamp and RampSpeedAfter, operation for operation.
+int RampSpeedsAt::After(std::int64_t s0, std::int64_t n) const {
+    if (n == 0) return static_cast<int>(s0);
+    const std::uint64_t vlin = std::max<std::uint64_t>(static_cast<std::uint64_t>(s0), linearReach_);
+    const std::uint64_t n0 = vlin * vlin / twoAccel_;
+    const std::int64_t k = std::max<std::int64_t>(static_cast<std::int64_t>(std::sqrt(static_cast<double>(n0))) + 1, 2);
+    const std::int64_t vk = static_cast<std::int64_t>(markSpeed_ * static_cast<double>(k));
+    std::int64_t inc = (vk - s0) * motion::kRampOne / (2 * k - 1);
+    const std::int64_t followed = std::min(step_, accel_ / std::max<std::int64_t>(vk, 1) + 1);
+    inc = std::max(std::min(inc, followed * motion::kRampOne), motion::kRampOne);
+    const std::int64_t lin =
+        static_cast<std::int64_t>(static_cast<std::uint64_t>((vk - s0) * motion::kRampOne) / static_cast<std::uint64_t>(inc)) + 1;
+
+    std::int64_t speed;
+    const std::int64_t r = n - lin;
+    if (r > 0) {
+        const std::int64_t p = k * k + r;
+        const std::int64_t m = static_cast<std::int64_t>(std::sqrt(static_cast<double>(p)));
+        speed = markStep_ * m + (p - m * m) * (markStep_ / (2 * m + 1));
+    } else {
+        speed = s0 * motion::kRampOne + inc * n;
+    }
+    const std::int64_t whole = speed / motion::kRampOne;
+    return whole <= motion::kMinStepRate ? motion::kMinStepRate : static_cast<int>(whole);
+}
+
 int RampTickCount(std::int64_t sa, std::int64_t sb, std::int64_t a, std::int64_t cap) {
     if (sb <= sa) return 0;
     const AccelRamp up = ComputeAccelRamp(sa, a, cap);

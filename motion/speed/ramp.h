@@ -71,6 +71,24 @@ DecelRamp ComputeDecelRamp(std::int64_t v, std::int64_t a);
 // Speed reached from s0 after n ticks of acceleration a; s0 itself for n = 0, otherwise
 // never below the minimum rate.
 int RampSpeedAfter(std::int64_t s0, std::int64_t a, std::int64_t n, std::int64_t cap);
+// RampSpeedAfter for one acceleration and cap, the same speeds to the step, with what
+// depends on those two alone (the mark speed, the linear start's reach) worked out once:
+// the release walk asks it for every record of the stopping distance, line after line.
+class RampSpeedsAt {
+public:
+    RampSpeedsAt(std::int64_t a, std::int64_t cap);
+    bool Matches(std::int64_t a, std::int64_t cap) const { return a == a_ && cap == cap_; }
+    int After(std::int64_t s0, std::int64_t n) const;
+
+private:
+    std::int64_t a_, cap_;        // as given
+    std::int64_t accel_, step_;   // at least 1
+    std::uint64_t linearReach_;   // accel / step: the linear start's reach
+    std::uint64_t twoAccel_;
+    double markSpeed_;            // sqrt(2a)
+    std::int64_t markStep_;       // the same in 16.16
+};
+
 // Ticks to ramp from sa up to sb; 0 when sb is not above sa.
 int RampTickCount(std::int64_t sa, std::int64_t sb, std::int64_t a, std::int64_t cap);
 

@@ -113,11 +113,14 @@ void Release(int cap) {
     int i = g_MotionPrevIndex;
     if (!IsPlanned(i)) return;  // nothing planned; the engine may be running that record
     const void* last = MotionRecordAt(i);
-    int v = RampSpeedAfter(motion::kMinStepRate, Load(last, rec::Accel), Load(last, rec::Ticks), cap);
+    RampSpeedsAt speeds(Load(last, rec::Accel), cap);
+    int v = speeds.After(motion::kMinStepRate, Load(last, rec::Ticks));
     while (IsPlanned(i) && v < Load(MotionRecordAt(i), rec::StartSpeed)) {
         i = PreviousRingIndex(i);
         const void* r = MotionRecordAt(i);
-        v = RampSpeedAfter(v, Load(r, rec::Accel), Load(r, rec::Ticks), cap);
+        const std::int32_t accel = Load(r, rec::Accel);
+        if (!speeds.Matches(accel, cap)) speeds = RampSpeedsAt(accel, cap);
+        v = speeds.After(v, Load(r, rec::Ticks));
     }
     for (int j = PreviousRingIndex(i); IsPlanned(j); j = PreviousRingIndex(j)) {
         PlanRecordRamp(j);

@@ -1,5 +1,7 @@
 // Speed planning through the writers: junction speeds by mode and method, the backward
 // pass, the tick split when the ramps do not fit, and how far back records are released.
+#include <random>
+
 #include "motion/speed/ramp.h"
 #include "tests/motion/ramp_engine_stepper.h"
 #include "tests/motion/records_fixture.h"
@@ -158,6 +160,32 @@ TEST_F(SpeedPlanningTest, ReleasedOnlyAsFarBackAsTheMachineCouldStop) {
     QueueEndMarker(0);
     for (int i = 1; i <= last; ++i) EXPECT_EQ(StateOf(i), kRecordReleased) << i;
     EXPECT_EQ(StateOf(last + 1), kRecordEndOfJob);
+}
+
+// The release walk's evaluator for one acceleration gives RampSpeedAfter's speed to the
+// step, over the accelerations, caps, start speeds and tick counts records carry, the
+// zero and negative settings that are taken as 1 included.
+TEST(RampSpeedsAtTest, GivesRampSpeedAfterToTheStep) {
+    std::mt19937_64 random(29);
+    const std::int64_t accels[] = {0, -5, 1, 100, 9'999, 100'000, 600'000, 1'200'000, 50'000'000};
+    const std::int64_t caps[] = {0, 1, 50, 1'000, 49'999};
+    int wrong = 0;
+    for (std::int64_t a : accels) {
+        for (std::int64_t cap : caps) {
+            const RampSpeedsAt speeds(a, cap);
+            for (int i = 0; i < 5'000; ++i) {
+                const std::int64_t s0 = i % 7 == 0 ? motion::kMinStepRate : static_cast<std::int64_t>(random() % 80'000);
+                const std::int64_t n = static_cast<std::int64_t>(random() % (i % 3 == 0 ? 4 : 3'000));
+                const int expected = RampSpeedAfter(s0, a, n, cap);
+                const int got = speeds.After(s0, n);
+                if (got != expected && ++wrong <= 10) {
+                    ADD_FAILURE() << "a " << a << " cap " << cap << " s0 " << s0 << " n " << n << ": " << got
+                                  << " where " << expected;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace
