@@ -20,6 +20,7 @@
 
 #include "corpus_rig.h"
 #include "fast_machine.h"
+#include "step_log_limits.h"
 
 namespace corpustest {
 namespace {
@@ -79,7 +80,9 @@ TEST_P(ShortSegmentsTest, RunNearTheFeed) {
     const ShortSegmentJob& job = GetParam();
     std::int64_t firstStepPs = -1;
     std::int64_t lastStepPs = 0;
+    StepLogLimits limits(LoadedAxisLimits(e2etest::kAxes));
     WatchTicks([&](const std::vector<cardsim::ExecutedTick>& ticks) {
+        limits.Take(ticks);
         for (const cardsim::ExecutedTick& tick : ticks) {
             if (tick.stepBits == 0) continue;
             if (firstStepPs < 0) firstStepPs = tick.startPs;
@@ -96,6 +99,8 @@ TEST_P(ShortSegmentsTest, RunNearTheFeed) {
     const double seconds = static_cast<double>(lastStepPs - firstStepPs) / cardsim::kPsPerSecond;
     RecordProperty("CardSeconds", std::to_string(seconds));
     EXPECT_LE(seconds, job.share * kFeedBoundS);
+    // Faster, but within every axis's velocity and acceleration.
+    for (const std::string& fault : limits.Faults()) ADD_FAILURE() << fault;
 }
 
 INSTANTIATE_TEST_SUITE_P(FastMachine, ShortSegmentsTest,

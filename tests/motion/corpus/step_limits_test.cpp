@@ -4,18 +4,11 @@
 // no tick may change speed faster than the acceleration allows.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <bit>
 #include <string>
 #include <vector>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_axes.h"
 #include "corpus_rig.h"
 #include "fast_machine.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
-#include "motion/state.h"
 #include "step_log_limits.h"
 
 namespace corpustest {
@@ -38,24 +31,12 @@ protected:
         EXPECT_EQ(replaced, 6) << "the sample's axis lines moved";
         return fast;
     }
-
-    // The limits the loaded settings give each axis, in steps.
-    static std::vector<AxisLimits> LoadedLimits() {
-        std::vector<AxisLimits> axes;
-        for (int axis = 0; axis < e2etest::kAxes; ++axis) {
-            const double perUnit = g_StepsPerUnit[axis];
-            const double accel = std::max(g_AxisRapidAccel[axis], g_AxisFeedAccel[axis]);
-            const unsigned mask = static_cast<unsigned>(Load(g_SharedMemory, shm::AxisStepMask, axis));
-            axes.push_back({std::countr_zero(mask), g_AxisVelocity[axis] * perUnit / 60.0, accel * perUnit / 60.0});
-        }
-        return axes;
-    }
 };
 
 TEST_P(StepLimitsTest, NoAxisRunsAboveItsLimits) {
     const std::string path = CorpusFile("gcode", GetParam().file);
     ASSERT_FALSE(path.empty()) << "corpus file missing from tests/data/corpus";
-    StepLogLimits limits(LoadedLimits());
+    StepLogLimits limits(LoadedAxisLimits(e2etest::kAxes));
     WatchTicks([&](const std::vector<cardsim::ExecutedTick>& ticks) { limits.Take(ticks); });
     const CorpusResult result = RunCorpusJob(path);
     ASSERT_TRUE(result.drained);

@@ -2,8 +2,15 @@
 #include "step_log_limits.h"
 
 #include <algorithm>
+#include <bit>
 #include <sstream>
 #include <utility>
+
+#include "app/settings/settings.h"
+#include "app/settings/settings_axes.h"
+#include "motion/shared/controller_access.h"
+#include "motion/shared/shared_fields.h"
+#include "motion/state.h"
 
 namespace corpustest {
 namespace {
@@ -24,6 +31,17 @@ double LeastSpeed(double periods) { return kClock / periods; }
 double MostSpeed(double periods) { return periods <= 1.0 ? 1e18 : kClock / (periods - 1.0); }
 
 }  // namespace
+
+std::vector<AxisLimits> LoadedAxisLimits(int axes) {
+    std::vector<AxisLimits> limits;
+    for (int axis = 0; axis < axes; ++axis) {
+        const double perUnit = g_StepsPerUnit[axis];
+        const double accel = std::max(g_AxisRapidAccel[axis], g_AxisFeedAccel[axis]);
+        const auto mask = static_cast<unsigned>(Load(g_SharedMemory, shm::AxisStepMask, axis));
+        limits.push_back({std::countr_zero(mask), g_AxisVelocity[axis] * perUnit / 60.0, accel * perUnit / 60.0});
+    }
+    return limits;
+}
 
 StepLogLimits::StepLogLimits(std::vector<AxisLimits> axes) : axes_(std::move(axes)), pulses_(axes_.size()) {}
 

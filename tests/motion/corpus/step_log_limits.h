@@ -23,6 +23,10 @@ struct AxisLimits {
     double stepsPerS2 = 0.0;  // the configured acceleration
 };
 
+// The limits the loaded settings give the first `axes` axes, in steps: the velocity, the
+// higher of the rapid and feed accelerations, and the step line from the axis's mask.
+std::vector<AxisLimits> LoadedAxisLimits(int axes);
+
 class StepLogLimits {
 public:
     explicit StepLogLimits(std::vector<AxisLimits> axes);
