@@ -23,13 +23,24 @@ constexpr std::uint64_t kExactMantissa = 1ull << 53;
 constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+constexpr std::uint64_t kExactFloatMantissa = 1ull << 24;
+constexpr float kExactFloatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A plain decimal's parts: [sign] digits [. digits], nothing the C library reads further.
+struct PlainDecimal {
+    bool negative;
+    std::uint64_t mantissa;
+    int fraction;  // digits after the point
+    const char* end;
+};
+
 // The numbers of job lines, "-12.3456" and the like, read without the C library: a
-// mantissa of at most 2^53 over a power of ten up to 10^22 are both exact doubles, so
-// their quotient is the correctly rounded value strtod gives. Anything else (blanks in
-// front, an exponent, hexadecimal, infinities, long mantissas) is left to strtod.
-bool ReadPlainDecimal(const char* text, double& value, const char*& end) {
+// mantissa and a power of ten that are both exact in the floating type give a quotient
+// that is the correctly rounded value strtod and strtof give. Anything else (blanks in
+// front, an exponent, hexadecimal, infinities, long mantissas) is left to them.
+bool ReadPlainDecimal(const char* text, PlainDecimal& number) {
     const char* p = text;
     const bool negative = *p == '-';
     if (*p == '-' || *p == '+') ++p;
@@ -42,26 +53,33 @@ bool ReadPlainDecimal(const char* text, double& value, const char*& end) {
     }
     const char next = *p;
     if (digits == 0 || digits > kMostDigits || next == 'e' || next == 'E' || next == 'x' || next == 'X') return false;
-    if (mantissa > kExactMantissa || fraction >= static_cast<int>(std::size(kExactPowers))) return false;
-    const double magnitude = static_cast<double>(mantissa) / kExactPowers[fraction];
-    value = negative ? -magnitude : magnitude;
-    end = p;
+    number = {negative, mantissa, fraction, p};
     return true;
 }
 
 }  // namespace
 
 double ReadCDouble(const char* text, char** end) {
-    double value = 0.0;
-    const char* after = nullptr;
-    if (ReadPlainDecimal(text, value, after)) {
-        if (end != nullptr) *end = const_cast<char*>(after);
-        return value;
+    PlainDecimal number{};
+    if (ReadPlainDecimal(text, number) && number.mantissa <= kExactMantissa &&
+        number.fraction < static_cast<int>(std::size(kExactPowers))) {
+        if (end != nullptr) *end = const_cast<char*>(number.end);
+        const double magnitude = static_cast<double>(number.mantissa) / kExactPowers[number.fraction];
+        return number.negative ? -magnitude : magnitude;
     }
     return strtod_l(text, end, CLocale());
 }
 
-float ReadCFloat(const char* text, char** end) { return strtof_l(text, end, CLocale()); }
+float ReadCFloat(const char* text, char** end) {
+    PlainDecimal number{};
+    if (ReadPlainDecimal(text, number) && number.mantissa <= kExactFloatMantissa &&
+        number.fraction < static_cast<int>(std::size(kExactFloatPowers))) {
+        if (end != nullptr) *end = const_cast<char*>(number.end);
+        const float magnitude = static_cast<float>(number.mantissa) / kExactFloatPowers[number.fraction];
+        return number.negative ? -magnitude : magnitude;
+    }
+    return strtof_l(text, end, CLocale());
+}
 
 int FormatC(char* out, std::size_t size, const char* format, ...) {
     va_list args;

@@ -77,7 +77,7 @@ TEST(CNumbers, ReadsWithAPointUnderADecimalComma) {
 }
 
 // Plain decimals, the numbers of job lines, are read without the C library: every one
-// must be the very double strtod gives, with the same end, across lengths, signs, leading
+// must be the very double strtod (and float strtof) gives, with the same end, across lengths, signs, leading
 // zeros and the mantissas at and past 2^53.
 TEST(CNumbers, PlainDecimalsReadAsStrtodToTheBit) {
     std::vector<std::string> texts = {"0", "-0", "+0.", "007.50", "9007199254740992", "9007199254740993",
@@ -95,6 +95,9 @@ TEST(CNumbers, PlainDecimalsReadAsStrtodToTheBit) {
         text += "XY"[random() % 2];
         texts.push_back(text);
     }
+    for (const char* text : {"16777216", "16777217", "1677721.7", "0.0000000001", "0.00000000001", "3.4028236"}) {
+        texts.emplace_back(text);
+    }
     int wrong = 0;
     for (const std::string& text : texts) {
         char* expectedEnd = nullptr;
@@ -103,6 +106,10 @@ TEST(CNumbers, PlainDecimalsReadAsStrtodToTheBit) {
         const double value = platform::ReadCDouble(text.c_str(), &end);
         const bool same = std::memcmp(&expected, &value, sizeof value) == 0 && end == expectedEnd;
         if (!same && ++wrong <= 10) ADD_FAILURE() << text << ": " << value << " where strtod reads " << expected;
+        const float expectedFloat = std::strtof(text.c_str(), &expectedEnd);
+        const float floatValue = platform::ReadCFloat(text.c_str(), &end);
+        const bool sameFloat = std::memcmp(&expectedFloat, &floatValue, sizeof floatValue) == 0 && end == expectedEnd;
+        if (!sameFloat && ++wrong <= 10) ADD_FAILURE() << text << ": " << floatValue << " where strtof reads " << expectedFloat;
     }
     EXPECT_EQ(wrong, 0);
 }
