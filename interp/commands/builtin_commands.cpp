@@ -8,6 +8,7 @@
 #include "interp/commands/canned_cycles.h"
 #include "interp/command_protocol.h"
 #include "interp/command_table.h"
+#include "interp/commands/cutter_comp_commands.h"
 #include "interp/commands/feed_spindle_words.h"
 #include "interp/commands/modal_commands.h"
 #include "motion/speed/corner_command.h"
@@ -31,7 +32,7 @@ constexpr BuiltinCommand kBuiltinCommands[] = {
     {"G5", CmdMessage, kDefer}, {"G5.1", CmdNumberInput, kDefer}, {"G08", CmdG08, 0},
     {"G09", CmdG09, 0}, {"G20", CmdG20, kDefer}, {"G21", CmdG21, kDefer},
     {"G22", CmdG22, kDefer}, {"G23", CmdG23, kDefer}, {"G28", nullptr, kDefer},
-    {"G31", CmdSyncPoint, 0}, {"G40", CmdG40, 0}, {"G41", nullptr, 0}, {"G42", nullptr, 0},
+    {"G31", CmdSyncPoint, 0}, {"G40", CmdG40, 0}, {"G41", CmdG41, 0}, {"G42", CmdG42, 0},
     {"G43", CmdG43, 0}, {"G49", CmdG49, 0}, {"G50", CmdG50, 0}, {"G51", CmdG51, 0},
     {"G52", CmdG52, 0}, {"G52.1", CmdG52_1, 0}, {"G53", CmdG53, 0}, {"G54", CmdG54, 0},
     {"G55", CmdG55, 0}, {"G56", CmdG56, 0}, {"G57", CmdG57, 0}, {"G58", CmdG58, 0},

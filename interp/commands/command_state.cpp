@@ -1,6 +1,7 @@
 // ResetCommandState over the interpreter and its handlers.
 #include "interp/commands/command_state.h"
 
+#include "interp/commands/cutter_comp.h"
 #include "interp/commands/modal_commands.h"
 #include "motion/speed/corner_command.h"
 #include "interp/commands/program_flow.h"
@@ -12,4 +13,5 @@ void ResetCommandState() {
     g_CornerHighSaved = 0;
     ResetProgramFlow();
     ResetPromptCommands();
+    ResetCutterComp();
 }

@@ -2,5 +2,5 @@
 #pragma once
 
 // ResetInterpState, then the handlers' own state (the saved corner term, the call stack
-// of program flow, the prompts' answers).
+// of program flow, the prompts' answers, cutter compensation).
 void ResetCommandState();

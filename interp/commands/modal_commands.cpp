@@ -1,5 +1,5 @@
-// The modal commands: units, distance and feed modes, curve and corner settings,
-// compensation off and the work modes.
+// The modal commands: units, distance and feed modes, curve and corner settings and the
+// work modes.
 #include "interp/commands/modal_commands.h"
 
 #include <cmath>
@@ -108,9 +108,6 @@ void CmdG08(char* text) {
     if (Given(v[2])) g_LookAheadMinCount = static_cast<int>(v[2]);
     if (Given(v[3])) g_LookAheadDeviation = v[3];
 }
-
-// Cutter compensation is not part of this controller yet, so it is always off here.
-void CmdG40(char*) { CancelExecuteStage(); }
 
 void CmdG54(char* text) { WorkModeCommand(text, 0); }
 void CmdG55(char* text) { WorkModeCommand(text, 1); }

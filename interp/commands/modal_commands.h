@@ -1,6 +1,5 @@
 // Handlers of the modal commands: units (G20 to G23), distance mode (G90, G91), feed
-// modes (G93, G94, G95), curve detection (G08), cutter compensation
-// off (G40) and the work modes (G54 to G60).
+// modes (G93, G94, G95), curve detection (G08) and the work modes (G54 to G60).
 #pragma once
 
 void CmdG08(char* text);
@@ -8,7 +7,6 @@ void CmdG20(char* text);
 void CmdG21(char* text);
 void CmdG22(char* text);
 void CmdG23(char* text);
-void CmdG40(char* text);
 void CmdG54(char* text);
 void CmdG55(char* text);
 void CmdG56(char* text);

@@ -28,6 +28,7 @@
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
 #include "motion/sync_positions.h"
+#include "motion/jobs/compensated_lines.h"
 #include "motion/jobs/step_and_repeat.h"
 #include "platform/files.h"
 
@@ -207,13 +208,18 @@ void StripLineEnd() {
 
 }  // namespace
 
-void ReadNextLine(std::FILE* file, int* countIt, int* fromCutterComp) {
-    *countIt = 1;
-    *fromCutterComp = 0;
+namespace {
+
+// One line of the current level's stream into g_LineBuffer, with its line end (empty at
+// the end of the stream). False when the line is one the runner refuses whatever it
+// holds: too long for the buffer, or holding a NUL byte.
+bool ReadStreamLine(std::FILE* file) {
     g_LineBuffer[0] = '\0';
     g_LineHeldNul = 0;
     std::string line;
-    if (file == nullptr || !platform::ReadLine(file, line, g_LevelKind[g_JobLevel] != motion::kLevelUserFile)) return;
+    if (file == nullptr || !platform::ReadLine(file, line, g_LevelKind[g_JobLevel] != motion::kLevelUserFile)) {
+        return true;
+    }
     for (char& c : line) {
         if (c == '\0') {
             c = ' ';
@@ -222,7 +228,8 @@ void ReadNextLine(std::FILE* file, int* countIt, int* fromCutterComp) {
     }
     // A line too long for the buffer keeps no line end, so its length still shows.
     const std::size_t room = sizeof g_LineBuffer - 1;
-    if (line.size() > kLongestLine) {
+    const bool tooLong = line.size() > kLongestLine;
+    if (tooLong) {
         line.resize(room);
     } else {
         line += '\n';
@@ -233,6 +240,25 @@ void ReadNextLine(std::FILE* file, int* countIt, int* fromCutterComp) {
         }
     }
     std::memcpy(g_LineBuffer, line.c_str(), line.size() + 1);
+    return !tooLong && g_LineHeldNul == 0;
+}
+
+}  // namespace
+
+void ReadNextLine(std::FILE* file, int* countIt, int* fromCutterComp) {
+    *countIt = 1;
+    *fromCutterComp = 0;
+    g_LineBuffer[0] = '\0';
+    g_LineHeldNul = 0;
+    if (g_LevelKind[g_JobLevel] != motion::kLevelUserFile) {
+        ReadStreamLine(file);
+        return;
+    }
+    for (;;) {
+        if (TakeCompensatedLine(countIt, fromCutterComp)) return;
+        const bool holdable = ReadStreamLine(file);
+        if (!HandToCutterComp(!holdable)) return;
+    }
 }
 
 int OpenJobFile(const char* jobText, const char* name, const char* folder) {

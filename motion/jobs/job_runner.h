@@ -11,7 +11,9 @@ int RunJobStep(const char* jobText);
 
 // Reads the next line of the current level into g_LineBuffer (empty at the end of the
 // stream; a read line keeps its line end, so an empty line of the file is not the end).
-// `countIt` tells whether the line counts toward the line counter.
+// While cutter compensation is on, a job file's lines go through it and the line given
+// is its next output (`fromCutterComp` set). `countIt` tells whether the line counts
+// toward the line counter.
 void ReadNextLine(std::FILE* file, int* countIt, int* fromCutterComp);
 
 // Opens `name` as the job file of level 0 in `folder` (as given when it holds a drive or

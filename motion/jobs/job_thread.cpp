@@ -17,6 +17,7 @@
 #include "app/settings/settings_motion.h"
 #include "app/settings/settings_outputs.h"
 #include "app/settings/settings_runtime.h"
+#include "interp/commands/cutter_comp.h"
 #include "interp/commands/motion_mode.h"
 #include "interp/state.h"
 #include "machine/input_actions.h"
@@ -234,6 +235,8 @@ int JobThreadProc(const std::string& jobText) {
     }
     CloseJobStreams();
     ResetLookAhead();
+    // Whatever compensation still holds belongs to this job; the next starts without it.
+    g_CutterComp.Reset();
 
     JobEndFacts facts = TidyUpAfterRing();
     ReportJobEnd(facts, jobText);

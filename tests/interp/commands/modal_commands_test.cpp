@@ -163,7 +163,6 @@ TEST_F(ModalTest, CompensationAndWorkModesWithNothingConfigured) {
     // A tilting-head mode is not built.
     g_WorkModes[1].kind = 5;
     EXPECT_EQ(RunLine("G55"), interp::kErrorNotImplemented);
-    EXPECT_EQ(RunLine("G41 O0.1"), interp::kErrorNotImplemented);
 }
 
 TEST_F(ModalTest, UnitChangeWaitsForTheMachineWithTheRestOfItsLine) {

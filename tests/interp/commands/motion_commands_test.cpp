@@ -123,8 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, MotionErrorTest,
                                            ErrorCase{"G0 P-1", 3},
                                            ErrorCase{"G1 H5", 3},
                                            ErrorCase{"G53 P9", 3},
-                                           ErrorCase{"G2 X1 Y0 R0.4", 4},  // the radius cannot reach the end
-                                           ErrorCase{"G41 O1", 31}));     // nor cutter compensation
+                                           ErrorCase{"G2 X1 Y0 R0.4", 4}));  // the radius cannot reach the end
 
 TEST_F(MotionTest, KnifeAndSawRefuseAFeedMoveTheyCannotCut) {
     g_KnifeActive = 1;

@@ -1,0 +1,54 @@
+// Lines of a job file through cutter radius compensation and back.
+#include "motion/jobs/compensated_lines.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/state/job_levels.h"
+#include "interp/commands/cutter_comp.h"
+#include "interp/state.h"
+#include "motion/levels/level_lines.h"
+#include "motion/state.h"
+
+namespace {
+
+constexpr char kFlushLine[] = "G40";
+
+void StripLineEnd(char* text) {
+    std::size_t length = std::strlen(text);
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) text[--length] = '\0';
+}
+
+}  // namespace
+
+bool TakeCompensatedLine(int* countIt, int* fromCutterComp) {
+    char line[cutcomp::kTextSize];
+    char shown[cutcomp::kTextSize];
+    for (;;) {
+        const int output = g_CutterComp.TakeOutputLine(line, shown);
+        if (output == cutcomp::kOutputNone) return false;
+        StripLineEnd(shown);
+        if (output == cutcomp::kOutputShowOnly) {
+            if (g_LevelCounted[g_JobLevel] != 0) ++g_LineCounter;
+            if (g_PreviewMode.load() == 0) ShowLineText(shown, 1);
+            continue;
+        }
+        std::snprintf(g_LineBuffer, sizeof g_LineBuffer, "%s", line);
+        std::snprintf(g_DisplayLineText, sizeof g_DisplayLineText, "%s",
+                      output == cutcomp::kOutputShown ? shown : "");
+        *fromCutterComp = 1;
+        if (output == cutcomp::kOutputHidden) *countIt = 0;
+        return true;
+    }
+}
+
+bool HandToCutterComp(bool refused) {
+    if (!g_CutterComp.IsActive()) return false;
+    if (g_LineBuffer[0] == '\0') {
+        if (g_JobLevel != 0) return false;
+        std::snprintf(g_LineBuffer, sizeof g_LineBuffer, "%s", kFlushLine);
+    }
+    if (refused) return false;
+    if (g_CutterComp.AddLine(g_LineBuffer) == 0) return false;
+    return g_LineError == 0;
+}
