@@ -2,9 +2,8 @@
 // the compensated lines back in order.
 #include "interp/commands/cutter_comp.h"
 
-#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -32,14 +31,23 @@ constexpr int kDistanceIncremental = 91;
 bool IsMove(int kind) { return kind >= cutcomp::kRapid && kind <= cutcomp::kCounterClockwise; }
 bool IsArc(int kind) { return kind == cutcomp::kClockwise || kind == cutcomp::kCounterClockwise; }
 
-// Appends printf-formatted text at `*at` within a line of kTextSize.
-[[gnu::format(printf, 3, 4)]] void Append(char* line, int* at, const char* format, ...) {
-    if (*at >= cutcomp::kTextSize - 1) return;
-    va_list args;
-    va_start(args, format);
-    const int written = platform::FormatCV(line + *at, static_cast<std::size_t>(cutcomp::kTextSize - *at), format, args);
-    va_end(args);
-    if (written > 0) *at = std::min(*at + written, cutcomp::kTextSize - 1);
+// Appends a word, its letter and its number with `decimals` places and a blank, at `*at`
+// within a line of kTextSize. The numbers are written as "%.4f" would write them in the
+// "C" locale, without switching the thread's locale for every word of every line.
+void AppendWord(char* line, int* at, char letter, double value, int decimals) {
+    char* const end = line + cutcomp::kTextSize - 2;
+    char* out = line + *at;
+    if (out >= end) return;
+    *out++ = letter;
+    const std::to_chars_result written = std::to_chars(out, end, value, std::chars_format::fixed, decimals);
+    if (written.ec != std::errc()) {
+        line[*at] = '\0';
+        return;
+    }
+    out = written.ptr;
+    *out++ = ' ';
+    *out = '\0';
+    *at = static_cast<int>(out - line);
 }
 
 // A value as a line writes it: one that rounds to zero is written as zero, not "-0.0000".
@@ -138,7 +146,7 @@ void CCutComp::BeginEntry(CutPathEntry& entry, const char* text) {
     entry.Length = kUnset;
     entry.Angle = kUnset;
     entry.Feed = 0.0f;
-    std::snprintf(entry.Text, sizeof entry.Text, "%s", text);
+    cutcomp::CopyText(entry.Text, text);
 }
 
 int CCutComp::AddLine(const char* text) {
@@ -215,19 +223,19 @@ void CCutComp::RemoveHead() {
 }
 
 void CCutComp::FormatMove(const CutPathEntry& entry, char* line, bool withFeed) const {
-    int at = 0;
-    line[0] = '\0';
-    Append(line, &at, "L90 G%d ", entry.Kind);
+    std::memcpy(line, "L90 ", 5);
+    int at = 4;
+    AppendWord(line, &at, 'G', entry.Kind, 0);
     const int axes = GetAxisCount();
     for (int slot = 0; slot < axes; ++slot) {
         if (entry.End[slot] == kUnset || g_AxisLetters[slot] == ' ' || g_AxisLetters[slot] == '\0') continue;
-        Append(line, &at, "%c%.4f ", g_AxisLetters[slot], Written(entry.End[slot]));
+        AppendWord(line, &at, g_AxisLetters[slot], Written(entry.End[slot]), 4);
     }
     if (IsArc(entry.Kind)) {
-        Append(line, &at, "I%.4f ", Written(entry.CentreX - entry.Start[0]));
-        Append(line, &at, "J%.4f ", Written(entry.CentreY - entry.Start[1]));
+        AppendWord(line, &at, 'I', Written(entry.CentreX - entry.Start[0]), 4);
+        AppendWord(line, &at, 'J', Written(entry.CentreY - entry.Start[1]), 4);
     }
-    if (withFeed && entry.Feed != 0.0f) Append(line, &at, "F%.1f ", static_cast<double>(entry.Feed));
+    if (withFeed && entry.Feed != 0.0f) AppendWord(line, &at, 'F', entry.Feed, 1);
 }
 
 int CCutComp::TakeOutputLine(char* line, char* shown) {
@@ -241,9 +249,9 @@ int CCutComp::TakeOutputLine(char* line, char* shown) {
         return cutcomp::kOutputNone;
     }
     CutPathEntry& head = m_Entries[0];
-    std::snprintf(shown, cutcomp::kTextSize, "%s", head.Text);
+    cutcomp::CopyText(shown, head.Text);
     if (head.Kind == cutcomp::kPassThrough || head.Kind == cutcomp::kDropped) {
-        std::snprintf(line, cutcomp::kTextSize, "%s", head.Text);
+        cutcomp::CopyText(line, head.Text);
         const int result = head.Kind == cutcomp::kDropped ? cutcomp::kOutputShowOnly
                            : head.IsLeadIn != 0            ? cutcomp::kOutputHidden
                                                            : cutcomp::kOutputShown;
@@ -280,7 +288,7 @@ int CCutComp::PeekOutputLine(char* line) const {
     if (IsMove(head.Kind)) {
         FormatMove(head, line, false);
     } else {
-        std::snprintf(line, cutcomp::kTextSize, "%s", head.Text);
+        cutcomp::CopyText(line, head.Text);
     }
     return 1;
 }

@@ -12,6 +12,8 @@
 // all run there). No locks.
 #pragma once
 
+#include <cstring>
+
 #include "app/settings/settings.h"
 
 namespace interp {
@@ -51,6 +53,14 @@ constexpr int kOutputNone = 0;
 constexpr int kOutputShown = 1;
 constexpr int kOutputHidden = 2;
 constexpr int kOutputShowOnly = 3;
+
+// Copies a line text into a buffer of kTextSize, cut to fit. Lines pass through the
+// engine on every step of a job, so this is a plain copy, not a formatted print.
+inline void CopyText(char* out, const char* text) {
+    const std::size_t length = strnlen(text, kTextSize - 1);
+    std::memcpy(out, text, length);
+    out[length] = '\0';
+}
 }  // namespace cutcomp
 
 // One held line. Coordinates are program coordinates (machine position less the local

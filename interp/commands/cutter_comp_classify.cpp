@@ -89,7 +89,7 @@ void DropPlaneWords(char* text) {
 
 int CCutComp::ClassifyMove(CutPathEntry& entry, const char* rest, bool machineCoordinates) {
     char words[cutcomp::kTextSize];
-    std::snprintf(words, sizeof words, "%s", rest);
+    cutcomp::CopyText(words, rest);
     if (!ParseAxisArguments(words, "IJFKR", kMoveSlots)) return kErrorSet;
     if (Given(g_CommandValues[kSlotK])) return kHelical;
     const bool incremental = m_DistanceMode == kDistanceIncremental && !machineCoordinates;

@@ -1,7 +1,6 @@
 // Lines of a job file through cutter radius compensation and back.
 #include "motion/jobs/compensated_lines.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "app/state/job_levels.h"
@@ -13,6 +12,7 @@
 namespace {
 
 constexpr char kFlushLine[] = "G40";
+static_assert(sizeof g_LineBuffer == cutcomp::kTextSize && sizeof g_DisplayLineText == cutcomp::kTextSize);
 
 void StripLineEnd(char* text) {
     std::size_t length = std::strlen(text);
@@ -33,9 +33,8 @@ bool TakeCompensatedLine(int* countIt, int* fromCutterComp) {
             if (g_PreviewMode.load() == 0) ShowLineText(shown, 1);
             continue;
         }
-        std::snprintf(g_LineBuffer, sizeof g_LineBuffer, "%s", line);
-        std::snprintf(g_DisplayLineText, sizeof g_DisplayLineText, "%s",
-                      output == cutcomp::kOutputShown ? shown : "");
+        cutcomp::CopyText(g_LineBuffer, line);
+        cutcomp::CopyText(g_DisplayLineText, output == cutcomp::kOutputShown ? shown : "");
         *fromCutterComp = 1;
         if (output == cutcomp::kOutputHidden) *countIt = 0;
         return true;
@@ -46,7 +45,7 @@ bool HandToCutterComp(bool refused) {
     if (!g_CutterComp.IsActive()) return false;
     if (g_LineBuffer[0] == '\0') {
         if (g_JobLevel != 0) return false;
-        std::snprintf(g_LineBuffer, sizeof g_LineBuffer, "%s", kFlushLine);
+        cutcomp::CopyText(g_LineBuffer, kFlushLine);
     }
     if (refused) return false;
     if (g_CutterComp.AddLine(g_LineBuffer) == 0) return false;
