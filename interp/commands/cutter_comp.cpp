@@ -12,6 +12,7 @@
 #include "app/state/axis_positions.h"
 #include "app/state/machine_busy.h"
 #include "interp/motion_codes.h"
+#include "interp/parse_text.h"
 #include "interp/state.h"
 #include "motion/move_transform.h"
 #include "platform/c_numbers.h"
@@ -58,7 +59,7 @@ bool HoldsMoreThanG40(const char* text) {
     const char* word = text + std::strspn(text, " N0123456789.\t\n");
     word += 1 + std::strspn(word + 1, "0123456789.");
     word += std::strspn(word, " \t\r\n");
-    return *word != '\0' && *word != '(' && *word != ';';
+    return *word != '\0' && !interp::IsCommentChar(*word);
 }
 
 }  // namespace
@@ -97,6 +98,9 @@ void CCutComp::SetCutterComp(int code, float radius) {
     m_CompCode = code;
     m_Radius = radius * static_cast<float>(m_SideSign);
     m_MaxJoinGap = 10.0f * std::abs(m_Radius);
+    // A G40 inside a line the compensation passed through ("G17 G40 G49") switches it
+    // off while moves are still held: they are given back, not stranded.
+    if (m_Radius == 0.0f && m_EntryCount > 0) m_Flushing = 1;
 }
 
 void CCutComp::GetCompensation(int* code, float* radius) const {

@@ -88,6 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
         CompJobCase{"dwell", "G41 O0.1\nG1 X10 F600\nG04 X2\nG1 Y10\nG1 X0\n", 0, 0.0f, 10.1f},
         CompJobCase{"unit_word", "G41 O0.1\nG1 X10 F600\nG20\nG1 Y10\nG1 X0\n", 0, 0.0f, 10.1f},
         CompJobCase{"arc", "G41 O0.1\nG1 X10 F600\nG3 X10 Y10 I0 J5\nG1 X0\n", 0, 0.0f, 10.1f},
+        // A G40 that is not its line's first word still gives back every held move.
+        CompJobCase{"g40_inside_a_line", "G41 O0.1\nG1 X10 F600\nG1 Y10\nG90 G40\nG1 X0\nG1 Y0\nG1 X5\nG1 Y5\n", 0,
+                    5.0f, 5.0f},
         CompJobCase{"after_g40_uncompensated", "G41 O0.1\nG1 X10 F600\nG1 Y10\nG40 G1 X0 Y0\nG1 X3\n", 0, 3.0f, 0.0f},
         // Homing is its own line, not an arc of the G2 it begins like: the job reaches it
         // (not built yet) once the moves before it have run.
