@@ -18,18 +18,18 @@
 
 namespace interp {
 constexpr int kErrorCutCompHelical = 14;
-constexpr int kErrorToolChangerNotEnabled = 32;
 constexpr int kErrorCutCompBufferFull = 51;
 constexpr int kErrorCutCompIntersection = 52;
 constexpr int kErrorCutCompAxisMaps = 76;
+}  // namespace interp
+
+namespace cutcomp {
 // Word codes the compensation reads a line by.
 constexpr int kCodeG40 = 710400;
 constexpr int kCodeG53 = 710530;
 constexpr int kCodeG90 = 710900;
 constexpr int kCodeG91 = 710910;
-}  // namespace interp
 
-namespace cutcomp {
 constexpr int kEntryCount = 100;
 constexpr int kTextSize = 256;
 

@@ -155,9 +155,9 @@ int CCutComp::ClassifyLine(CutPathEntry& entry) {
         }
     } else if (*word == '\0' || interp::IsCommentChar(*word)) {
         kind = cutcomp::kPassThrough;
-    } else if (code == interp::kCodeG40) {
+    } else if (code == cutcomp::kCodeG40) {
         kind = cutcomp::kCompOff;
-    } else if (code == interp::kCodeG53) {
+    } else if (code == cutcomp::kCodeG53) {
         kind = cutcomp::kRapid;
         machineCoordinates = true;
         m_MotionMode = interp::kCodeG0;
@@ -174,8 +174,8 @@ int CCutComp::ClassifyLine(CutPathEntry& entry) {
     } else if (code == interp::kCodeG0 || (axisWord && m_MotionMode == interp::kCodeG0)) {
         kind = cutcomp::kRapid;
         m_MotionMode = interp::kCodeG0;
-    } else if (code == interp::kCodeG90 || code == interp::kCodeG91) {
-        m_DistanceMode = code == interp::kCodeG90 ? kDistanceAbsolute : kDistanceIncremental;
+    } else if (code == cutcomp::kCodeG90 || code == cutcomp::kCodeG91) {
+        m_DistanceMode = code == cutcomp::kCodeG90 ? kDistanceAbsolute : kDistanceIncremental;
         keepDistance = true;
     }
     entry.Kind = kind;

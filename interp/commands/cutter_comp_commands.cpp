@@ -12,6 +12,7 @@
 
 namespace {
 
+constexpr int kErrorToolChangerNotEnabled = 32;
 constexpr int kCompLeft = 1;
 constexpr int kCompRight = 2;
 
@@ -31,7 +32,7 @@ void CompensationCommand(char* text, int code) {
     float offset = g_CommandValues[0];
     if (!Given(offset)) {
         if (g_ToolChanger1Present == 0) {
-            g_LineError = interp::kErrorToolChangerNotEnabled;
+            g_LineError = kErrorToolChangerNotEnabled;
             return;
         }
         offset = CurrentToolOffset();

@@ -148,7 +148,7 @@ TEST_F(CutterCompTest, G41AndG42TakeTheirSideAndOffsetAndG40SwitchesOff) {
 }
 
 TEST_F(CutterCompTest, WithoutOTheToolsWearIsTheOffset) {
-    EXPECT_EQ(RunLine("G41"), interp::kErrorToolChangerNotEnabled);
+    EXPECT_EQ(RunLine("G41"), 32);  // "Error - Tool Changer Not Enabled"
     g_ToolChanger1Present = 1;
     MakeRecords(0, 0, 3);
     PositionRecord& tool = g_PositionRecords[ToolRecordIndex(3)];
