@@ -1,7 +1,10 @@
 // Compensated paths: what the engine gives back for small programs, against a golden
 // listing each and against the points worked out by hand for the same programs.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <numbers>
+#include <utility>
 #include <sstream>
 
 #include "cutter_comp_fixture.h"
@@ -229,6 +232,38 @@ TEST_F(CutterCompHandTest, OffFromTheStartTakesNoLine) {
     g_CutterComp.SetCutterComp(kG41, 0.1f);
     g_CutterComp.Reset();
     EXPECT_FALSE(g_CutterComp.IsActive());
+}
+
+}  // namespace
+}  // namespace interptest
+
+namespace interptest {
+namespace {
+
+// A short move the offset reverses is dropped and its neighbours, running almost the same
+// way, are joined: turned so that their directions lie either side of 0 degrees, the
+// join must see the same small turn, not one of almost a whole circle.
+TEST_F(CutterCompHandTest, AJoinAcrossNoughtDegreesTurnsTheShortWay) {
+    const auto program = [](double degrees) {
+        const double a = degrees * std::numbers::pi / 180.0;
+        std::vector<std::string> lines;
+        for (const auto& [x, y] : {std::pair{10.0, 0.0}, {9.8, 0.05}, {20.0, 0.1}, {20.0, 5.0}}) {
+            char line[64];
+            std::snprintf(line, sizeof line, "G1 X%.6f Y%.6f", x * std::cos(a) - y * std::sin(a),
+                          x * std::sin(a) + y * std::cos(a));
+            lines.emplace_back(line);
+        }
+        return lines;
+    };
+    std::vector<int> results[2];
+    int index = 0;
+    for (const double degrees : {0.0, -0.2}) {
+        ResetCutterComp();
+        for (const CompOutput& out : Offset(1, 1.0f, program(degrees))) results[index].push_back(out.result);
+        ++index;
+    }
+    EXPECT_EQ(results[0], results[1]);
+    EXPECT_NE(std::find(results[0].begin(), results[0].end(), cutcomp::kOutputShowOnly), results[0].end());
 }
 
 }  // namespace
