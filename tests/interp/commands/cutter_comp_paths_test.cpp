@@ -234,12 +234,6 @@ TEST_F(CutterCompHandTest, OffFromTheStartTakesNoLine) {
     EXPECT_FALSE(g_CutterComp.IsActive());
 }
 
-}  // namespace
-}  // namespace interptest
-
-namespace interptest {
-namespace {
-
 // A short move the offset reverses is dropped and its neighbours, running almost the same
 // way, are joined: turned so that their directions lie either side of 0 degrees, the
 // join must see the same small turn, not one of almost a whole circle.
