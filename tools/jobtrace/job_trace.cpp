@@ -1,0 +1,227 @@
+// A job run to its end on the trace machine, captured as the engine and the card saw it.
+#include "job_trace.h"
+
+#include <bit>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "app/settings/settings.h"
+#include "app/state/job_levels.h"
+#include "app/state/machine_busy.h"
+#include "app/state/run_state.h"
+#include "card_trace.h"
+#include "interp/state.h"
+#include "motion/display/display_reader.h"
+#include "motion/display/display_record_text.h"
+#include "motion/cardlink/card_link.h"
+#include "motion/display/display_state.h"
+#include "motion/jobs/job_runner.h"
+#include "motion/levels/sub_files.h"
+#include "motion/motion_queue.h"
+#include "motion/record_text.h"
+#include "motion/shared/controller_access.h"
+#include "motion/shared/record_fields.h"
+#include "motion/shared/shared_fields.h"
+#include "platform/cardkit/cardkit.h"
+#include "trace_machine.h"
+
+namespace jobtrace {
+namespace {
+
+// The runner reads a line only with this many records free.
+constexpr int kFreeRecordsForLine = 17;
+constexpr int kSyncReached = 4;
+// A job that runs longer than this, in card time or wall time, never ends.
+constexpr double kCardSecondsBudget = 100'000.0;
+constexpr auto kWallBudget = std::chrono::minutes(5);
+
+// What the engine took from the ring, seen from the register observer: the engine marks
+// a record running at the end of a pass and first ticks it in a later pass, and every pass
+// begins with a register access, so the copy is the record as the engine starts it.
+class RingCapture {
+public:
+    void Observe() {
+        if (ended_) return;
+        const void* record = MotionRecordAt(cursor_);
+        const std::uint8_t state = Load(record, rec::State);
+        if (state != kRecordRunning && state != kRecordEndOfJob) return;
+        RecordBytes bytes;
+        std::memcpy(bytes.data(), record, bytes.size());
+        records_.push_back(bytes);
+        ended_ = state == kRecordEndOfJob;
+        cursor_ = NextRingIndex(cursor_);
+    }
+    // The runner cleared the ring at a synchronisation point: the engine starts again at
+    // its first record.
+    void Restart() { cursor_ = 1; }
+
+    std::vector<RecordBytes>& Records() { return records_; }
+
+private:
+    int cursor_ = 1;
+    bool ended_ = false;
+    std::vector<RecordBytes> records_;
+};
+
+std::string AxisLetters() {
+    std::string letters(g_AxisLetters, strnlen(g_AxisLetters, sizeof g_AxisLetters));
+    return letters;
+}
+
+// The display records up to each record's display position, then the record.
+std::string RingText(const std::vector<RecordBytes>& records, const std::string& letters) {
+    std::string text;
+    int position = 0;
+    const auto showUpTo = [&](int end) {
+        int guard = 0;
+        while (position != end && guard++ < kDisplayQueueSize) {
+            DecodedDisplayRecord display;
+            position = DecodeDisplayRecord(position, GetAxisCount(), display);
+            text += "display " + DisplayRecordText(display) + '\n';
+            if (!display.known) {
+                position = end;
+            }
+        }
+    };
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const int displayPos = Load(records[i].data(), rec::DisplayPos);
+        if (displayPos >= 0 && displayPos >= position) showUpTo(displayPos);
+        text += "record n=" + std::to_string(i + 1) + " " + RecordText(records[i].data(), letters) + '\n';
+    }
+    return text;
+}
+
+std::vector<std::int64_t> RecordTicks(const std::vector<RecordBytes>& records) {
+    std::vector<std::int64_t> ticks;
+    for (const RecordBytes& record : records) {
+        const std::uint8_t kind = Load(record.data(), rec::Kind);
+        const bool moves = Load(record.data(), rec::State) != kRecordEndOfJob &&
+                           (kind == kRecordMove || kind == kRecordMoveToSwitches || kind == kRecordMoveToLimit);
+        ticks.push_back(moves ? Load(record.data(), rec::Ticks) : 0);
+    }
+    return ticks;
+}
+
+}  // namespace
+
+TraceOutcome RunJobTrace(const TraceRequest& request) {
+    TraceOutcome outcome;
+    TraceMachine machine;
+    outcome.failure = machine.BringUp(request.machineFolder, request.extraFiles, request.pluginFolder);
+    if (!outcome.failure.empty()) return outcome;
+    const std::filesystem::path job(request.jobFile);
+    std::error_code error;
+    std::filesystem::copy_file(job, std::filesystem::path(machine.Folder()) / job.filename(),
+                               std::filesystem::copy_options::overwrite_existing, error);
+    if (error) {
+        outcome.failure = "cannot copy the job " + request.jobFile + ": " + error.message();
+        return outcome;
+    }
+    const std::string jobText = job.filename().string();
+
+    cardsim::SimCard* card = machine.Card();
+    card->SetLogCapacity(1u << 22);
+    card->ClearLogs();
+    const cardsim::SimCardState start = card->State();
+    CardTraceSetup setup;
+    setup.startPs = card->NowPs();
+    setup.startPeriod = start.period;
+    setup.startDirections = start.directionLines;
+    setup.everyCommand = request.everyCommand;
+    const std::string letters = AxisLetters();
+    for (int line = 0; line < cardsim::kStepLines; ++line) {
+        std::string name;
+        for (int axis = 0; axis < kTraceAxes; ++axis) {
+            if (Load(g_SharedMemory, shm::AxisStepMask, axis) == (1 << line) && axis < static_cast<int>(letters.size())) {
+                name = std::string(1, letters[static_cast<std::size_t>(axis)]);
+            }
+        }
+        setup.lineNames.push_back(name);
+    }
+
+    RingCapture ring;
+    std::vector<cardsim::DecodedCommand> commands;
+    std::vector<cardsim::ExecutedTick> ticks;
+    cardkit::SetRegisterObserver(g_DriverLink.DeviceHandle(), [&ring](const cardkit::RegisterAccess&) { ring.Observe(); });
+    const auto takeLogs = [&] {
+        const std::vector<cardsim::DecodedCommand> newCommands = card->CommandLog();
+        const std::vector<cardsim::ExecutedTick> newTicks = card->TickLog();
+        card->ClearLogs();
+        commands.insert(commands.end(), newCommands.begin(), newCommands.end());
+        ticks.insert(ticks.end(), newTicks.begin(), newTicks.end());
+    };
+    const auto wallEnd = std::chrono::steady_clock::now() + kWallBudget;
+    const auto outOfTime = [&] {
+        const double seconds = static_cast<double>(card->NowPs() - setup.startPs) / cardsim::kPsPerSecond;
+        return seconds > kCardSecondsBudget || std::chrono::steady_clock::now() > wallEnd;
+    };
+    const auto cut = [&] {
+        return request.recordLimit > 0 && static_cast<int>(ring.Records().size()) >= request.recordLimit;
+    };
+    const auto advance = [&] {
+        machine.AdvanceOneInterrupt();
+        takeLogs();
+    };
+
+    g_LineError = 0;
+    for (;;) {
+        const bool syncReached = Load(g_SharedMemory, shm::DeferredState) == kSyncReached;
+        if (RunJobStep(jobText.c_str()) == -1) break;
+        if (syncReached && Load(g_SharedMemory, shm::DeferredState) != kSyncReached) ring.Restart();
+        const bool waiting = MotionQueueFull(kFreeRecordsForLine) || Load(g_SharedMemory, shm::DeferredState) != 0;
+        if (waiting) advance();
+        if (cut()) break;
+        if (outOfTime()) {
+            outcome.failure = "the job never ended; line " + std::to_string(g_LineCounter);
+            return outcome;
+        }
+    }
+    outcome.lineError = g_LineError;
+    const std::string errorText = g_LineErrorText;
+    while (!cut() && !(GetQueueRunFlag() < 0 && card->State().fifoFill == 0)) {
+        if (outOfTime()) {
+            outcome.failure = "the run never ended";
+            return outcome;
+        }
+        advance();
+    }
+    takeLogs();
+    cardkit::SetRegisterObserver(g_DriverLink.DeviceHandle(), nullptr);
+    CloseJobStreams();
+    outcome.cut = cut();
+    if (outcome.cut) ring.Records().resize(static_cast<std::size_t>(request.recordLimit));
+    outcome.records = ring.Records();
+
+    const cardsim::SimCardState end = card->State();
+    std::string summary = "end lineError=" + std::to_string(outcome.lineError);
+    if (!errorText.empty()) summary += " errorText=\"" + errorText + "\"";
+    summary += " records=" + std::to_string(outcome.records.size());
+    if (outcome.cut) summary += " cutAtRecords=" + std::to_string(request.recordLimit);
+    summary += " cardUs=" + std::to_string((card->NowPs() - setup.startPs) / 1'000'000);
+    for (int axis = 0; axis < kTraceAxes; ++axis) {
+        const int channel = std::countr_zero(static_cast<unsigned>(Load(g_SharedMemory, shm::AxisStepMask, axis)));
+        outcome.engineSteps[static_cast<std::size_t>(axis)] = Load(g_SharedMemory, shm::AxisPosition, axis);
+        if (channel < cardsim::kStepLines) {
+            outcome.cardSteps[static_cast<std::size_t>(axis)] = end.lines[static_cast<std::size_t>(channel)].position;
+            outcome.cardPulses[static_cast<std::size_t>(axis)] = end.lines[static_cast<std::size_t>(channel)].pulses;
+        }
+        const std::string name = axis < static_cast<int>(letters.size()) ? std::string(1, letters[static_cast<std::size_t>(axis)])
+                                                                          : std::to_string(axis);
+        summary += " engineSteps" + name + "=" + std::to_string(outcome.engineSteps[static_cast<std::size_t>(axis)]);
+        summary += " cardSteps" + name + "=" + std::to_string(outcome.cardSteps[static_cast<std::size_t>(axis)]);
+    }
+
+    outcome.text = "# job " + jobText + "\n";
+    outcome.text += "# ring: display records up to each record's display position, then the record as the engine started it\n";
+    outcome.text += RingText(outcome.records, letters);
+    outcome.text += "# card: the commands the card decoded; tUs is card time\n";
+    outcome.text += CardCommandsText(setup, commands, RecordTicks(outcome.records));
+    outcome.text += "# card: signed steps per second of card time\n";
+    outcome.text += StepsPerSecondText(setup, ticks);
+    outcome.text += summary + '\n';
+    return outcome;
+}
+
+}  // namespace jobtrace
