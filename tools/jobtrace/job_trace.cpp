@@ -122,7 +122,6 @@ TraceOutcome RunJobTrace(const TraceRequest& request) {
     const std::string jobText = job.filename().string();
 
     cardsim::SimCard* card = machine.Card();
-    card->SetLogCapacity(1u << 22);
     card->ClearLogs();
     const cardsim::SimCardState start = card->State();
     CardTraceSetup setup;
@@ -160,10 +159,10 @@ TraceOutcome RunJobTrace(const TraceRequest& request) {
     const auto cut = [&] {
         return request.recordLimit > 0 && static_cast<int>(ring.Records().size()) >= request.recordLimit;
     };
-    const auto advance = [&] {
-        machine.AdvanceOneInterrupt();
-        takeLogs();
-    };
+    // Every advance takes the card's logs, so they never hold more than one interrupt's
+    // commands and ticks and keep them all.
+    machine.AfterAdvance(takeLogs);
+    const auto advance = [&] { machine.AdvanceOneInterrupt(); };
 
     g_LineError = 0;
     for (;;) {
@@ -188,6 +187,7 @@ TraceOutcome RunJobTrace(const TraceRequest& request) {
         advance();
     }
     takeLogs();
+    machine.AfterAdvance(nullptr);
     cardkit::SetRegisterObserver(g_DriverLink.DeviceHandle(), nullptr);
     CloseJobStreams();
     outcome.cut = cut();

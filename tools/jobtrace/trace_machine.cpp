@@ -260,6 +260,7 @@ void TraceMachine::AdvanceOneInterrupt() {
         card_->WaitForInterrupt(std::chrono::nanoseconds(0));
         g_DriverLink.SimulateInterrupt();
     }
+    if (afterAdvance_) afterAdvance_();
 }
 
 }  // namespace jobtrace

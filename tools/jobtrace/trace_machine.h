@@ -5,6 +5,7 @@
 // the jobs carry no work offsets for the machine's table.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,11 @@ public:
     std::string BringUp(const std::string& machineFolder, const std::vector<std::string>& extraFiles,
                         const std::string& pluginFolder);
     // One interrupt's worth of card time; every interrupt it raised is served by an
-    // engine step.
+    // engine step. A writer waiting for room in the ring advances the card this way too.
     void AdvanceOneInterrupt();
+    // Called after every advance, wherever it came from, so the card's logs can be taken
+    // before they fill.
+    void AfterAdvance(std::function<void()> call) { afterAdvance_ = std::move(call); }
 
     const std::string& Folder() const { return folder_; }
     cardsim::SimCard* Card() const { return card_; }
@@ -34,6 +38,7 @@ private:
     std::string folder_;
     cardsim::SimCard* card_ = nullptr;
     bool up_ = false;
+    std::function<void()> afterAdvance_;
 };
 
 }  // namespace jobtrace
