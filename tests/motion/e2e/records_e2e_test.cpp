@@ -4,10 +4,10 @@
 // records slowly and never drives an axis past its rate.
 #include <algorithm>
 #include <cstdlib>
-#include <sstream>
 
 #include "interp/commands/motion_mode.h"
 #include "motion/motion_queue.h"
+#include "motion/record_text.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/record_fields.h"
 #include "motion/shared/shared_fields.h"
@@ -63,14 +63,7 @@ private:
     std::array<int, kAxes> last_{1000, 0, 0};
 };
 
-std::string RecordSummary(const RecordBytes& r) {
-    std::ostringstream out;
-    out << "kind " << int(Load(r.data(), rec::Kind)) << ", ticks " << Load(r.data(), rec::Ticks) << ", speeds "
-        << Load(r.data(), rec::StartSpeed) << " / " << Load(r.data(), rec::CruiseSpeed) << " / "
-        << Load(r.data(), rec::EndSpeed) << ", accel " << Load(r.data(), rec::Accel) << ", split "
-        << Load(r.data(), rec::AccelTicks) << " up " << Load(r.data(), rec::DecelTicks) << " down";
-    return out.str();
-}
+std::string RecordSummary(const RecordBytes& r) { return RecordText(r.data()); }
 
 TEST_F(RingRunTest, TenThousandShortSegmentsRunAsPlanned) {
     Segments segments;
@@ -109,7 +102,9 @@ TEST_F(RingRunTest, TenThousandShortSegmentsRunAsPlanned) {
         ASSERT_EQ(was[0], kRecordReleased) << "record " << i;
         ASSERT_EQ(ran[0], kRecordRunning) << "record " << i;
         const auto diff = std::mismatch(was.begin() + 1, was.end(), ran.begin() + 1);
-        ASSERT_TRUE(diff.first == was.end()) << "record " << i << " changed at byte " << (diff.first - was.begin());
+        ASSERT_TRUE(diff.first == was.end()) << "record " << i << " changed at byte " << (diff.first - was.begin())
+                                             << "\n released: " << RecordText(was.data())
+                                             << "\n started:  " << RecordText(ran.data());
     }
 
     const TickWalk walk = WalkTicks(started_, ticks_);
