@@ -140,6 +140,7 @@ TEST(TraceRuns, TwoRunsOfOneJobGiveTheSameTrace) {
 
 // The tool, a process of its own, writes the same file as the run in this process.
 TEST(TraceRuns, TheToolWritesTheExpectedTraceOfAJob) {
+    if (Rewriting()) GTEST_SKIP() << "the expected traces are being rewritten";
     const std::string out = ::testing::TempDir() + "three_lines_tool.trace";
     const std::string command = std::string(MORVEX_BIN_DIR) + "/jobtrace -o " + out + " " + kSampleMachine + " " +
                                 kTraceFolder + "/jobs/THREE.TAP";
