@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "driver_fixture.h"
+#include "platform/cardsim/command_text.h"
 
 namespace drivertest {
 namespace {
@@ -31,9 +32,10 @@ TEST_F(CardQueueTest, ModesDecideWhichArgumentBytesReachTheCard) {
     ASSERT_EQ(SendCardCommand(0xE6, c.mode, 0x1234, 0x56), 1u);
     const auto log = card_->CommandLog();
     ASSERT_EQ(log.size(), 1u) << "mode " << int(c.mode);
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + ": " + cardsim::CommandText(log[0]));
     EXPECT_EQ(log[0].code, 0xE6);
-    EXPECT_EQ(log[0].hasValue, c.hasValue) << "mode " << int(c.mode);
-    EXPECT_EQ(log[0].hasExtra, c.hasExtra) << "mode " << int(c.mode);
+    EXPECT_EQ(log[0].hasValue, c.hasValue);
+    EXPECT_EQ(log[0].hasExtra, c.hasExtra);
     EXPECT_EQ(log[0].value, c.hasValue ? 0x34 : 0) << "the value byte is the low byte";
     EXPECT_EQ(log[0].extra, c.hasExtra ? 0x56 : 0);
     EXPECT_EQ(log[0].fate, cardsim::CommandFate::kQueued);
