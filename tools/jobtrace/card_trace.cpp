@@ -24,7 +24,8 @@ int Direction(std::uint8_t directionLines, int line) { return ((directionLines >
 
 // A run of ticks on its way to one line.
 struct Run {
-    std::optional<std::size_t> record;  // the record whose ticks these are; none for empty ticks
+    bool stepping = false;              // ticks that step; else a run of empty ticks
+    std::optional<std::size_t> record;  // the record whose ticks these are; none when no record is left
     std::int64_t firstPs = 0;
     std::int64_t count = 0;
     std::array<std::int64_t, cardsim::kStepLines> steps{};
@@ -79,8 +80,8 @@ private:
     void Tick(const cardsim::DecodedCommand& command) {
         const std::uint8_t lines = command.code & 0x3F;
         if (lines == 0) {
-            if (run_ && run_->record) Flush();
-        } else if (!run_ || !run_->record) {
+            if (run_ && run_->stepping) Flush();
+        } else if (!run_ || !run_->stepping) {
             Flush();
             OpenRecordRun();
         }
@@ -117,6 +118,7 @@ private:
     void OpenRecordRun() {
         while (nextRecord_ < recordTicks_.size() && recordTicks_[nextRecord_] <= 0) ++nextRecord_;
         run_ = Run{};
+        run_->stepping = true;
         if (nextRecord_ < recordTicks_.size()) run_->record = nextRecord_;
     }
 
@@ -126,8 +128,9 @@ private:
             return;
         }
         const Run& run = *run_;
-        std::string line = run.record ? "ticks tUs=" + Micros(setup_, run.firstPs) + " record=" + std::to_string(*run.record + 1)
-                                      : "emptyTicks tUs=" + Micros(setup_, run.firstPs);
+        std::string line = run.stepping ? "ticks tUs=" + Micros(setup_, run.firstPs) + " record=" +
+                                              (run.record ? std::to_string(*run.record + 1) : std::string("none"))
+                                        : "emptyTicks tUs=" + Micros(setup_, run.firstPs);
         line += " count=" + std::to_string(run.count);
         for (int i = 0; i < cardsim::kStepLines; ++i) {
             const auto index = static_cast<std::size_t>(i);

@@ -68,6 +68,13 @@ TEST(CardTrace, TicksARecordNeverGotAreNamed) {
     EXPECT_NE(text.find("ticksMissing record=3 count=4\n"), std::string::npos) << text;
 }
 
+TEST(CardTrace, SteppingTicksPastTheLastRecordBelongToNone) {
+    const std::vector<cardsim::DecodedCommand> commands = {At(110, 0x01), At(111, 0x02), At(112, 0x02)};
+    const std::string text = CardCommandsText(TwoAxisCard(), commands, {1});
+    EXPECT_NE(text.find("ticks tUs=10 record=1 count=1 stepsX=+1 stepsY=0 "), std::string::npos) << text;
+    EXPECT_NE(text.find("ticks tUs=11 record=none count=2 stepsX=0 stepsY=+2 "), std::string::npos) << text;
+}
+
 TEST(CardTrace, EveryCommandCanBeListedOnItsOwn) {
     CardTraceSetup setup = TwoAxisCard();
     setup.everyCommand = true;
