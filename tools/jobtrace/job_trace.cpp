@@ -216,7 +216,8 @@ TraceOutcome RunJobTrace(const TraceRequest& request) {
     outcome.text = "# job " + jobText + "\n";
     outcome.text += "# ring: display records up to each record's display position, then the record as the engine started it\n";
     outcome.text += RingText(outcome.records, letters);
-    outcome.text += "# card: the commands the card decoded; tUs is card time\n";
+    outcome.text += "# card: the commands the card decoded, ticks one line per record; tUs is the card time (us from the "
+                    "job's start) the card took them, ahead of running them from its buffer; timeUs is their running time\n";
     outcome.text += CardCommandsText(setup, commands, RecordTicks(outcome.records));
     outcome.text += "# card: signed steps per second of card time\n";
     outcome.text += StepsPerSecondText(setup, ticks);
