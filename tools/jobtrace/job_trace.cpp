@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 
 #include "app/settings/settings.h"
 #include "app/state/job_levels.h"
@@ -13,9 +12,9 @@
 #include "app/state/run_state.h"
 #include "card_trace.h"
 #include "interp/state.h"
+#include "motion/cardlink/card_link.h"
 #include "motion/display/display_reader.h"
 #include "motion/display/display_record_text.h"
-#include "motion/cardlink/card_link.h"
 #include "motion/display/display_state.h"
 #include "motion/jobs/job_runner.h"
 #include "motion/levels/sub_files.h"
@@ -65,10 +64,7 @@ private:
     std::vector<RecordBytes> records_;
 };
 
-std::string AxisLetters() {
-    std::string letters(g_AxisLetters, strnlen(g_AxisLetters, sizeof g_AxisLetters));
-    return letters;
-}
+std::string AxisLetters() { return std::string(g_AxisLetters, strnlen(g_AxisLetters, sizeof g_AxisLetters)); }
 
 // The display records up to each record's display position, then the record.
 std::string RingText(const std::vector<RecordBytes>& records, const std::string& letters) {
@@ -80,9 +76,8 @@ std::string RingText(const std::vector<RecordBytes>& records, const std::string&
             DecodedDisplayRecord display;
             position = DecodeDisplayRecord(position, GetAxisCount(), display);
             text += "display " + DisplayRecordText(display) + '\n';
-            if (!display.known) {
-                position = end;
-            }
+            // An unknown opcode has no known length: the rest up to the record is skipped.
+            if (!display.known) position = end;
         }
     };
     for (std::size_t i = 0; i < records.size(); ++i) {
