@@ -6,10 +6,11 @@
 # and its own headers (its core without the dialog's), and nothing of the stack includes it.
 set(layer_folders
   "platform/:0" "app/settings/:1" "app/texts/:1" "app/state/:1" "motion/shared/:1"
-  "interp/commands/:5" "interp/:2"
-  "motion/jobs/:7" "motion/:3"
+  "import/:5"
+  "interp/commands/:6" "interp/:2"
+  "motion/jobs/:8" "motion/:3"
   "app/settings_file/:4" "app/user_data/:4"
-  "machine/:6" "app/startup/:8" "ui/core/:9" "ui/:10")
+  "machine/:7" "app/startup/:9" "ui/core/:10" "ui/:11")
 
 function(layer_of path out)
   set(rank "")
@@ -32,6 +33,7 @@ file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}
   ${SOURCE_DIR}/interp/*.cpp ${SOURCE_DIR}/interp/*.h
   ${SOURCE_DIR}/motion/*.cpp ${SOURCE_DIR}/motion/*.h
   ${SOURCE_DIR}/machine/*.cpp ${SOURCE_DIR}/machine/*.h
+  ${SOURCE_DIR}/import/*.cpp ${SOURCE_DIR}/import/*.h
   ${SOURCE_DIR}/ui/*.cpp ${SOURCE_DIR}/ui/*.h
   ${SOURCE_DIR}/chooser/*.cpp ${SOURCE_DIR}/chooser/*.h)
 set(chooser_may_include

@@ -1,0 +1,70 @@
+// A whole DXF conversion: the reader, the steps on the work file, the program.
+#include "app/settings/settings.h"
+#include "import/dxf_to_gcode.h"
+#include "import/import_gcode_writer.h"
+#include "platform/files.h"
+
+namespace import {
+namespace {
+
+const char* PreScanMessage(int result) {
+    switch (result) {
+    case kPreScanNotFound: return "File Not Found.";
+    case kPreScanEllipse: return "Unsupported Command [ELLIPSE] Found in DXF.";
+    case kPreScanInsert: return "Unsupported Command [INSERT] Found in DXF.";
+    case kPreScanBinary: return "Binary DXF Format Unsupported.";
+    default: return "Unsupported DXF Format, No [ENTITIES] Found.";
+    }
+}
+
+// Texts written as lines of their own must each stay one line.
+bool CommandsFit(const ImportSettings& settings) {
+    return !HasLineBreak(settings.startCommand) && !HasLineBreak(settings.endCommand) &&
+           !HasLineBreak(settings.startFeedCommand) && !HasLineBreak(settings.endFeedCommand);
+}
+
+}  // namespace
+
+CDxfToGcode::CDxfToGcode() {
+    files_.work = platform::JoinPath(g_ProgramFolder, "dxf.tmp");
+    files_.second = platform::JoinPath(g_ProgramFolder, "dxfsort.tmp");
+    files_.form = RecordForm::kDxf;
+}
+
+int CDxfToGcode::Convert(ImportProgress* progressOrNull, const std::string& inputPath,
+                         const std::string& outputPath, const ImportSettings& settings) {
+    ImportProgress silent;
+    ImportProgress& progress = progressOrNull != nullptr ? *progressOrNull : silent;
+    if (settings.passes <= 0 || !CommandsFit(settings)) return 0;
+    files_.work = platform::JoinPath(g_ProgramFolder, "dxf.tmp");
+    files_.second = platform::JoinPath(g_ProgramFolder, "dxfsort.tmp");
+    box_.Reset();
+    hasSplines_ = false;
+    // The path becomes the program's title line.
+    if (HasLineBreak(inputPath)) {
+        ShowError("File Not Found.");
+        return 0;
+    }
+    const int scan = PreScan(inputPath);
+    if (scan != kPreScanOk) {
+        ShowError(PreScanMessage(scan));
+        return 0;
+    }
+    std::string drawing = inputPath;
+    if (hasSplines_ && !ConvertSplines(progress, inputPath, drawing)) return 0;
+    if (!CollectLayers(drawing) || !ReadLayers(progress, drawing)) return 0;
+    if (settings.smartOrdering == 1 && !SortSegments(files_, progress)) return 0;
+    if (!ScaleSegments(files_, progress, box_, settings.scaleFactor)) return 0;
+    if (settings.rotationCentre != 0 &&
+        !RotateSegments(files_, progress, box_, settings.rotationCentre, settings.rotationAngle)) {
+        return 0;
+    }
+    FILE* out = OpenFileShared(outputPath.c_str(), "wt");
+    if (out == nullptr) return 0;
+    ImportGcodeWriter writer(out, settings, box_);
+    const bool written = writer.WriteProgram(inputPath, files_.work, files_.form);
+    const bool closed = CloseFileShared(out) == 0;
+    return written && closed ? 1 : 0;
+}
+
+}  // namespace import
