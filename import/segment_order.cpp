@@ -117,7 +117,7 @@ public:
         if (found == byLayer_.end()) return -1;
         Queue& queue = found->second;
         while (queue.next < queue.indexes.size() && used_[queue.indexes[queue.next]]) ++queue.next;
-        return queue.next < queue.indexes.size() ? queue.indexes[queue.next] : -1;
+        return queue.next < queue.indexes.size() ? static_cast<int64_t>(queue.indexes[queue.next]) : -1;
     }
 
     int64_t FirstOfAll() {
