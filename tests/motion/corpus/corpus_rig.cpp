@@ -136,6 +136,7 @@ void CorpusRunTest::AdvanceOneInterrupt() {
         card_->WaitForInterrupt(std::chrono::nanoseconds(0));
         g_DriverLink.SimulateInterrupt();
     }
+    if (afterInterrupt_) afterInterrupt_();
     if (tickWatcher_) {
         const std::vector<cardsim::ExecutedTick> ticks = card_->TickLog();
         card_->ClearLogs();

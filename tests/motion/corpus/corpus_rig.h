@@ -63,6 +63,10 @@ protected:
     // log of its own, so a long job can be checked tick by tick in little memory.
     void WatchTicks(std::function<void(const std::vector<cardsim::ExecutedTick>&)> watcher);
 
+    // Called after each interrupt's worth of card time, for a test that follows the card
+    // as it moves.
+    std::function<void()> afterInterrupt_;
+
     // Card time a job may take before it counts as never ending; a job that should end in
     // seconds sets less, so a machine that stalls fails quickly instead of running on.
     double cardSecondsBudget_ = 100'000.0;
