@@ -5,19 +5,22 @@
 // the line after it, by position. Raw searches compare the line as it stands (only a
 // trailing CR dropped, so a copy with CR LF line ends reads the same); stripped searches
 // first take the blanks off both ends.
+//
+// The scanner reads the file through a buffer of its own, so remembering a position and
+// going back to it (a polyline looks ahead for its extrusion) costs no system call.
 #pragma once
 
 #include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace import {
 
 class DxfLineScanner {
 public:
-    explicit DxfLineScanner(FILE* file) : file_(file) {}
-    ~DxfLineScanner();
+    explicit DxfLineScanner(FILE* file);
     DxfLineScanner(const DxfLineScanner&) = delete;
     DxfLineScanner& operator=(const DxfLineScanner&) = delete;
 
@@ -34,19 +37,31 @@ public:
     int FindStripped(std::initializer_list<std::string_view> words);
 
     // The next line as a single-precision number, read as the C library reads it
-    // (leading blanks skipped, no number gives 0); false at the end of the file.
+    // (leading blanks skipped, no number gives 0); false at the end of the file. While
+    // numbers are not wanted the line is read and the value left 0: a layer pass reads
+    // the entities of every other layer only to pass over them.
     bool ReadNumber(float& value);
+    void SetNumbersWanted(bool wanted) { numbersWanted_ = wanted; }
 
     // The last line read, as the last read left it.
     const std::string& Line() const { return line_; }
 
-    long Tell() const { return std::ftell(file_); }
-    void Seek(long position) { std::fseek(file_, position, SEEK_SET); }
+    // The file position of the next line, and a return to such a position.
+    long Tell() const { return bufferStart_ + static_cast<long>(next_); }
+    void Seek(long position);
 
 private:
+    bool Read(bool stripLeft, bool stripRight);
+    // More of the file behind what is left in the buffer; false at its end.
+    bool Refill();
+
     FILE* file_;
-    char* buffer_ = nullptr;
-    size_t capacity_ = 0;
+    std::vector<char> buffer_;
+    long bufferStart_ = 0;  // file position of buffer_[0]
+    size_t next_ = 0;       // start of the next line in the buffer
+    size_t filled_ = 0;     // bytes of the buffer read from the file
+    bool atEnd_ = false;
+    bool numbersWanted_ = true;
     std::string line_;
 };
 

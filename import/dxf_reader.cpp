@@ -111,6 +111,7 @@ void CDxfToGcode::ReadEntities(DxfLineScanner& in) {
 bool CDxfToGcode::ReadEntityLayer(DxfLineScanner& in, std::string& layer) {
     if (in.FindRaw({"8", "  8"}) < 0 || !in.ReadLeftStripped()) return false;
     layer = in.Line();
+    in.SetNumbersWanted(layer == currentLayer_);
     return true;
 }
 

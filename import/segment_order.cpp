@@ -1,11 +1,15 @@
-// Chaining through a grid of end points. The grid's cells are twice the joining distance
-// wide, so every end that can join a point lies in the point's cell or one of its eight
-// neighbours; among the records found there the lowest file position wins, which is the
-// record a pass over the file from its start would meet first.
+// Chaining through a grid of end points. An end that can join a point lies within the
+// joining distance of it, so only the cells that square reaches are searched: one cell
+// for most points, up to four near a cell's corner. Among the records found there the
+// lowest file position wins, which is the record a pass over the file from its start
+// would meet first.
 #include "import/segment_order.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
+#include <tuple>
 #include <unordered_map>
 
 #include "import/segment_steps.h"
@@ -13,7 +17,9 @@
 namespace import {
 namespace {
 
-constexpr double kCell = 0.004;
+constexpr double kCell = 0.05;
+// A little over the joining distance (0.002), so rounding never leaves a cell out.
+constexpr double kReach = 0.0025;
 // Points farther out than this are kept in one list of their own: their cell numbers
 // would not fit, and at that size only equal points can join.
 constexpr float kFar = 1e9f;
@@ -30,6 +36,9 @@ struct CellKeyHash {
         uint64_t h = static_cast<uint64_t>(key.x) * 0x9E3779B97F4A7C15ull;
         h ^= static_cast<uint64_t>(key.y) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
         h ^= static_cast<uint64_t>(static_cast<uint32_t>(key.layer)) * 0xC2B2AE3D27D4EB4Full;
+        h ^= h >> 31;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 29;
         return static_cast<size_t>(h);
     }
 };
@@ -37,13 +46,37 @@ struct CellKeyHash {
 bool IsFar(float x, float y) { return std::fabs(x) > kFar || std::fabs(y) > kFar; }
 bool MayBeNearFar(float x, float y) { return std::fabs(x) > kFar - 1.0f || std::fabs(y) > kFar - 1.0f; }
 
+// End points grouped by cell in one sorted array, and an open-addressing table from a
+// cell to its run of the array: no allocation per cell, few cache misses per lookup.
 class EndIndex {
 public:
     EndIndex(const std::vector<ImportSegmentRecord>& records, const std::vector<char>& used, bool keepLayers)
         : records_(records), used_(used), keepLayers_(keepLayers) {
+        std::vector<Entry> entries;
+        entries.reserve(records.size() * 2);
         for (uint32_t index = 0; index < records.size(); ++index) {
-            Add(index, records[index].startX, records[index].startY);
-            Add(index, records[index].endX, records[index].endY);
+            Add(entries, index, records[index].startX, records[index].startY);
+            Add(entries, index, records[index].endX, records[index].endY);
+        }
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+            return std::tie(a.key.layer, a.key.x, a.key.y, a.index) < std::tie(b.key.layer, b.key.x, b.key.y, b.index);
+        });
+        size_t capacity = 16;
+        while (capacity < entries.size() * 2) capacity *= 2;
+        slots_.assign(capacity, Slot{});
+        indexes_.reserve(entries.size());
+        for (size_t k = 0; k < entries.size(); ++k) {
+            // Both ends of a closed record in one cell: one entry finds it.
+            if (k > 0 && entries[k].key == entries[k - 1].key && entries[k].index == entries[k - 1].index) continue;
+            if (k == 0 || !(entries[k].key == entries[k - 1].key)) {
+                Slot& slot = FindSlot(entries[k].key);
+                slot.key = entries[k].key;
+                slot.begin = slot.end = static_cast<uint32_t>(indexes_.size());
+                slot.filled = true;
+                current_ = &slot;
+            }
+            indexes_.push_back(entries[k].index);
+            ++current_->end;
         }
     }
 
@@ -51,54 +84,79 @@ public:
     // -1 when none does.
     int64_t FirstJoining(float x, float y, int32_t layer) {
         int64_t best = -1;
-        const auto consider = [&](std::vector<uint32_t>& entries) {
-            size_t kept = 0;
-            for (uint32_t index : entries) {
+        const auto consider = [&](Slot& slot) {
+            uint32_t kept = slot.begin;
+            for (uint32_t k = slot.begin; k < slot.end; ++k) {
+                const uint32_t index = indexes_[k];
                 if (used_[index]) continue;
-                entries[kept++] = index;
+                indexes_[kept++] = index;
                 const ImportSegmentRecord& r = records_[index];
                 if (keepLayers_ && r.layer != layer) continue;
                 if (best >= 0 && index >= best) continue;
                 if (EndsJoin(x, y, r.startX, r.startY) || EndsJoin(x, y, r.endX, r.endY)) best = index;
             }
-            entries.resize(kept);
+            slot.end = kept;
         };
         if (!std::isfinite(x) || !std::isfinite(y)) return -1;
         if (!IsFar(x, y)) {
-            const int64_t cx = static_cast<int64_t>(std::floor(x / kCell));
-            const int64_t cy = static_cast<int64_t>(std::floor(y / kCell));
-            for (int64_t dx = -1; dx <= 1; ++dx) {
-                for (int64_t dy = -1; dy <= 1; ++dy) {
-                    const auto cell = cells_.find({LayerKey(layer), cx + dx, cy + dy});
-                    if (cell != cells_.end()) consider(cell->second);
+            const int64_t x0 = CellOf(x - kReach);
+            const int64_t x1 = CellOf(x + kReach);
+            const int64_t y0 = CellOf(y - kReach);
+            const int64_t y1 = CellOf(y + kReach);
+            for (int64_t cx = x0; cx <= x1; ++cx) {
+                for (int64_t cy = y0; cy <= y1; ++cy) {
+                    Slot& slot = FindSlot({LayerKey(layer), cx, cy});
+                    if (slot.filled) consider(slot);
                 }
             }
         }
-        if (MayBeNearFar(x, y)) consider(far_);
+        if (MayBeNearFar(x, y)) {
+            Slot& far = FindSlot(kFarKey);
+            if (far.filled) consider(far);
+        }
         return best;
     }
 
 private:
-    int32_t LayerKey(int32_t layer) const { return keepLayers_ ? layer : 0; }
+    struct Entry {
+        CellKey key;
+        uint32_t index;
+    };
+    struct Slot {
+        CellKey key{};
+        uint32_t begin = 0;
+        uint32_t end = 0;
+        bool filled = false;
+    };
+    // Points too far out for a cell number share one run of their own.
+    static constexpr CellKey kFarKey{INT32_MIN, INT64_MIN, INT64_MIN};
 
-    void Add(uint32_t index, float x, float y) {
+    int32_t LayerKey(int32_t layer) const { return keepLayers_ ? layer : 0; }
+    static int64_t CellOf(double value) { return static_cast<int64_t>(std::floor(value / kCell)); }
+
+    void Add(std::vector<Entry>& entries, uint32_t index, float x, float y) const {
         if (!std::isfinite(x) || !std::isfinite(y)) return;
         if (IsFar(x, y)) {
-            far_.push_back(index);
+            entries.push_back({kFarKey, index});
             return;
         }
-        const CellKey key{LayerKey(records_[index].layer), static_cast<int64_t>(std::floor(x / kCell)),
-                          static_cast<int64_t>(std::floor(y / kCell))};
-        std::vector<uint32_t>& entries = cells_[key];
-        // A closed record has both ends in one cell; one entry finds it.
-        if (entries.empty() || entries.back() != index) entries.push_back(index);
+        entries.push_back({{LayerKey(records_[index].layer), CellOf(x), CellOf(y)}, index});
+    }
+
+    // The slot of `key`, or the empty slot where it would go.
+    Slot& FindSlot(const CellKey& key) {
+        const size_t mask = slots_.size() - 1;
+        for (size_t at = CellKeyHash{}(key) & mask;; at = (at + 1) & mask) {
+            if (!slots_[at].filled || slots_[at].key == key) return slots_[at];
+        }
     }
 
     const std::vector<ImportSegmentRecord>& records_;
     const std::vector<char>& used_;
     bool keepLayers_;
-    std::unordered_map<CellKey, std::vector<uint32_t>, CellKeyHash> cells_;
-    std::vector<uint32_t> far_;
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> indexes_;
+    Slot* current_ = nullptr;
 };
 
 // The records of each layer in file order, and how far each list is used up.
