@@ -15,5 +15,10 @@ fi
 folder=$(bash scripts/machine_folder.sh "${1:-}")
 shift || true
 echo "run: program folder $folder"
+# The DXF import starts its spline converter from the program folder; the build's copy
+# replaces an older one there, as the controller's own program is always the build's.
+if [ -x build/bin/Curvemend ]; then
+  install -m 755 build/bin/Curvemend "$folder/Curvemend"
+fi
 cd "$folder"
 exec "$top/build/bin/morvex" "$@"

@@ -175,6 +175,21 @@ TEST_F(SegmentStepsTest, ScalingAndRotationMovePointsAndRebuildTheBox) {
     ExpectRecords(WorkRecords(), {Seg(3, 0, 0, 1, -1, 0, 0, -1)});
 }
 
+TEST_F(SegmentStepsTest, RotationPivotsAreTheBoxPointsOfANumericKeypad) {
+    // A half turn sends each point to twice the pivot minus itself.
+    const float pivots[9][2] = {{0, 0}, {1, 0}, {2, 0}, {0, 2}, {1, 2}, {2, 2}, {0, 4}, {1, 4}, {2, 4}};
+    import::ImportProgress progress;
+    for (int k = 1; k <= 9; ++k) {
+        SCOPED_TRACE("pivot " + std::to_string(k));
+        WriteWork({Seg(1, 0, 0, 0, 2, 4)});
+        import::DrawingBox box{0, 0, 2, 4};
+        ASSERT_TRUE(import::RotateSegments(Files(), progress, box, k, 180.0f));
+        const float px = pivots[k - 1][0];
+        const float py = pivots[k - 1][1];
+        ExpectRecords(WorkRecords(), {Seg(1, 0, 2 * px, 2 * py, 2 * px - 2, 2 * py - 4)}, 2e-6f);
+    }
+}
+
 TEST_F(SegmentStepsTest, RotationOutsideItsRangeAndAnEmptyFileChangeNothing) {
     import::ImportProgress progress;
     const std::vector<ImportSegmentRecord> line = {Seg(1, 0, 0, 0, 1, 0)};
