@@ -29,6 +29,8 @@ const DrawingFacts kDrawings[] = {
     {"r2000-dxf2gcode-Lueftergitter-splines.dxf", 909.851, -106.25, -149.75, -32.25, -75.75},
 };
 
+void PrintTo(const DrawingFacts& facts, std::ostream* os) { *os << facts.file; }
+
 std::string TestName(std::string name) {
     for (char& ch : name) {
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';

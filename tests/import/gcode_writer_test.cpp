@@ -200,3 +200,37 @@ TEST_F(GcodeWriterTest, ScalingAtOneHundredPercentStillGoesThroughSinglePrecisio
 
 }  // namespace
 }  // namespace importtest
+
+namespace importtest {
+namespace {
+
+class RecordingProgress : public import::ImportProgress {
+public:
+    void SetRange(int low, int high) override { ranges.push_back({low, high}); }
+    void SetPosition(int position) override { positions.push_back(position); }
+    void SetStatus(std::string_view text) override { statuses.emplace_back(text); }
+
+    std::vector<std::pair<int, int>> ranges;
+    std::vector<int> positions;
+    std::vector<std::string> statuses;
+};
+
+TEST_F(GcodeWriterTest, ConversionShowsEachStepAndItsProgress) {
+    import::ImportSettings settings = TwoAxisSettings();
+    settings.smartOrdering = 1;
+    settings.rotationCentre = 5;
+    settings.rotationAngle = 30.0f;
+    const std::string drawing = folder_.Write("PART.DXF", Drawing(Line(0, 0, 1, 0, "A") + Line(1, 0, 2, 0, "B") +
+                                                                  Line(2, 0, 3, 0, "A")));
+    RecordingProgress progress;
+    ASSERT_EQ(converter_.Convert(&progress, drawing, folder_ / "OUT.TAP", settings), 1);
+    EXPECT_EQ(progress.statuses, (std::vector<std::string>{"Processing Image...", "Sorting Data...",
+                                                           "Scaling Data...", "Rotating Data..."}));
+    EXPECT_EQ(progress.ranges, (std::vector<std::pair<int, int>>(4, {0, 100})));
+    // Two layers at 50 each, then three records at 33.333334 each (a float sum, cut
+    // towards zero) for every step.
+    EXPECT_EQ(progress.positions, (std::vector<int>{0, 50, 100, 0, 33, 66, 100, 0, 33, 66, 100, 0, 33, 66, 100}));
+}
+
+}  // namespace
+}  // namespace importtest
