@@ -1,6 +1,7 @@
 // The DXF reader's passes: the pre-scan, the layer list, and one pass over the entities
 // per layer, each segment appended to `dxf.tmp` as a record of its layer.
 #include <cstring>
+#include <unordered_set>
 
 #include "app/texts/texts.h"
 #include "import/dxf_to_gcode.h"
@@ -52,12 +53,11 @@ bool CDxfToGcode::CollectLayers(const std::string& path) {
     if (file.file == nullptr) return false;
     DxfLineScanner in(file.file);
     layers_.clear();
+    std::unordered_set<std::string> known;
     for (;;) {
         const int found = in.FindRaw({"8", "  8", "EOF"});
         if (found < 0 || found == 2 || !in.ReadLeftStripped()) break;
-        bool known = false;
-        for (const std::string& layer : layers_) known = known || layer == in.Line();
-        if (!known) layers_.push_back(in.Line());
+        if (known.insert(in.Line()).second) layers_.push_back(in.Line());
     }
     return true;
 }
