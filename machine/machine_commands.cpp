@@ -4,9 +4,18 @@
 
 #include "interp/command_table.h"
 #include "interp/parser.h"
+#include "machine/axis_enable_commands.h"
+#include "machine/axis_setting_commands.h"
+#include "machine/counter_commands.h"
 #include "machine/distance_commands.h"
+#include "machine/jog_commands.h"
 #include "machine/job_list_commands.h"
+#include "machine/material_rect_commands.h"
 #include "machine/output_commands.h"
+#include "machine/point_table_commands.h"
+#include "machine/position_file_commands.h"
+#include "machine/position_record_commands.h"
+#include "machine/register_commands.h"
 
 namespace {
 
@@ -20,12 +29,43 @@ constexpr MachineCommand kMachineCommands[] = {
     {"M12", CmdM12},
     {"M13", CmdM13},
     {"M14", CmdM14},
+    {"L1", CmdL1},
+    {"L1.1", CmdL1_1},
+    {"L1.2", CmdL1_2},
+    {"L2", CmdL2},
+    {"L3", CmdL3},
+    {"L3.1", CmdL3_1},
+    {"L3.2", CmdL3_2},
+    {"L3.3", CmdL3_3},
+    {"L4", CmdL4},
+    {"L4.1", CmdL4_1},
+    {"L4.2", CmdL4_2},
+    {"L5", CmdL5},
+    {"L6", CmdL6},
+    {"L6.1", CmdL6_1},
+    {"L6.2", CmdL6_2},
+    {"L7", CmdL7},
+    {"L8", CmdL8},
+    {"L9", CmdL9},
     {"L70", CmdL70},
     {"L90", CmdL90},
     {"L91", CmdL91},
     {"L203", CmdL203},
     {"L203.1", CmdL203_1},
     {"L203.2", CmdL203_2},
+    {"L300", CmdL300},
+    {"L301", CmdL301},
+    {"L309", CmdL309},
+    {"L310", CmdL310},
+    {"L311", CmdL311},
+    {"L400", CmdL400},
+    {"L401", CmdL401},
+    {"L402", CmdL402},
+    {"L500", CmdL500},
+    {"L500.2", CmdL500_2},
+    {"L501", CmdL501},
+    {"L502", CmdL502},
+    {"L503", CmdL503},
 };
 
 }  // namespace

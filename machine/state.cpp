@@ -4,7 +4,10 @@
 #include "app/state/counters.h"
 #include "machine/input_actions.h"
 #include "machine/job_list_commands.h"
+#include "machine/material_rect_commands.h"
 #include "machine/output_commands.h"
+#include "machine/position_file_commands.h"
+#include "machine/position_record_commands.h"
 #include "app/state/registers.h"
 
 void ResetMachineState() {
@@ -13,4 +16,7 @@ void ResetMachineState() {
     ResetJobListCommands();
     ResetInputActions();
     ResetOutputCommands();
+    ResetPositionFileCommands();
+    ResetPositionRecordCommands();
+    ResetMaterialRect();
 }

@@ -8,6 +8,7 @@
 float g_LaserPowerPercent;
 float g_LaserFeedFraction;
 int g_LaserConfigured;
+int g_LaserOn;
 int g_LaserClockFactor = 0;
 SliderSettings g_LaserSlider;
 CBitmapEngrave g_BitmapEngrave;
@@ -47,7 +48,7 @@ void CBitmapEngrave::SetEndCommand(const char* text) {
 }
 
 void ResetLaserSettings() {
-    ZeroSettings(g_LaserPowerPercent, g_LaserFeedFraction, g_LaserConfigured, g_LaserSlider,
+    ZeroSettings(g_LaserPowerPercent, g_LaserFeedFraction, g_LaserConfigured, g_LaserOn, g_LaserSlider,
                  g_LaserScanSettings, g_ScanType, g_ProbeSettings, g_FrameScanLock);
     g_BitmapEngrave = CBitmapEngrave{};
 }

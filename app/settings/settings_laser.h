@@ -29,6 +29,8 @@ constexpr int kMinStopSpeedLimit = 10;
 extern float g_LaserPowerPercent;  // above 0, at most 100
 extern float g_LaserFeedFraction;  // above 0, at most 1
 extern int g_LaserConfigured;
+// The vector laser is switched on (L250, L251).
+extern int g_LaserOn;
 // The card clock's factor for laser pulse timing, set when the card is opened: 8 below
 // firmware version 14, else 1.
 extern int g_LaserClockFactor;

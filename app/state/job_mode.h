@@ -16,5 +16,8 @@ constexpr int kJobBitmap = 4;
 
 extern int g_JobMode;
 extern int g_JogInProgress;
+// The screen's jog choice: 1-4 step jogs of 0.001, 0.01, 0.1 and 1, 5-7 continuous slow,
+// medium and fast, 8 the custom step; 0 until the screen chooses.
+extern int g_JogMode;
 
 void ResetJobMode();

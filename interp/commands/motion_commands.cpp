@@ -20,6 +20,7 @@
 #include "interp/commands/motion_steps.h"
 #include "interp/state.h"
 #include "app/state/axis_positions.h"
+#include "motion/display/display_queue.h"
 #include "motion/display/display_writers.h"
 #include "motion/feed_rate.h"
 #include "motion/look_ahead.h"
@@ -28,6 +29,7 @@
 #include "motion/move_transform.h"
 #include "motion/programmed_feed.h"
 #include "motion/record_writers.h"
+#include "motion/segment_positions.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
 
@@ -37,6 +39,8 @@ using interp::kUnsetValue;
 
 constexpr int kAxes = interp::kAxisArgumentSlots;
 constexpr int kTiltHeadKind = 5;
+// The command record that sets the card's step counter of an axis.
+constexpr int kCommandSetAxisCounter = 1;
 
 bool TiltHeadSelected() {
     return g_WorkMode >= 0 && g_WorkMode < app::kWorkModeCount && g_WorkModes[g_WorkMode].kind == kTiltHeadKind;
@@ -58,12 +62,51 @@ void ApplyLaserPower(float percent) {
     WriteDisplayLaserPower(percent);
 }
 
-bool WrapsRotaryTarget() {
-    if (g_RotaryWrap.on == 0) return false;
+constexpr float kFullTurn = 360.0f;
+
+bool MovesIncrementally() {
+    return g_DistanceModeOnce == app::kDistanceIncremental ||
+           (g_DistanceMode == app::kDistanceIncremental && g_DistanceModeOnce != app::kDistanceAbsolute);
+}
+
+// While the rotary wrap is on, each commanded rotary axis turns only the wrap's way: a
+// target behind it gets a full turn added (forward) or taken off (backward). `wrapped`
+// gets +1 or -1 for the axes that were given a turn, 0 for the others. An incremental
+// target is a turn of its own, so its sign alone says whether it goes the wrong way.
+void WrapRotaryTargets(int (&wrapped)[kAxes]) {
+    std::fill(std::begin(wrapped), std::end(wrapped), 0);
+    if (g_RotaryWrap.on == 0) return;
+    const bool forward = g_RotaryWrap.direction > 0;
+    const bool incremental = MovesIncrementally();
     for (int slot = 0; slot < kAxes; ++slot) {
-        if (g_AxisKinds[slot] == app::kAxisKindRotary && Given(g_MoveTarget[slot])) return true;
+        float& target = g_MoveTarget[slot];
+        if (g_AxisKinds[slot] != app::kAxisKindRotary || !Given(target)) continue;
+        const float from =
+            incremental ? 0.0f : g_AxisPosition[slot] - g_WorkOffset[slot] - g_LocalOffset[slot];
+        if (forward && target < from) {
+            target += kFullTurn;
+            wrapped[slot] = 1;
+        } else if (!forward && target > from) {
+            target -= kFullTurn;
+            wrapped[slot] = -1;
+        }
     }
-    return false;
+}
+
+// After a wrapped move the axis's position comes back into 0-360, and the card's
+// counter of the axis is set to match.
+void BringWrappedAxesIntoTurn(const int (&wrapped)[kAxes]) {
+    for (int slot = 0; slot < kAxes; ++slot) {
+        if (wrapped[slot] == 0) continue;
+        float position = std::fmod(g_AxisPosition[slot], kFullTurn);
+        if (position < 0.0f) position += kFullTurn;
+        if (position >= kFullTurn) position = 0.0f;
+        g_AxisPosition[slot] = g_AxisSegmentEnd[slot] = position;
+        g_UnrotatedPosition[slot] = g_UnrotatedTarget[slot] = position;
+        const auto steps = static_cast<int>(position * g_StepsPerUnit[slot]);
+        g_SegmentEndSteps[slot] = g_SegmentStartSteps[slot] = steps;
+        QueueCommandRecord(kCommandSetAxisCounter, slot, steps, 0, 0, 0, DisplayWritePosition());
+    }
 }
 
 void FeedMove() {
@@ -75,8 +118,10 @@ void FeedMove() {
         if (Given(g_CommandValues[interp::kSlotL])) ApplyLaserPower(g_CommandValues[interp::kSlotL]);
         TargetCommandedAxes();
         ApplyLineFeed(motion::kFeedNormal);
-        if (RefuseUnbuilt(WrapsRotaryTarget())) return;
+        int wrapped[kAxes];
+        WrapRotaryTargets(wrapped);
         ExecuteMove(1, 1, 1);
+        if (g_LineError == 0) BringWrappedAxesIntoTurn(wrapped);
     } else if (IsHomeIndex(index)) {
         MoveToHome(index);
     } else {

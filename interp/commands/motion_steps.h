@@ -15,7 +15,7 @@ constexpr int kBadPosition = -2;
 constexpr int kMoveKindMachine = 53;
 }  // namespace interp
 
-// The moves of a tilting head, a tangential knife, a rotating saw and rotary wrapping
+// The moves of a tilting head, a tangential knife and a rotating saw
 // are not part of this controller yet: a line that needs one ends with error 31 rather
 // than moving as a plain straight move. Returns `needed`.
 bool RefuseUnbuilt(bool needed);

@@ -1,0 +1,120 @@
+// Machine commands in jobs: a job file run through the runner onto the engine on the
+// simulated card in a temporary program folder, with the machine's accelerations
+// configured, menu posts recorded and files read back as bytes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/settings/settings.h"
+#include "app/settings/settings_axes.h"
+#include "app/state/axis_positions.h"
+#include "app/state/point_tables.h"
+#include "machine/state.h"
+#include "motion/motion_queue.h"
+#include "motion/segment_positions.h"
+#include "motion/shared/controller_access.h"
+#include "motion/shared/record_fields.h"
+#include "motion/shared/motion_record.h"
+#include "motion/shared/shared_fields.h"
+#include "motion/state.h"
+#include "platform/files.h"
+#include "platform/recording_services.h"
+#include "runner_fixture.h"
+
+namespace runnertest {
+
+class MachineJobTest : public JobRunTest {
+protected:
+    void SetUp() override {
+        JobRunTest::SetUp();
+        if (HasFatalFailure()) return;
+        ResetMachineState();
+        ResetPointTables();
+        ConfigureAccelerations();
+        platform::SetViewPost(&posts_);
+    }
+    void TearDown() override {
+        platform::SetViewPost(nullptr);
+        ResetMachineState();
+        JobRunTest::TearDown();
+    }
+
+    // The ring machine's accelerations in units per minute per second, configured and in
+    // force.
+    static float Accel(int axis) {
+        return static_cast<float>(e2etest::kAxisAccel[axis]) * 60.0f / e2etest::kStepsPerUnit;
+    }
+    static void ConfigureAccelerations() {
+        for (int axis = 0; axis < e2etest::kAxes; ++axis) {
+            g_AxisFeedAccel[axis] = g_AxisFeedAccelSet[axis] = Accel(axis);
+            g_AxisRapidAccel[axis] = g_AxisRapidAccelSet[axis] = Accel(axis);
+        }
+    }
+
+    // Runs `lines` as the job file MAIN.TAP on an idle ring, as the job thread starts
+    // each job; the line error the job ended with. The captures hold this job's records.
+    int RunLines(const std::string& lines) {
+        WriteFile("MAIN.TAP", lines);
+        ResetMotionQueue();
+        released_.clear();
+        RestartCaptures();
+        return RunJob("MAIN.TAP");
+    }
+
+    // The axis stands at `position` for the planner and the engine.
+    static void StandAt(int axis, float position) {
+        g_AxisPosition[axis] = g_AxisSegmentEnd[axis] = position;
+        const auto steps = static_cast<std::int32_t>(position * g_StepsPerUnit[axis]);
+        g_SegmentStartSteps[axis] = g_SegmentEndSteps[axis] = steps;
+        Store(g_SharedMemory, shm::AxisPosition, axis, steps);
+    }
+    static std::int32_t EngineSteps(int axis) { return Load(g_SharedMemory, shm::AxisPosition, axis); }
+    // The step line of the axis as the card counted it (its pulses with direction).
+    std::int64_t LinePosition(int axis) const { return card_->State().lines[axis].position; }
+
+    // The bytes of the program folder's file `name`, or "<missing>".
+    std::string ReadBack(const std::string& name) const {
+        const std::string path = platform::ResolvePath(folder_.Path() + "/" + name);
+        if (!platform::PathExists(path)) return "<missing>";
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+
+    // A released move record: each axis's direction (+1, -1, 0) and the lead axis's
+    // cruise rate in steps per second.
+    struct MoveSeen {
+        std::array<int, e2etest::kAxes> dir{};
+        std::int32_t cruise = 0;
+    };
+    std::vector<MoveSeen> Moves() const {
+        std::vector<MoveSeen> moves;
+        for (const e2etest::CapturedRecord& record : released_) {
+            const std::uint8_t* bytes = record.bytes.data();
+            if (Load(bytes, rec::Kind) != kRecordMove) continue;
+            MoveSeen move;
+            for (int axis = 0; axis < e2etest::kAxes; ++axis) move.dir[axis] = Load(bytes, rec::AxisDir, axis);
+            move.cruise = Load(bytes, rec::CruiseSpeed);
+            moves.push_back(move);
+        }
+        return moves;
+    }
+    // The axis directions of the moves, records of one move (the same directions in a
+    // row) taken once.
+    std::vector<std::array<int, e2etest::kAxes>> MoveDirections() const {
+        std::vector<std::array<int, e2etest::kAxes>> directions;
+        for (const MoveSeen& move : Moves()) {
+            if (directions.empty() || directions.back() != move.dir) directions.push_back(move.dir);
+        }
+        return directions;
+    }
+
+    platform::RecordingViewPost posts_;
+};
+
+}  // namespace runnertest
