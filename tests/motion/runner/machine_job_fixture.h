@@ -16,6 +16,7 @@
 #include "app/state/axis_positions.h"
 #include "app/state/point_tables.h"
 #include "machine/state.h"
+#include "motion/feed_rate.h"
 #include "motion/motion_queue.h"
 #include "motion/segment_positions.h"
 #include "motion/shared/controller_access.h"
@@ -36,6 +37,7 @@ protected:
         if (HasFatalFailure()) return;
         ResetMachineState();
         ResetPointTables();
+        ResetAxisGroups();
         ConfigureAccelerations();
         platform::SetViewPost(&posts_);
     }
@@ -63,6 +65,7 @@ protected:
         WriteFile("MAIN.TAP", lines);
         ResetMotionQueue();
         released_.clear();
+        ticks_.clear();
         RestartCaptures();
         return RunJob("MAIN.TAP");
     }
@@ -84,6 +87,19 @@ protected:
         if (!platform::PathExists(path)) return "<missing>";
         std::ifstream file(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+
+    // The highest step rate the card put out on the axis's step line, in steps per second:
+    // its pulses closest together.
+    double PeakStepRate(int axis) const {
+        std::int64_t last = -1;
+        std::int64_t closest = 0;
+        for (const cardsim::ExecutedTick& tick : ticks_) {
+            if ((tick.stepBits >> axis & 1) == 0) continue;
+            if (last >= 0 && (closest == 0 || tick.startPs - last < closest)) closest = tick.startPs - last;
+            last = tick.startPs;
+        }
+        return closest == 0 ? 0.0 : static_cast<double>(cardsim::kPsPerSecond) / static_cast<double>(closest);
     }
 
     // A released move record: each axis's direction (+1, -1, 0) and the lead axis's
