@@ -4,10 +4,17 @@
 #include "interp/command_table.h"
 #include "interp/commands/command_state.h"
 #include "interp/parser.h"
+#include "machine/axis_setting_commands.h"
+#include "machine/counter_commands.h"
 #include "machine/distance_commands.h"
+#include "machine/jog_commands.h"
 #include "machine/job_list_commands.h"
 #include "machine/machine_commands.h"
 #include "machine/output_commands.h"
+#include "machine/point_table_commands.h"
+#include "machine/position_file_commands.h"
+#include "machine/position_record_commands.h"
+#include "machine/register_commands.h"
 
 namespace {
 
@@ -31,8 +38,11 @@ TEST_F(MachineCommandsTest, ReplaceTheNotBuiltStandInOfTheirEntries) {
     const struct {
         const char* name;
         CommandHandler handler;
-    } cases[] = {{"M11", CmdM11}, {"M14", CmdM14}, {"L70", CmdL70}, {"L90", CmdL90},
-                 {"L91", CmdL91}, {"L203", CmdL203}, {"L203.1", CmdL203_1}, {"L203.2", CmdL203_2}};
+    } cases[] = {{"M11", CmdM11},     {"M14", CmdM14},       {"L70", CmdL70},       {"L90", CmdL90},
+                 {"L91", CmdL91},     {"L203", CmdL203},     {"L203.1", CmdL203_1}, {"L203.2", CmdL203_2},
+                 {"L1", CmdL1},       {"L1.2", CmdL1_2},     {"L3.3", CmdL3_3},     {"L4.2", CmdL4_2},
+                 {"L6.1", CmdL6_1},   {"L9", CmdL9},         {"L309", CmdL309},     {"L311", CmdL311},
+                 {"L401", CmdL401},   {"L500.2", CmdL500_2}, {"L501", CmdL501},     {"L503", CmdL503}};
     for (const auto& c : cases) EXPECT_EQ(HandlerOf(c.name), &CommandNotBuilt) << c.name;
     const int count = g_CommandCount;
     ASSERT_EQ(RegisterMachineCommands(), 1);
