@@ -30,11 +30,15 @@ constexpr float kMaxStartRate = 2147483520.0f;
 
 enum AccelSet { kFeed = 1, kRapid = 2, kBoth = kFeed | kRapid };
 
-// Parse stage: the axis letters into g_CommandValues; true in the execute stage.
+// Parse stage: the axis letters into g_CommandValues, a value that is no number (an
+// expression's NaN) refused as illegal; true in the execute stage.
 bool AxisValuesDue(char* text) {
     RequestExecuteStage();
     if (text == nullptr) return true;
-    ParseAxisArguments(text, "", kAxes);
+    if (!ParseAxisArguments(text, "", kAxes)) return false;
+    for (int axis = 0; axis < kAxes; ++axis) {
+        if (std::isnan(g_CommandValues[axis])) g_LineError = kErrorIllegalValue;
+    }
     return false;
 }
 
@@ -120,8 +124,9 @@ void CmdL8(char* text) {
     RequestExecuteStage();
     if (text != nullptr) {
         if (!ParseAxisArguments(text, "", kAxes)) return;
-        // A letter standing alone asks for the configured backlash.
         for (int axis = 0; axis < kAxes; ++axis) {
+            if (std::isnan(g_CommandValues[axis])) g_LineError = kErrorIllegalValue;
+            // A letter standing alone asks for the configured backlash.
             if (g_ArgumentSlots[axis] != nullptr && g_ArgumentSlots[axis][0] == '\0') g_CommandValues[axis] = -1.0f;
         }
         return;

@@ -1,6 +1,7 @@
 // L500, L501 and L500.2: storing into the position records of SPOS.POS.
 #include "machine/position_record_commands.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "app/settings/settings.h"
@@ -41,6 +42,8 @@ constexpr int kKindHome = 2;
 constexpr int kKindTool = 3;
 // Tools of the first changer; the second changer's tools follow them.
 constexpr int kChangerTools = 20;
+// Speeds beyond what the record's integer holds.
+constexpr float kMaxSpeedWord = 2e9f;
 
 constexpr float kUnset = interp::kUnsetValue;
 
@@ -229,7 +232,14 @@ void CmdL500_2(char* text) {
     TakeLetter(4, f.o, -1.0f);
     TakeLetter(5, f.h, -1.0f);
     TakeLetter(6, f.m, 1.0f);
-    if (const char* speed = g_ArgumentSlots[7]) f.s = speed[0] == '\0' ? 0 : static_cast<int>(ArgumentValue(7));
+    if (const char* speed = g_ArgumentSlots[7]) {
+        const float value = speed[0] == '\0' ? 0.0f : ArgumentValue(7);
+        if (!(std::fabs(value) < kMaxSpeedWord)) {
+            g_LineError = kErrorOutOfRange;
+            return;
+        }
+        f.s = static_cast<int>(value);
+    }
     MatchDiameters(f, stored);
     record.nominalDiameter = f.d;
     record.actualDiameter = f.a;

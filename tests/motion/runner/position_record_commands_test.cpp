@@ -118,6 +118,8 @@ TEST_F(PositionRecordTest, L500_2KeepsTheDiametersAndCompensationInAgreement) {
         {"L500.2 T", 23, {0.5f, 0.5f, 0.0f}},
         {"L500.2 T7 N1", 33, {0.5f, 0.5f, 0.0f}},
         {"L500.2 T0 N1", 33, {0.5f, 0.5f, 0.0f}},
+        // A speed past the record's integer changes nothing.
+        {"L500.2 T4 N1 S3000000000", 33, {0.5f, 0.5f, 0.0f}},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.line);
