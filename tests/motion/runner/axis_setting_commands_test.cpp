@@ -2,6 +2,7 @@
 // accelerations (L6 to L7) and backlash (L8, L9).
 #include <array>
 #include <string>
+#include <vector>
 
 #include "app/settings/settings_motion.h"
 #include "app/settings/settings_runtime.h"
@@ -40,6 +41,11 @@ TEST_F(AxisSettingTest, WrappingRotaryAxisTurnsOneWayAndItsCountComesBackIntoOne
         EXPECT_FLOAT_EQ(g_AxisPosition[1], c.end);
         EXPECT_EQ(EngineSteps(1), static_cast<std::int32_t>(c.end * 1000.0f));
         EXPECT_EQ(g_SegmentEndSteps[1], EngineSteps(1));
+        // A wrapped move sets the card's counter of Y with command record 1.
+        using Commands = std::vector<std::array<std::int32_t, 3>>;
+        const bool wrapped = c.end * 1000.0f != c.start * 1000.0f + static_cast<float>(c.travelSteps);
+        const Commands expected = wrapped ? Commands{{1, 1, EngineSteps(1)}} : Commands{};
+        EXPECT_EQ(CommandRecords(), expected);
     }
 }
 

@@ -102,6 +102,18 @@ protected:
         return closest == 0 ? 0.0 : static_cast<double>(cardsim::kPsPerSecond) / static_cast<double>(closest);
     }
 
+    // The released command records: code and first two arguments each.
+    std::vector<std::array<std::int32_t, 3>> CommandRecords() const {
+        std::vector<std::array<std::int32_t, 3>> commands;
+        for (const e2etest::CapturedRecord& record : released_) {
+            const std::uint8_t* bytes = record.bytes.data();
+            if (Load(bytes, rec::Kind) != kRecordCommand) continue;
+            commands.push_back({Load(bytes, rec::CommandCode), Load(bytes, rec::CommandArgs, 0),
+                                Load(bytes, rec::CommandArgs, 1)});
+        }
+        return commands;
+    }
+
     // A released move record: each axis's direction (+1, -1, 0) and the lead axis's
     // cruise rate in steps per second.
     struct MoveSeen {

@@ -90,6 +90,7 @@ TEST_F(PositionRecordTest, L500StoresHomesAndToolsWithTheirOwnRules) {
               0);
     EXPECT_EQ(Axes(Home(2)), (std::array<float, 3>{0.0f, 0.0f, 5.0f}));
     EXPECT_EQ(Home(2).kind, 2);
+    EXPECT_EQ(SavedLine(g_PositionCount + 2), "HOME=N\"H2" + std::string(34, ' ') + "\" X0.0000 Y0.0000 Z5.0000");
     // No axis named: every axis at its position; the vertical one less its work offset.
     EXPECT_EQ(Axes(Home(3)), (std::array<float, 3>{1.0f, 0.0f, -2.5f}));
     EXPECT_EQ(Home(3).lift, 0);

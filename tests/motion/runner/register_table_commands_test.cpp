@@ -145,7 +145,16 @@ TEST_F(RegisterTableTest, L3_3MeasuresBetweenTwoPointsIntoARegister) {
 
 TEST_F(RegisterTableTest, L4RapidsToAStoredPointInIncrementalModeAndLeavesItIncremental) {
     g_PointTableP[3] = {{2.0f, -1.0f, 5.0f}};
-    ASSERT_EQ(RunLines("G91\nL4 X Y N3\nG0 X1\n"), 0);
+    // Stored rates of X: rapid 120 units per minute, feed 30.
+    SetFeedRate("1       ", 120.0f, motion::kFeedRapid);
+    SetFeedRate("1       ", 30.0f, motion::kFeedNormal);
+    ASSERT_EQ(RunLines("G0 X2 Y-1\n"), 0);
+    const double rapidX = PeakStepRate(0);
+    StandAt(0, 0.0f);
+    StandAt(1, 0.0f);
+    ASSERT_EQ(RunLines("G91\nL4 X Y N3\n"), 0);
+    EXPECT_NEAR(PeakStepRate(0), rapidX, rapidX * 0.02);
+    ASSERT_EQ(RunLines("G0 X1\n"), 0);
     EXPECT_FLOAT_EQ(g_AxisPosition[0], 3.0f);
     EXPECT_FLOAT_EQ(g_AxisPosition[1], -1.0f);
     EXPECT_FLOAT_EQ(g_AxisPosition[2], 0.0f);
