@@ -1,5 +1,6 @@
 // L309, L310 and L311. A jog move runs with the vector laser and the tangential knife
-// switched off and puts both back afterwards.
+// switched off and puts both back afterwards. A jog names its own move kind (a rapid, or
+// a feed for a step jog at feed rate), so a modal arc code never turns it into an arc.
 #include "machine/jog_commands.h"
 
 #include <algorithm>
@@ -19,7 +20,10 @@
 #include "interp/state.h"
 #include "machine/deferred_stage.h"
 #include "motion/feed_rate.h"
+#include "interp/motion_codes.h"
 #include "motion/move_execution.h"
+#include "motion/move_target.h"
+#include "motion/record_writers.h"
 #include "platform/operator_services.h"
 
 namespace {
@@ -33,14 +37,17 @@ constexpr int kJogSlow = 5;
 constexpr int kJogMedium = 6;
 constexpr int kJogFast = 7;
 
-// The laser and knife switches, off for the time of a jog move.
+// The laser and knife switches, off for the time of a jog move; the laser's record mode
+// too, which would otherwise stamp laser power into a feed move's records.
 class JogSwitchesOff {
 public:
-    JogSwitchesOff() : laser_(g_LaserOn), knife_(g_KnifeActive), knifeMode_(g_KnifeSwivelMode) {
-        g_LaserOn = g_KnifeActive = g_KnifeSwivelMode = 0;
+    JogSwitchesOff()
+        : laser_(g_LaserOn), laserMode_(g_LaserMode), knife_(g_KnifeActive), knifeMode_(g_KnifeSwivelMode) {
+        g_LaserOn = g_LaserMode = g_KnifeActive = g_KnifeSwivelMode = 0;
     }
     ~JogSwitchesOff() {
         g_LaserOn = laser_;
+        g_LaserMode = laserMode_;
         g_KnifeActive = knife_;
         g_KnifeSwivelMode = knifeMode_;
     }
@@ -49,6 +56,7 @@ public:
 
 private:
     int laser_;
+    int laserMode_;
     int knife_;
     int knifeMode_;
 };
@@ -121,6 +129,7 @@ void CmdL310(char* text) {
     ComputeAxisStepRates(g_AxisRapidAccel);
     {
         const JogSwitchesOff off;
+        g_MoveKind = interp::kCodeG0;
         ExecuteMove(1, 1, 1);
     }
     std::copy(savedRapid, savedRapid + app::kMaxAxes, g_AxisRapidAccel);
@@ -129,7 +138,9 @@ void CmdL310(char* text) {
 
 void CmdL311(char* text) {
     if (!JogTargetsDue(text)) return;
-    SetFeedRate(kNoAxes, -1.0f, g_RapidJogOption == 1 ? motion::kFeedRapid : motion::kFeedNormal);
+    const bool rapid = g_RapidJogOption == 1;
+    SetFeedRate(kNoAxes, -1.0f, rapid ? motion::kFeedRapid : motion::kFeedNormal);
     const JogSwitchesOff off;
+    g_MoveKind = rapid ? interp::kCodeG0 : interp::kCodeG1;
     ExecuteMove(1, 1, 1);
 }

@@ -17,7 +17,9 @@
 #include "interp/state.h"
 #include "motion/display/display_writers.h"
 #include "motion/feed_rate.h"
+#include "interp/motion_codes.h"
 #include "motion/move_execution.h"
+#include "motion/move_target.h"
 #include "motion/soft_limits.h"
 
 namespace {
@@ -108,6 +110,7 @@ void CmdL4(char* text) {
     if (!any) return;
     ForceAbsoluteOnce();
     RestoreStoredRates(motion::kFeedRapid);
+    g_MoveKind = interp::kCodeG0;
     ExecuteMove(1, 1, 1);
 }
 

@@ -20,6 +20,7 @@
 #include "interp/state.h"
 #include "machine/deferred_stage.h"
 #include "machine/program_folder_files.h"
+#include "motion/move_target.h"
 #include "motion/feed_rate.h"
 
 char g_PositionFileName[machine::kPositionFileNameSize];
@@ -48,6 +49,7 @@ void WriteOrFail(const char* name, const std::string& text) {
 // One rapid, absolute, in machine coordinates, of the picked axes that have an end.
 void RapidInMachineCoordinates(const float* ends, AxisPick pick) {
     RestoreStoredRates(motion::kFeedRapid);
+    g_MoveKind = interp::kMoveKindMachine;
     MoveAxes(ends, pick, -1, 0, 0);
 }
 

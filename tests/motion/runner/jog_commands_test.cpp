@@ -1,8 +1,10 @@
 // Axis enable and jog commands in jobs: L300 and L301, the menu commands of L309 posted
 // once the machine has stopped, and the jog moves L310 and L311.
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "app/settings/settings_gcode.h"
 #include "app/settings/settings_laser.h"
 #include "app/settings/settings_motion.h"
 #include "app/settings/settings_runtime.h"
@@ -10,6 +12,7 @@
 #include "app/state/job_mode.h"
 #include "machine/jog_commands.h"
 #include "machine_job_fixture.h"
+#include "motion/arc_test_settings.h"
 #include "motion/feed_rate.h"
 
 namespace runnertest {
@@ -87,15 +90,10 @@ TEST_F(JogCommandsTest, ContinuousJogMovesTogetherAtTheSmallerJogSpeedOfItsMode)
     }
     const struct {
         int jogMode;
-        const char* sameSpeed;  // a feed move the planner runs at the speed of the jog
-    } cases[] = {{6, "G1 X1 Y0.5 F30\n"}, {5, "G1 X1 Y0.5 F6\n"}};
+        double unitsPerMinute;  // the smaller of X's and Y's speeds of the mode
+    } cases[] = {{6, 30.0}, {5, 6.0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.jogMode);
-        StandAt(0, 0.0f);
-        StandAt(1, 0.0f);
-        ASSERT_EQ(RunLines(c.sameSpeed), 0);
-        const double peakX = PeakStepRate(0);
-        const double peakY = PeakStepRate(1);
         StandAt(0, 0.0f);
         StandAt(1, 0.0f);
         g_JogMode = c.jogMode;
@@ -104,8 +102,10 @@ TEST_F(JogCommandsTest, ContinuousJogMovesTogetherAtTheSmallerJogSpeedOfItsMode)
         ASSERT_EQ(RunLines("L90 L310 X1 Y0.5\n"), 0);
         EXPECT_EQ(EngineSteps(0), 1000);
         EXPECT_EQ(EngineSteps(1), 500);
-        EXPECT_NEAR(PeakStepRate(0), peakX, peakX * 0.02);
-        EXPECT_NEAR(PeakStepRate(1), peakY, peakY * 0.02);
+        // Along the path at that speed: X carries 1 / sqrt(1.25) of it, Y half of X.
+        const double rateX = c.unitsPerMinute / 60.0 * 1000.0 / std::sqrt(1.25);
+        EXPECT_NEAR(PeakStepRate(0), rateX, rateX * 0.02);
+        EXPECT_NEAR(PeakStepRate(1), rateX / 2.0, rateX * 0.01);
         EXPECT_EQ(g_LaserOn, 1);
         EXPECT_EQ(g_KnifeSwivelMode, 2);
         // The jog's rapid factor lasted for the move only.
@@ -141,6 +141,29 @@ TEST_F(JogCommandsTest, StepJogMovesByItsStepAtRapidOrFeedAsRapidJogSays) {
     }
     // The two stored rates are told apart: rapid 120 units per minute, feed 30.
     EXPECT_GT(peaks[1], 1.5 * peaks[0]);
+}
+
+TEST_F(JogCommandsTest, MovesOfMachineCommandsStayStraightAfterAModalArc) {
+    arctest::SetArcDefaults();
+    g_ArcModal = 1;
+    g_JogMode = 6;
+    g_AxisSpeedMedium[0] = g_AxisSpeedMedium[1] = 60.0f;
+    g_PointTableP[1] = {{3.0f, 1.0f, 0.0f}};
+    const struct {
+        const char* line;
+        std::array<std::int32_t, 2> end;  // X, Y steps
+    } cases[] = {{"L91 L311 X0.1", {1100, 1000}}, {"L90 L310 X2", {2000, 1000}}, {"L4 X Y N1", {3000, 1000}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        StandAt(0, 0.0f);
+        StandAt(1, 0.0f);
+        // The arc ends at X 1, Y 1 and leaves G2 the modal code.
+        ASSERT_EQ(RunLines(std::string("G2 X1 Y1 I1 J0 F600\n") + c.line + "\n"), 0);
+        EXPECT_EQ((std::array<std::int32_t, 2>{EngineSteps(0), EngineSteps(1)}), c.end);
+        const auto directions = MoveDirections();
+        ASSERT_FALSE(directions.empty());
+        EXPECT_EQ(directions.back()[1], c.end[1] == 1000 ? 0 : 1);
+    }
 }
 
 TEST_F(JogCommandsTest, JogWithNoAxisNamedDoesNothing) {
