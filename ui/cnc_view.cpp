@@ -16,6 +16,7 @@ constexpr int kCommandLinePitchPx = 21;
 
 CncView::CncView(CncDoc& document, QWidget* parent) : QWidget(parent), m_Document(document) {
     setObjectName("CncView");
+    ReadLayoutFile();
     m_Document.SetView(this);
     m_CmdDisplay.SetTargets({[this](int commandId) { SendCommand(commandId); },
                              [this](uint32_t message, intptr_t wParam) { HandlePostedMessage(message, wParam, 0); }});
@@ -25,11 +26,15 @@ CncView::CncView(CncDoc& document, QWidget* parent) : QWidget(parent), m_Documen
     m_CmdDisplay.SetVisibleLineCount((command.bottom - command.top) / kCommandLinePitchPx);
     m_Timer.SetCommandTarget([this](int commandId) { SendCommand(commandId); });
     m_Timer.SetMessageList(m_CmdDisplay.List());
+    m_Timer.SetRefreshHook([this] {
+        if (m_ButtonSet != nullptr) m_ButtonSet->Refresh();
+    });
 }
 
 void CncView::OnInitialUpdate() {
     update();
     if (g_StartupPhase.load() != 0) return;
+    CreateButtonSet();
     m_Timer.Start();
     g_StartupPhase = 1;
 }

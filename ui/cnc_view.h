@@ -6,14 +6,16 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
+#include "ui/button_set.h"
 #include "ui/cnc_view_timer.h"
 #include "ui/command_window.h"
 #include "ui/demo_ticker.h"
 
 class CncDoc;
 
-class CncView : public QWidget {
+class CncView : public QWidget, public ButtonSetTarget {
     Q_OBJECT
 public:
     CncView(CncDoc& document, QWidget* parent = nullptr);
@@ -50,7 +52,31 @@ public:
     void StopWorkerThreads();
     CncViewTimer& Timer() { return m_Timer; }
 
+    // The button panel of the layout file; null before the first update.
+    CButtonSet* ButtonSet() const { return m_ButtonSet; }
+    // Where main-window commands go (the frame's commands); without one, to the view.
+    void SetFrameCommandTarget(std::function<bool(int)> run) { m_RunFrameCommand = std::move(run); }
+    // A command to the main window, which routes it to the view.
+    void SendFrameCommand(int commandId);
+
+    // The button panel's messages (cnc_view_buttons.cpp).
+    void OnElementMessage(std::uint32_t message, const ButtonInfo& copy) override;
+    void OnPanelMessage(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) override;
+    void FocusView() override { setFocus(); }
+    // The Transit and Jog menu commands 32781 to 32788: press their mode's button unless
+    // that mode is checked already. False for other commands.
+    bool OnJogMenuCommand(int commandId);
+
 private:
+    // Reads CncScrn.ini from the program folder and reports what is wrong with it
+    // (cnc_view_layout.cpp).
+    void ReadLayoutFile();
+    // Builds the button panel and selects its start jog and rapid modes.
+    void CreateButtonSet();
+    void OnAuxOutButton(const ButtonInfo& copy);
+    void OnShellCommandButton(const ButtonInfo& copy);
+    void OnJobCommandButton(const ButtonInfo& copy);
+
     // The messages of the timer's duties and the worker threads (UM_TICK, the repeat
     // buttons); false for any other message.
     bool HandleWorkerMessage(uint32_t message, intptr_t wParam, intptr_t lParam);
@@ -59,5 +85,7 @@ private:
     CCmdDisplay m_CmdDisplay;
     CncViewTimer m_Timer;
     DemoTicker m_Ticker;
+    CButtonSet* m_ButtonSet = nullptr;
+    std::function<bool(int)> m_RunFrameCommand;
     int m_PostedMessages = 0;
 };

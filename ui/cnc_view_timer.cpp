@@ -35,6 +35,7 @@ void CncViewTimer::SendCommand(int command) {
 
 void CncViewTimer::RefreshControls() {
     if (m_Panels != nullptr) m_Panels->RefreshControls();
+    if (m_RefreshHook) m_RefreshHook();
 }
 
 void CncViewTimer::ReadDisplayQueue() { ReplayDriver(m_Panels, m_List).ReadDisplayQueue(); }

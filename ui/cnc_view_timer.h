@@ -26,6 +26,8 @@ public:
     // The panels the replay reaches; null: none yet.
     void SetReplayPanels(ReplayPanels* panels) { m_Panels = panels; }
     ReplayPanels* Panels() const { return m_Panels; }
+    // Runs in every 100 ms refresh after the panels (the button panel's lamps).
+    void SetRefreshHook(std::function<void()> hook) { m_RefreshHook = std::move(hook); }
 
     // Starts the 1 ms timer; the first tick also starts the maintenance period.
     void Start();
@@ -46,6 +48,7 @@ private:
     std::function<void(int)> m_SendCommand;
     MessageListDisplay* m_List = nullptr;
     ReplayPanels* m_Panels = nullptr;
+    std::function<void()> m_RefreshHook;
 };
 
 // Milliseconds of the steady clock, as the system's 32-bit tick count (it wraps).

@@ -13,7 +13,9 @@
 #include "app/settings/settings_screen.h"
 #include "motion/jobs/job_runner.h"
 #include "platform/operator_services.h"
+#include "ui/core/button_panel_rules.h"
 #include "ui/core/frame_command_ids.h"
+#include "ui/core/jog_modes.h"
 #include "ui/main_frame.h"
 #include "ui/menus.h"
 #include "ui/position_panel.h"
@@ -141,4 +143,12 @@ void CMainFrame::RegisterViewCommands() {
     }
     m_Commands.Register(cmd::kSingleStep, [this] { m_View->SendCommand(cmd::kSingleStep); },
                         [] { return Checked(true, g_SingleStepState != 0); });
+    // The Transit and Jog menus: each mode only while the layout gives it a button.
+    for (int id = cmd::kTransitSlow; id <= cmd::kJogCustom; ++id) {
+        const int mode = uicore::JogModeOfMenuCommand(id);
+        m_Commands.Register(id, [this, id] { m_View->OnJogMenuCommand(id); }, [mode] {
+            return Checked(uicore::g_JogModeAvailable[mode - 1] != 0, uicore::g_JogMode == mode);
+        });
+    }
+    m_View->SetFrameCommandTarget([this](int id) { return RunCommand(id); });
 }

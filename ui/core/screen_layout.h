@@ -64,6 +64,7 @@ struct LayoutSwitches {
     bool adMonitorOption = false;
     int* pathDrawing = nullptr;   // saved and off while reading; back on with the pane
     int* thcEnabled = nullptr;    // cleared by a THCWindow record without a place
+    int* thcPanelWanted = nullptr;
     int* gasConsoleOn = nullptr;  // cleared by an AGasWindow record without a place
     int* lhcOn = nullptr;         // cleared by an LHCWindow record without a place
 };

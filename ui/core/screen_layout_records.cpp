@@ -109,7 +109,10 @@ bool Display(const LayoutFields& f, LayoutContext& c) {
         if (option != nullptr) *option = 0;
         return false;
     };
-    if (Is(what, "THCWindow")) return heightWindow(x.thcWindow, c.switches.thcEnabled);
+    if (Is(what, "THCWindow")) {
+        if (!Place(f, x.thcWindow) && c.switches.thcPanelWanted != nullptr) *c.switches.thcPanelWanted = 0;
+        return heightWindow(x.thcWindow, c.switches.thcEnabled);
+    }
     if (Is(what, "AGasWindow")) return heightWindow(x.agasWindow, c.switches.gasConsoleOn);
     if (Is(what, "LHCWindow")) return heightWindow(x.lhcWindow, c.switches.lhcOn);
     if (Is(what, "Viewer")) {
