@@ -19,7 +19,7 @@ TEST_F(ApplicationTest, StartUpShowsTheMainWindowWithItsViewAndTitle) {
     CMainFrame* frame = application.Frame();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->isVisible());
-    EXPECT_EQ(frame->windowTitle(), "Morvex Controller");
+    EXPECT_EQ(frame->windowTitle(), "Morvex Controller - Sample Machine") << "the sample layout's title";
     EXPECT_EQ(frame->objectName(), ui::kFrameClassName);
     ASSERT_NE(frame->View(), nullptr);
     EXPECT_EQ(frame->centralWidget(), frame->View());

@@ -23,9 +23,12 @@ TEST_F(FrameTest, OnlyCommandsWithWorkBehindThemAreEnabled) {
     for (QAction* action : actions) {
         if (action->isEnabled()) enabled.insert(ui::ActionCommand(action));
     }
-    const std::set<int> expected = {cmd::kExit, cmd::kDigitizeManual, cmd::kToolbarSmall,
-                                    cmd::kToolbarLarge, cmd::kToolbarMain, cmd::kHelpTopics,
-                                    cmd::kSingleStep};
+    // The sample layout has a jog-mode button of every mode, so the whole Transit and Jog
+    // menus are enabled.
+    std::set<int> expected = {cmd::kExit, cmd::kDigitizeManual, cmd::kToolbarSmall,
+                              cmd::kToolbarLarge, cmd::kToolbarMain, cmd::kHelpTopics,
+                              cmd::kSingleStep};
+    for (int id = cmd::kTransitSlow; id <= cmd::kJogCustom; ++id) expected.insert(id);
     EXPECT_EQ(enabled, expected);
 
     RecordCommands({cmd::kExit, cmd::kHelpTopics});

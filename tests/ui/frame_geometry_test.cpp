@@ -1,5 +1,5 @@
-// The main window's widgets stand where the screen layout's defaults put them: the frame
-// on the main window rectangle, the position panel on its rectangle in the view, the
+// The main window's widgets stand where the sample screen layout and the layout's
+// defaults put them: the frame on the main window rectangle, the position panel on its rectangle in the view, the
 // panel's rows, slider and toggles where its row height puts them, and the status panes
 // as wide as their texts. Help opens the help file.
 #include <QLabel>
@@ -23,7 +23,8 @@ namespace {
 QRect Rect(const uicore::PanelRect& r) { return QRect(r.x, r.y, r.width, r.height); }
 
 TEST_F(FrameTest, FrameAndPanelStandOnTheLayoutDefaults) {
-    EXPECT_EQ(Frame()->frameGeometry(), QRect(0, 0, 655, 480));
+    // The sample layout names the main window; the position panel keeps its default.
+    EXPECT_EQ(Frame()->frameGeometry(), QRect(0, 0, 800, 600));
     CPosDisp* panel = Frame()->PositionPanel();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->parentWidget(), Frame()->View());
@@ -59,8 +60,8 @@ TEST_F(FrameTest, StatusPanesFitTheirTextsAndTheJobPaneKeepsToHalfTheWindow) {
     std::snprintf(g_WorkFolder, sizeof g_WorkFolder, "%s", longFolder.c_str());
     Frame()->UpdateCommandUi();
     EXPECT_EQ(panes.Pane(0)->text().toStdString(), longFolder);
-    EXPECT_GT(panes.Pane(0)->fontMetrics().horizontalAdvance(panes.Pane(0)->text()), 655 / 2);
-    EXPECT_EQ(panes.Pane(0)->width(), 655 / 2) << "clipped to half the main window rectangle";
+    EXPECT_GT(panes.Pane(0)->fontMetrics().horizontalAdvance(panes.Pane(0)->text()), 800 / 2);
+    EXPECT_EQ(panes.Pane(0)->width(), 800 / 2) << "clipped to half the main window rectangle";
     for (int pane : {1, 2, 3, 5, 6, 7}) EXPECT_LT(panes.Pane(pane)->width(), panes.Pane(4)->width()) << pane;
     EXPECT_GT(panes.Pane(8)->geometry().left(), panes.Pane(4)->geometry().right()) << "pane 4 stretches between";
     std::snprintf(g_WorkFolder, sizeof g_WorkFolder, "%s", saved.c_str());
@@ -78,7 +79,8 @@ TEST_F(FrameTest, HelpTopicsOpensTheHelpFileFromTheProgramFolder) {
 
 TEST_F(FrameTest, AFrameStandsAtTheMainWindowRectanglesLeftAndTop) {
     const ScreenRect saved = g_ScreenLayout.rects[3];
-    g_ScreenLayout.rects[3] = {100, 50, 655, 480};
+    // The view reads the layout file as the frame is made.
+    folder_.Write("machine/CncScrn.ini", "Display \"Main Window\" 100 50 655 480\n");
     {
         CMainFrame other;
         other.show();
