@@ -2,11 +2,16 @@
 #include "ui/main_frame.h"
 
 #include <QCloseEvent>
+#include <QIcon>
 
+#include "app/settings/settings.h"
 #include "app/texts/texts.h"
 #include "motion/state.h"
 #include "platform/operator_services.h"
+#include "platform/files.h"
+#include "ui/core/main_window_front.h"
 #include "ui/core/run_control_close.h"
+#include "ui/core/screen_layout.h"
 #include "ui/status_bar.h"
 #include "ui/toolbars.h"
 
@@ -27,9 +32,26 @@ CMainFrame::CMainFrame() : m_View(new CncView(m_Document, this)), m_AskQuit(AskQ
     RegisterFrameCommands();
     RegisterViewCommands();
     CreateBars();
+    ApplyLayoutWindowOptions();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() { uicore::SetMainWindowFrontTarget({}); }
+
+// The layout's icon, the command line's lock option, and the front option's placement on
+// top of other windows while a job runs.
+void CMainFrame::ApplyLayoutWindowOptions() {
+    const std::string& icon = g_ScreenLayoutExtras.iconName;
+    if (!icon.empty()) {
+        setWindowIcon(QIcon(QString::fromStdString(platform::ResolvePath(platform::JoinPath(g_ProgramFolder, icon)))));
+    }
+    m_View->CommandWindow().SetCommandOption(g_ScreenLayoutExtras.commandOption);
+    uicore::SetMainWindowFrontTarget([this](bool inFront) {
+        if (inFront == windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return;
+        const bool shown = isVisible();
+        setWindowFlag(Qt::WindowStaysOnTopHint, inFront);
+        if (shown) show();
+    });
+}
 
 void CMainFrame::BringToFront() {
     showNormal();

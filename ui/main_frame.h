@@ -73,6 +73,7 @@ protected:
 
 private:
     void PlaceFrame();
+    void ApplyLayoutWindowOptions();
     void CreateBars();
     void CreatePositionPanel();
     void RegisterFrameCommands();

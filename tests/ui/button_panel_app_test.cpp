@@ -147,3 +147,43 @@ TEST_F(ButtonPanelAppTest, APictureOfTheMainWindowWithTheSampleLayout) {
 
 }  // namespace
 }  // namespace uitest
+
+namespace uitest {
+namespace {
+
+// The sample layout with the front option on the main window and the command option on
+// the command line.
+class FrontOptionTest : public CommandRunTest {
+protected:
+    void BeforeStart() override {
+        folder_.Write("machine/CncScrn.ini", ReadExample("CncScrn.ini") +
+                                                 "Display \"Main Window\" 0 0 800 600 1\n"
+                                                 "Display Command 0 0 390 195 1\n");
+    }
+};
+
+TEST_F(FrontOptionTest, TheWindowStaysOnTopWhileAJobRunsOnlyAndTheCommandLineStaysOpen) {
+    const auto onTop = [&] { return app_->Frame()->windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
+    EXPECT_FALSE(onTop());
+    QTest::keyClicks(edit_, "G1 X20 F300");
+    QTest::keyClick(edit_, Qt::Key_Return);
+    ASSERT_EQ(uicore::g_ViewJobsRunning, 1);
+    EXPECT_TRUE(onTop());
+    EXPECT_TRUE(app_->Frame()->isVisible());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return EngineSteps(0) > StepsFor(0, 1.0); }));
+    EXPECT_FALSE(edit_->isReadOnly());
+    ASSERT_TRUE(ProcessEventsUntil([] { return uicore::g_ViewJobsRunning == 0; }));
+    EXPECT_FALSE(onTop());
+    EXPECT_TRUE(app_->Frame()->isVisible());
+}
+
+TEST_F(ButtonPanelAppTest, WithoutTheFrontOptionAJobLeavesTheWindowAsItIs) {
+    QTest::keyClicks(edit_, "G1 X2 F300");
+    QTest::keyClick(edit_, Qt::Key_Return);
+    EXPECT_FALSE(app_->Frame()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return edit_->isReadOnly(); })) << "the command line locks";
+    EXPECT_TRUE(JobEnds());
+}
+
+}  // namespace
+}  // namespace uitest

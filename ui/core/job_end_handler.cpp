@@ -10,6 +10,7 @@
 #include "motion/jobs/job_thread.h"
 #include "ui/core/frame_command_ids.h"
 #include "ui/core/job_end_rules.h"
+#include "ui/core/main_window_front.h"
 #include "ui/core/run_control_close.h"
 
 namespace uicore {
@@ -53,6 +54,7 @@ JobEndState ReadJobEndState(const RunControlScreen& screen, intptr_t lParam) {
 void OnJobEnded(RunControlScreen& screen, intptr_t wParam, intptr_t lParam) {
     if (wParam != 0) return;
     DropEndedJobThread();
+    KeepMainWindowInFront(false);
     screen.InverseTimeIndicatorOff();
     MarkSecondHomingAxes();
     screen.RedrawAxisLetters();

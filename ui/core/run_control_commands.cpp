@@ -10,6 +10,7 @@
 #include "motion/run_control.h"
 #include "motion/scheduled_resume.h"
 #include "motion/state.h"
+#include "ui/core/main_window_front.h"
 #include "ui/core/run_control_rules.h"
 
 namespace uicore {
@@ -33,6 +34,7 @@ bool JogActive() { return g_JogContinuous.load() != 0; }
 }  // namespace
 
 void StartViewJob(const std::string& text, bool followUp) {
+    KeepMainWindowInFront(true);
     g_FollowUpJob = followUp ? 1 : 0;
     ++g_ViewJobsRunning;
     StartJobThread(text);
