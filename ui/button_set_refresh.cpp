@@ -28,9 +28,11 @@ template <typename Lamp>
 void PaintLamp(QPainter& painter, const Lamp& lamp, bool on, const QColor& face) {
     const QRect box(lamp.x, lamp.y, lamp.width, lamp.height);
     const QRect strip(lamp.x + lamp.width, lamp.y, kLampWidthPx, lamp.height);
+    const QPen text = painter.pen();
     for (const QRect& area : {box, strip}) {
         if (BordersOn()) ui::DrawEtchedEdge(painter, area);
     }
+    painter.setPen(text);
     painter.fillRect(QRect(QPoint(box.left() + 2, box.top() + 2), QPoint(box.right() - 3, box.bottom() - 3)), face);
     painter.drawText(QRect(lamp.x + 4, lamp.y + 2, lamp.width - 6, lamp.height - 4), Qt::AlignLeft | Qt::AlignTop,
                      QString::fromStdString(lamp.text));

@@ -57,6 +57,10 @@ bool CncView::HandleWorkerMessage(uint32_t message, intptr_t wParam, intptr_t lP
             return true;
         case view::UM_RPTCMD_PRESS: PressRepeatButton(static_cast<int>(wParam), static_cast<int>(lParam)); return true;
         case view::UM_RPTCMD_RELEASE: ReleaseRepeatButton(static_cast<int>(wParam)); return true;
+        // Key codes of the keypad and the pendant press and release the panel's buttons.
+        case view::UM_PANEL_KEYCODE:
+            if (m_ButtonSet != nullptr) m_ButtonSet->OnPanelKeyCode(static_cast<int>(lParam));
+            return true;
         default: return false;
     }
 }

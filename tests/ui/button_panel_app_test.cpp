@@ -7,10 +7,12 @@
 
 #include "app/settings/settings_motion.h"
 #include "command_run_fixture.h"
+#include "motion/display/view_messages.h"
 #include "motion/feed_rate.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
+#include "platform/operator_services.h"
 #include "ui/core/document_outputs.h"
 #include "ui/core/jog_modes.h"
 #include "ui/smart_button.h"
@@ -67,6 +69,14 @@ TEST_F(ButtonPanelAppTest, TheSampleLayoutStartsInItsJogAndRapidModes) {
 TEST_F(ButtonPanelAppTest, AUserButtonClickRunsItsLineOnTheEngine) {
     Click("Z up");
     EXPECT_TRUE(ProcessEventsUntil([&] { return EngineSteps(2) == StepsFor(2, 10.0); }));
+    EXPECT_TRUE(JobEnds());
+}
+
+TEST_F(ButtonPanelAppTest, PendantKeyThreeThenZeroClicksTheHomeButton) {
+    ASSERT_TRUE(RunTyped("G0 X5 Y4"));
+    ASSERT_TRUE(platform::GetViewPost().Post(view::UM_PANEL_KEYCODE, 0, 3));
+    ASSERT_TRUE(platform::GetViewPost().Post(view::UM_PANEL_KEYCODE, 0, 0));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return EngineSteps(0) == 0 && EngineSteps(1) == 0; }));
     EXPECT_TRUE(JobEnds());
 }
 

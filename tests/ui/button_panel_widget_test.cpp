@@ -2,11 +2,13 @@
 // mouse events and key codes send, the jog-mode and rapid-mode selection, the lamps'
 // colours, the bitmap and plain faces, and refreshes that change nothing.
 #include <QImage>
+#include <QSlider>
 #include <QTest>
 
 #include <filesystem>
 
 #include "app/settings/settings_folders.h"
+#include "app/settings/settings_laser.h"
 #include "app/settings/settings_runtime.h"
 #include "app/settings/settings_screen.h"
 #include "app/settings_file/default_settings.h"
@@ -213,6 +215,43 @@ TEST_F(ButtonPanelWidgetTest, ARefreshWithNothingChangedRepaintsNoButton) {
     QTest::qWait(20);
     EXPECT_EQ(Button("Virtual")->Lit(), 1);
     EXPECT_GT(Button("Virtual")->PaintCount(), before[7]);
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(ButtonPanelWidgetTest, OnlyTheEndOfASliderDragSetsItsSlotAndASecondSliderOfASlotBuildsNothing) {
+    ResetSliderSlots();
+    g_Sliders[2].enabled = 1;
+    uicore::ButtonSetRecords records;
+    uicore::LayoutSwitches switches;
+    uicore::ScreenLayoutExtras extras;
+    ASSERT_EQ(uicore::ReadScreenLayout(std::string(MORVEX_SOURCE_DIR) + "/tests/data/screen_layout/slider_twice.ini",
+                                       extras, records, switches)
+                  .errorLine,
+              0);
+    CButtonSet panel(nullptr, view_);
+    panel.setGeometry(0, 0, 300, 200);
+    panel.Create(records);
+    ASSERT_EQ(g_Sliders[2].built, 1);
+    QSlider* slider = g_Sliders[2].slider;
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->geometry(), QRect(0, 0, 100, 30)) << "the first element's place less the read-out";
+    EXPECT_EQ(panel.findChildren<QSlider*>().size(), 1);
+    EXPECT_EQ(slider->minimum(), 1);
+    EXPECT_EQ(slider->maximum(), 100);
+    g_LaserPowerPercent = 80;
+    slider->setSliderDown(true);
+    slider->setSliderPosition(37);
+    EXPECT_EQ(g_Sliders[2].value, 0.0f);
+    EXPECT_EQ(g_LaserPowerPercent, 80.0f);
+    slider->setSliderDown(false);
+    EXPECT_EQ(g_Sliders[2].value, 37.0f);
+    EXPECT_EQ(g_LaserPowerPercent, 37.0f);
+    ResetSliderSlots();
 }
 
 }  // namespace
