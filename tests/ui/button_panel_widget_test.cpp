@@ -197,6 +197,18 @@ TEST_F(ButtonPanelWidgetTest, BitmapFacesAndPlainFaces) {
     EXPECT_EQ(inkBox(lit), inkBox(dark).translated(1, 1));
 }
 
+TEST_F(ButtonPanelWidgetTest, APressedImageButtonWhoseSecondImageFailsShowsItsFaceAtRest) {
+    g_ScreenLayout.colours[2] = 0;
+    CSmartButton* half = Button("Half");
+    ASSERT_TRUE(half->HasFirstBitmap());
+    ASSERT_FALSE(half->HasSecondBitmap());
+    EXPECT_EQ(Picture(half).pixelColor(5, 5), QColor(200, 200, 200));
+    QTest::mousePress(half, Qt::LeftButton, {}, QPoint(30, 20));
+    EXPECT_EQ(Picture(half).pixelColor(5, 5), QColor(10, 20, 200)) << "held: the first image";
+    QTest::mouseRelease(half, Qt::LeftButton, {}, QPoint(30, 20));
+    EXPECT_EQ(Picture(half).pixelColor(5, 5), QColor(200, 200, 200));
+}
+
 TEST_F(ButtonPanelWidgetTest, ARefreshWithNothingChangedRepaintsNoButton) {
     panel_->RefreshOutputButtons(1);
     panel_->RefreshVirtualInputButtons(1);
