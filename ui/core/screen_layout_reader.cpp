@@ -2,10 +2,8 @@
 // fields, dispatched on the first field; the first bad line ends the reading.
 #include "ui/core/screen_layout.h"
 
-#include <strings.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "app/settings/settings_screen.h"
@@ -123,12 +121,13 @@ void LayoutFrames(ButtonSetRecords& records) {
             member.x += dx;
             member.y += dy;
         }
-        for (AuxInInfo& lamp : records.auxIns) {
-            if (lamp.frameNumber == group) lamp.x += dx, lamp.y += dy;
-        }
-        for (VirtualInInfo& lamp : records.virtualIns) {
-            if (lamp.frameNumber == group) lamp.x += dx, lamp.y += dy;
-        }
+        auto move = [&](AuxInInfo& lamp) {
+            if (lamp.frameNumber != group) return;
+            lamp.x += dx;
+            lamp.y += dy;
+        };
+        for (AuxInInfo& lamp : records.auxIns) move(lamp);
+        for (VirtualInInfo& lamp : records.virtualIns) move(lamp);
     }
 }
 

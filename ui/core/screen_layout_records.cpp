@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "app/settings/settings_screen.h"
 
@@ -39,54 +40,16 @@ bool Place(const LayoutFields& f, SideWindowPlace& place) {
     return place.on;
 }
 
-bool Display(const LayoutFields& f, LayoutContext& c) {
+// The side windows' records; nothing when `what` names none of them.
+std::optional<bool> SideWindow(const LayoutFields& f, LayoutContext& c) {
     const std::string& what = f.text[1];
     ScreenLayoutExtras& x = c.extras;
-    if (Is(what, "Main Color")) {
-        if (!Has(f, 2, 4)) return false;
-        g_ScreenLayout.backgroundColour = Colour(f, 2);
-        return true;
-    }
-    if (Is(what, "Title")) {
-        if (!f.present[2]) return false;
-        g_WindowTitle = f.text[2];
-        return true;
-    }
-    if (Is(what, "Main Window")) {
-        ScreenRect& r = g_ScreenLayout.rects[kLayoutMainWindowRect];
-        if (f.present[2]) r.left = Number(f, 2);
-        if (f.present[3]) r.top = Number(f, 3);
-        if (f.present[4]) r.right = Number(f, 4);
-        if (f.present[5]) r.bottom = Number(f, 5);
-        if (f.present[6]) x.frontOption = Number(f, 6);
-        return Has(f, 2, 5);
-    }
-    if (Is(what, "ButtonSet")) {
-        if (!Has(f, 2, 5)) return false;
-        g_ScreenLayout.rects[kButtonSetRect] = {Number(f, 2) + 5, Number(f, 3), Number(f, 4), Number(f, 5)};
-        return true;
-    }
-    if (Is(what, "Command")) {
-        if (f.present[6]) x.commandOption = Number(f, 6);
-        if (!Has(f, 2, 5)) return false;
-        g_ScreenLayout.rects[kLayoutCommandRect] = {Number(f, 2) + 2, Number(f, 3) + 2, Number(f, 4), Number(f, 5)};
-        return true;
-    }
-    if (Is(what, "Position")) {
-        if (!Has(f, 2, 5)) return false;
-        g_ScreenLayout.rects[kLayoutPositionRect] = {Number(f, 2) + 2, Number(f, 3) + 2, PanelSide(Number(f, 4)),
-                                                     PanelSide(Number(f, 5))};
-        int* options = g_ScreenLayout.options;
-        for (int i = 0; i < 5; ++i) {
-            if (f.present[6 + i]) options[i] = Number(f, 6 + i);
-        }
-        if (options[1] < 2 || options[1] > 4) options[1] = 3;
-        options[2] = options[2] < 0 ? 0 : (options[2] > 2 ? 2 : options[2]);
-        return true;
-    }
     if (Is(what, "StoredPosition")) {
         const bool ok = Place(f, x.storedPositions);
-        if (ok) g_ScreenLayout.wordsAfterRects[0] = x.storedPositions.x, g_ScreenLayout.wordsAfterRects[1] = x.storedPositions.y;
+        if (ok) {
+            g_ScreenLayout.wordsAfterRects[0] = x.storedPositions.x;
+            g_ScreenLayout.wordsAfterRects[1] = x.storedPositions.y;
+        }
         return ok;
     }
     if (Is(what, "JobWindow")) return Place(f, x.jobWindow);
@@ -115,6 +78,55 @@ bool Display(const LayoutFields& f, LayoutContext& c) {
     }
     if (Is(what, "AGasWindow")) return heightWindow(x.agasWindow, c.switches.gasConsoleOn);
     if (Is(what, "LHCWindow")) return heightWindow(x.lhcWindow, c.switches.lhcOn);
+    return std::nullopt;
+}
+
+bool Display(const LayoutFields& f, LayoutContext& c) {
+    const std::string& what = f.text[1];
+    ScreenLayoutExtras& x = c.extras;
+    if (const std::optional<bool> side = SideWindow(f, c)) return *side;
+    if (Is(what, "Main Color")) {
+        if (!Has(f, 2, 4)) return false;
+        g_ScreenLayout.backgroundColour = Colour(f, 2);
+        return true;
+    }
+    if (Is(what, "Title")) {
+        if (!f.present[2]) return false;
+        g_WindowTitle = f.text[2];
+        return true;
+    }
+    if (Is(what, "Main Window")) {
+        ScreenRect& r = g_ScreenLayout.rects[kLayoutMainWindowRect];
+        if (f.present[2]) r.left = Number(f, 2);
+        if (f.present[3]) r.top = Number(f, 3);
+        if (f.present[4]) r.right = Number(f, 4);
+        if (f.present[5]) r.bottom = Number(f, 5);
+        if (f.present[6]) x.frontOption = Number(f, 6);
+        return Has(f, 2, 5);
+    }
+    if (Is(what, "ButtonSet")) {
+        if (!Has(f, 2, 5)) return false;
+        g_ScreenLayout.rects[kButtonSetRect] = {Number(f, 2) + 5, Number(f, 3), Number(f, 4), Number(f, 5)};
+        return true;
+    }
+    if (Is(what, "Command")) {
+        if (!Has(f, 2, 5)) return false;
+        if (f.present[6]) x.commandOption = Number(f, 6);
+        g_ScreenLayout.rects[kLayoutCommandRect] = {Number(f, 2) + 2, Number(f, 3) + 2, Number(f, 4), Number(f, 5)};
+        return true;
+    }
+    if (Is(what, "Position")) {
+        if (!Has(f, 2, 5)) return false;
+        g_ScreenLayout.rects[kLayoutPositionRect] = {Number(f, 2) + 2, Number(f, 3) + 2, PanelSide(Number(f, 4)),
+                                                     PanelSide(Number(f, 5))};
+        int* options = g_ScreenLayout.options;
+        for (int i = 0; i < 5; ++i) {
+            if (f.present[6 + i]) options[i] = Number(f, 6 + i);
+        }
+        if (options[1] < 2 || options[1] > 4) options[1] = 3;
+        options[2] = options[2] < 0 ? 0 : (options[2] > 2 ? 2 : options[2]);
+        return true;
+    }
     if (Is(what, "Viewer")) {
         if (!c.switches.tableExtentsSet) return true;
         if (!Has(f, 2, 5)) return false;
