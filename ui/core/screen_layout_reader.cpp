@@ -2,7 +2,6 @@
 // fields, dispatched on the first field; the first bad line ends the reading.
 #include "ui/core/screen_layout.h"
 
-
 #include <cstdio>
 #include <cstring>
 
