@@ -40,6 +40,7 @@ void CncView::ReadLayoutFile() {
     const uicore::LayoutReadResult result =
         uicore::ReadScreenLayout(path, g_ScreenLayoutExtras, g_ButtonSetRecords, switches);
     if (result.missing) ShowLayoutError(uicore::LayoutMissingText());
+    if (result.unreadable) ShowLayoutError(uicore::LayoutUnreadableText());
     if (result.errorLine != 0) ShowLayoutError(uicore::LayoutErrorText(result.errorLine));
     uicore::LayoutFrames(g_ButtonSetRecords);
 }

@@ -70,7 +70,8 @@ struct LayoutSwitches {
 };
 
 struct LayoutReadResult {
-    bool missing = false;  // no file: defaults and no elements
+    bool missing = false;     // no file: defaults and no elements
+    bool unreadable = false;  // a file that exists but does not open: the same, reported
     int errorLine = 0;     // the bad line; 0 when none
 };
 
@@ -81,6 +82,7 @@ LayoutReadResult ReadScreenLayout(const std::string& path, ScreenLayoutExtras& e
 
 // The message box texts of a read, translated; empty when there is nothing to say.
 std::string LayoutMissingText();
+std::string LayoutUnreadableText();
 std::string LayoutErrorText(int line);
 
 // Moves the members of every frame by that frame's place (after reading, before the

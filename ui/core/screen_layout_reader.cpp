@@ -71,7 +71,8 @@ LayoutReadResult ReadScreenLayout(const std::string& path, ScreenLayoutExtras& e
     platform::OpenResult open = platform::OpenResult::Ok;
     FILE* file = OpenFileShared(path.c_str(), "rt", &open);
     if (file == nullptr) {
-        result.missing = true;
+        result.missing = open != platform::OpenResult::Unreadable;
+        result.unreadable = !result.missing;
         return result;
     }
     LayoutContext context{extras, records, switches, 0};
@@ -101,6 +102,10 @@ LayoutReadResult ReadScreenLayout(const std::string& path, ScreenLayoutExtras& e
 std::string LayoutMissingText() {
     return std::string(TranslateText("Could not find configuration file CncScrn.ini.")) + "\n" +
            TranslateText("The program will not run without this file.");
+}
+
+std::string LayoutUnreadableText() {
+    return std::string("CncScrn.ini ") + TranslateText("Could Not Be Opened") + ".";
 }
 
 std::string LayoutErrorText(int line) {

@@ -156,6 +156,13 @@ TEST_F(ScreenLayoutTest, AMissingFileKeepsTheDefaultsAndNoElements) {
     EXPECT_EQ(LayoutMissingText(),
               "Could not find configuration file CncScrn.ini.\nThe program will not run without this file.");
     EXPECT_EQ(LayoutErrorText(7), "Error in CncScrn.ini at line number 7");
+
+    // A file that is there but does not open is no missing file.
+    const LayoutReadResult folder = ReadScreenLayout(std::string(MORVEX_SOURCE_DIR) + "/tests/data/screen_layout",
+                                                     extras_, records_, switches_);
+    EXPECT_FALSE(folder.missing);
+    EXPECT_TRUE(folder.unreadable);
+    EXPECT_EQ(LayoutUnreadableText(), "CncScrn.ini Could Not Be Opened.");
 }
 
 TEST_F(ScreenLayoutTest, FramesMoveTheirMembersAndLamps) {
