@@ -71,8 +71,9 @@ TEST_F(RunStopTest, ASecondJobStartedWhileTheFirstEndsNeverBlocksTheScreen) {
         std::ofstream busy(folder_ / "machine/BUSY.TAP");
         for (int line = 0; line < 200; ++line) busy << "G90\n";
         // Held on the machine, so it still runs when the second line is typed, however
-        // fast a loaded machine reads the lines before it.
-        busy << "G4 X10\n";
+        // fast a loaded machine reads the lines before it. Demo mode runs card time about a
+        // hundred times faster than the wall: 300 s of dwell is some 3 s here.
+        busy << "G4 X300\n";
     }
     TypeAndRun("BUSY.TAP");
     // No space in the second line: Space pauses the running job.

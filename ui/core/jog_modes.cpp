@@ -11,7 +11,6 @@
 
 namespace uicore {
 
-int g_JogMode = 0;
 float g_JogStep = 0.0f;
 int g_JogMenuChecks[8] = {};
 

@@ -2,11 +2,12 @@
 // Transit and Jog menus and the pendant. Screen thread.
 #pragma once
 
+#include "app/state/job_mode.h"
+
 namespace uicore {
 
-// 1 to 4 step jogs, 5 to 7 continuous slow, medium and fast, 8 a custom step; 0 until a
-// jog-mode button is pressed.
-extern int g_JogMode;
+// The machine's one jog mode (L310 reads it): the panel's buttons and the menus set it.
+using ::g_JogMode;
 // The step of the current step mode.
 extern float g_JogStep;
 // The menu check flags of modes 1 to 8 (one set at a time).
