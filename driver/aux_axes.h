@@ -1,10 +1,6 @@
 // The knife and height axes in the engine: axes that follow a target on their own, one
 // step per tick at most, and may cut a long tick into shorter ones while holding the ring.
-//
-// Only their seams stand here for now: with no knife record and no height following
-// switched on, the finished following does nothing either, so the tick keeps TickPeriod
-// and no knife or height move ever holds the ring. Their time accumulators are real: the
-// engine clears them at message 3 and in every idle pass.
+// Their time accumulators are cleared at message 3 and in every idle pass.
 #pragma once
 
 #include <cstdint>

@@ -23,6 +23,9 @@ extern uint32_t g_KpRingBytes;
 // Raster row buffers (messages 23, 24 to 25) and the raster power table (26 to 27).
 extern uint8_t* g_KpRasterRow[2];
 extern uint8_t* g_KpPowerTable;
+// Their sizes as locked: the raster duties never read past them, whatever the indexes say.
+extern uint32_t g_KpRasterRowBytes[2];
+extern uint32_t g_KpPowerTableBytes;
 
 // Back to the state at load: no device, no buffers, an empty card command queue.
 void KpResetDriverState();

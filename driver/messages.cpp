@@ -28,12 +28,13 @@ void* DmaAddress(const void* data) {
 }
 
 // Keeps the buffer address of the descriptor in *slot; 0 when there is none to keep.
-uint32_t KeepBuffer(const void* data, uint8_t** slot) {
+uint32_t KeepBuffer(const void* data, uint8_t** slot, uint32_t* bytes) {
   void* address = DmaAddress(data);
   if (address == nullptr) {
     return 0;
   }
   *slot = static_cast<uint8_t*>(address);
+  *bytes = static_cast<const KpDma*>(data)->bytes;
   return 1;
 }
 
@@ -162,11 +163,17 @@ uint32_t HandleMessage(void* driverContext, uint32_t message, void* data) {
       g_KpRing = nullptr;
       g_KpRingBytes = 0;
       return 1;
-    case kKpRasterBuffer0: return KeepBuffer(data, &g_KpRasterRow[0]);
-    case kKpRasterBuffer1: return KeepBuffer(data, &g_KpRasterRow[1]);
-    case kKpFreeRasterBuffers: g_KpRasterRow[0] = g_KpRasterRow[1] = nullptr; return 1;
-    case kKpPowerTable: return KeepBuffer(data, &g_KpPowerTable);
-    case kKpFreePowerTable: g_KpPowerTable = nullptr; return 1;
+    case kKpRasterBuffer0: return KeepBuffer(data, &g_KpRasterRow[0], &g_KpRasterRowBytes[0]);
+    case kKpRasterBuffer1: return KeepBuffer(data, &g_KpRasterRow[1], &g_KpRasterRowBytes[1]);
+    case kKpFreeRasterBuffers:
+      g_KpRasterRow[0] = g_KpRasterRow[1] = nullptr;
+      g_KpRasterRowBytes[0] = g_KpRasterRowBytes[1] = 0;
+      return 1;
+    case kKpPowerTable: return KeepBuffer(data, &g_KpPowerTable, &g_KpPowerTableBytes);
+    case kKpFreePowerTable:
+      g_KpPowerTable = nullptr;
+      g_KpPowerTableBytes = 0;
+      return 1;
     default: break;
   }
   uint32_t result = 1;

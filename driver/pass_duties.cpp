@@ -6,6 +6,7 @@
 #include "driver/card_registers.h"
 #include "driver/driver_state.h"
 #include "driver/engine_step.h"
+#include "driver/record_outputs.h"
 #include "motion/shared/shared_fields.h"
 
 namespace {
@@ -66,6 +67,7 @@ void KpPassOutputDuties() {
     Store(g_KpShared, shm::DacSendState, uint16_t{0});
   }
   AdHandshake();
+  KpEndPulseBurst();
 }
 
 // Without a D/A on the card (DacMode 0) a posted word has nowhere to go: it is dropped

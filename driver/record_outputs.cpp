@@ -1,5 +1,4 @@
-// Laser state the engine resets, the stop of the pulse timer, and the seams of the laser
-// duties (each does nothing until the laser is built).
+// Laser state the engine resets and the stop of the pulse timer.
 #include "driver/record_outputs.h"
 
 #include "driver/card_registers.h"
@@ -12,8 +11,12 @@ uint16_t KpLaserWidthSent = 0xFFFF;
 int32_t KpPowerIdUsed = 0;
 uint32_t KpLaserSpeed = 0;
 int32_t KpRasterOrigin = 0;
+int64_t KpPowerProduct = 0;
+int16_t KpRasterTicks = 0;
 int32_t KpPulseTimerRunning = 0;
 int32_t KpPulsesStarted = 0;
+int32_t KpPulseBaseSeen = -1;
+int32_t KpPulseSpeedSeen = 0;
 
 void KpIdleLaser() {
   KpLaserWidth = 0;
@@ -29,6 +32,10 @@ void KpResetLaserVariables() {
   KpRasterOrigin = 0;
   KpPulseTimerRunning = 0;
   KpPulsesStarted = 0;
+  KpPowerProduct = 0;
+  KpRasterTicks = 0;
+  KpPulseBaseSeen = -1;
+  KpPulseSpeedSeen = 0;
 }
 
 void KpForgetLaserWidth() {
@@ -45,9 +52,3 @@ void KpStopPulseTimer() {
   KpPulseTimerRunning = 0;
   KpPulsesStarted = 0;
 }
-
-void KpStartRecordLaser(void*) {}
-void KpDwellLaser() {}
-void KpRecordAction(void*) {}
-void KpLaserPower(void*) {}
-void KpEmitLaserWidth() {}

@@ -1,9 +1,8 @@
 // The engine's output and laser duties: what a record switches or fires besides its steps.
 //
-// The record outputs and the output change request are built. The laser and pulse duties
-// are seams that do what the finished ones do while no laser and no pulse timer is
-// configured: nothing. The laser state the engine resets at message 3, in idle passes and
-// at sync records is real, so those resets keep their places in the engine already.
+// The laser fires only through the tick's step line 5 and its pulse width only through
+// card command 234, so the laser's timing is the motion's own. The pulse action drives
+// the interval timer's gate and counter 0 from the records.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +13,12 @@ extern uint16_t KpLaserWidthSent;  // width last sent; 0xFFFF at message 3
 extern int32_t KpPowerIdUsed;      // power id the laser width was computed for
 extern uint32_t KpLaserSpeed;      // speed cap the laser width was computed for
 extern int32_t KpRasterOrigin;     // raster index offset chosen at record start
+extern int64_t KpPowerProduct;     // PowerRatio x power id
+extern int16_t KpRasterTicks;      // raster fire ticks still to come
 extern int32_t KpPulseTimerRunning;  // the laser pulse gate runs
 extern int32_t KpPulsesStarted;
+extern int32_t KpPulseBaseSeen;    // inputs of the last feed-following pulse value
+extern int32_t KpPulseSpeedSeen;
 
 // Message 3: width last sent 0xFFFF, laser reference speed 0.
 void KpResetLaserVariables();
@@ -39,3 +42,5 @@ void KpLaserPower(void* record);
 void KpApplyRecordOutputs(void* record);
 // Tick emitter: the fire bit and card command 234 when the laser width changed.
 void KpEmitLaserWidth();
+// Pass body: the end of a counted pulse burst, watched on counter 1's output pin.
+void KpEndPulseBurst();

@@ -29,28 +29,49 @@ void QueueByteParameter(uint8_t code, int32_t& value, uint32_t mask) {
   }
 }
 
-}  // namespace
-
-void KpStepAuxAxes(void* record, bool running) {
-  const uint16_t period = KpFollowAuxAxes(record, Load(g_KpShared, shm::TimerDivisor));
+void QueueParameters() {
   QueueWordParameter(kCardCmdParameter230, KpCardValue230);
   QueueWordParameter(kCardCmdParameter231, KpCardValue231);
   QueueByteParameter(kCardCmdParameter229, KpCardValue229, 0xFF);
   QueueByteParameter(kCardCmdStepLines, KpCardValue227, 0x3F);
+}
+
+void QueueDirections(bool gap) {
   if (KpDirBits != KpSentDirBits) {
-    if (running && Load(g_KpShared, shm::AuxStepMode) != 0) {
+    if (gap) {
       KpQueueCardCommand(0, 0, 0, 0);
     }
     KpQueueCardCommand(kCardCmdDirections, 1, KpDirBits & 0x3Fu, 0);
     KpSentDirBits = KpDirBits;
   }
-  KpEmitLaserWidth();
+}
+
+void QueuePeriod(uint16_t period) {
   if (period != KpSentPeriod) {
     const PeriodCommand command = KpPeriodCommand(KpSentPeriod, period);
     KpQueueCardCommand(command.code, command.mode, command.value, command.extra);
     KpSentPeriod = period;
   }
+}
+
+void QueueSteps() { KpQueueCardCommand(static_cast<uint8_t>(KpStepBits & 0x3F), 0, 0, 0); }
+
+}  // namespace
+
+void KpStepAuxAxes(void* record, bool running) {
+  const uint16_t period = KpFollowAuxAxes(record, Load(g_KpShared, shm::TimerDivisor));
+  QueueParameters();
+  QueueDirections(running && Load(g_KpShared, shm::AuxStepMode) != 0);
+  KpEmitLaserWidth();
+  QueuePeriod(period);
   if (running) {
-    KpQueueCardCommand(static_cast<uint8_t>(KpStepBits & 0x3F), 0, 0, 0);
+    QueueSteps();
   }
+}
+
+void KpEmitAuxMoveTick(uint16_t period) {
+  QueueParameters();
+  QueueDirections(false);
+  QueuePeriod(period);
+  QueueSteps();
 }

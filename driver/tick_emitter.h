@@ -13,3 +13,7 @@ inline constexpr uint8_t kCardCmdParameter231 = 231;
 // engine runs), the laser width, a change of tick period and, when running, the tick's
 // step command. `record` is the record the pass ran (null when none). Never sends.
 void KpStepAuxAxes(void* record, bool running);
+// One tick of a knife or height move: the pending card parameters, a change of direction
+// lines (never after an empty tick: the move holds the ring), the period and the steps.
+// No laser width: the laser waits with the ring.
+void KpEmitAuxMoveTick(uint16_t period);

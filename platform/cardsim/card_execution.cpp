@@ -69,7 +69,8 @@ void CardLogic::BeginTick(int64_t targetPs) {
     ++pulses_[line];
     positions_[line] += ((dirLines_ ^ dirInversion_) >> line & 1) ? -1 : 1;
   }
-  ticks_.Add({CountsToPs(cursorCounts_), EffectivePeriod(), stepBits, dirLines_});
+  ticks_.Add({CountsToPs(cursorCounts_), EffectivePeriod(), stepBits, dirLines_, laserWidth_,
+              laserMode_});
   tickEndCounts_ = cursorCounts_ + EffectivePeriod();
   tickActive_ = true;
 }

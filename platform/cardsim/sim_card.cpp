@@ -157,6 +157,15 @@ std::vector<int64_t> SimCard::PulseTimes(int line) const {
   return times;
 }
 
+std::vector<LaserTick> SimCard::LaserLog() const {
+  std::vector<LaserTick> log;
+  for (const ExecutedTick& tick : TickLog()) {
+    log.push_back({tick.startPs, (tick.stepBits >> kLaserFireLine & 1) != 0, tick.laserWidth,
+                   tick.laserMode});
+  }
+  return log;
+}
+
 std::vector<DacWord> SimCard::DacLog() const {
   std::lock_guard lock(impl_->mutex);
   return Copy(impl_->logic.DacWords());

@@ -117,6 +117,18 @@ struct ExecutedTick {
   uint32_t periodCounts;
   uint8_t stepBits;
   uint8_t directionLines;
+  uint16_t laserWidth = 0;  // 234 in force
+  uint8_t laserMode = 0;    // 233 in force
+};
+
+// The laser's view of one executed tick: whether the fire line (step line 5) pulsed, and
+// the pulse width and vector laser mode in force.
+inline constexpr int kLaserFireLine = 5;
+struct LaserTick {
+  int64_t startPs;
+  bool fired;
+  uint16_t width;
+  uint8_t mode;
 };
 
 struct StepLineCounts {
@@ -233,6 +245,7 @@ class SimCard {
   std::vector<OutputWrite> OutputHistory() const;
   std::vector<ExecutedTick> TickLog() const;
   std::vector<int64_t> PulseTimes(int line) const;  // from the tick log
+  std::vector<LaserTick> LaserLog() const;          // from the tick log, every tick
   std::vector<DacWord> DacLog() const;
   // Each log keeps its newest `entries` (65,536 by default).
   void SetLogCapacity(std::size_t entries);

@@ -183,5 +183,32 @@ TEST_F(ExecutionTest, PeriodZeroRunsAsTheLongestTick) {
   EXPECT_NEAR(ticks[1].startPs - ticks[0].startPs, 65536.0 * kPsPerSecond / kTickClockHz, 1.0);
 }
 
+// Every executed tick shows the fire line and the width and mode in force when it ran: a
+// width sent between two ticks belongs to the second.
+TEST_F(ExecutionTest, TheLaserLogShowsFireWidthAndModeOfEveryTick) {
+  SetPeriod(1000);
+  card.ClearLogs();
+  driver.Send(0xE9, 1);
+  driver.Send(0xEA, 0x2C, 0x01);
+  driver.Send(0x21);
+  driver.Send(0x01);
+  driver.Send(0xEA, 7, 0);
+  driver.Send(0x20);
+  driver.Send(0xE9, 2);
+  driver.Send(0x00);
+  Drain();
+  const std::vector<LaserTick> log = card.LaserLog();
+  ASSERT_EQ(log.size(), 4u);
+  const LaserTick expected[] = {{0, true, 300, 1}, {0, false, 300, 1}, {0, true, 7, 1},
+                                {0, false, 7, 2}};
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(log[i].fired, expected[i].fired);
+    EXPECT_EQ(log[i].width, expected[i].width);
+    EXPECT_EQ(log[i].mode, expected[i].mode);
+  }
+  EXPECT_NEAR(double(log[1].startPs - log[0].startPs), 1000.0 * kPsPerSecond / kTickClockHz, 1);
+}
+
 }  // namespace
 }  // namespace cardsim
