@@ -108,7 +108,10 @@ void PulsesOff(int32_t action) {
   Store(g_KpShared, shm::TimerOutputDone, 0);
 }
 
+// The gate is stopped here, so the value that follows the feed must be worked out afresh in
+// this tick: at the speed and base last seen it would never start the gate again.
 void FollowFeed() {
+  KpPulseSpeedSeen = 0;
   Store(g_KpShared, shm::FeedTimerState, 1);
   Store(g_KpShared, shm::TimerOutputDone, 0);
   KpPulsesStarted = 0;
