@@ -7,6 +7,9 @@
 // ticks, the interval of its interrupts at this speed. The demo-mode variant has no card:
 // the engine runs LoopsPerInterrupt ticks a step and drops their commands. Median and
 // worst step times are reported as counters, in microseconds, with the ticks a step made.
+// Two more rings on the card: raster rows (a bitmap row read every tick from the buffers and
+// power table handed over by messages 23, 24 and 26) and segments whose knife turns four
+// steps each, its ticks cut into knife moves.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,10 +29,15 @@ namespace {
 
 constexpr int kRingRecords = 4096;
 constexpr int32_t kSpeed = 3000;
+constexpr int kRowBytes = 512;
+constexpr int kTableEntries = 1 << 20;  // raster indexes, more than the benchmark travels
+constexpr int kKnifeAxis = 3;
+
+enum class Ring { kPlain, kRaster, kKnife };
 
 class EngineBench {
  public:
-  explicit EngineBench(bool demo) : demo_(demo) {
+  EngineBench(bool demo, Ring ring) : demo_(demo), ring_kind_(ring) {
     setenv(cardsim::kSimCardVariable, "1", 1);
     cardkit::ResetToolkit();
     cardkit::DriverOpen();
@@ -54,6 +62,7 @@ class EngineBench {
     cardkit::DmaContigBufLock(device_, &ring_, 8, kRingRecords * sizeof(MotionRecord), &ringDma_);
     Send(kKpMotionQueue, ringDma_);
     SetUpMachine();
+    SetUpRing();
     ok_ = demo_ || Send(kKpResetCard) == 2;
     Send(kKpResetEngineState);
     Refill();
@@ -68,6 +77,9 @@ class EngineBench {
     }
     cardkit::DmaBufUnlock(blockDma_);
     cardkit::DmaBufUnlock(ringDma_);
+    for (KpDma* dma : rasterDma_) {
+      cardkit::DmaBufUnlock(dma);
+    }
     cardkit::DriverClose();
     cardkit::ResetToolkit();
     unsetenv(cardsim::kSimCardVariable);
@@ -76,6 +88,11 @@ class EngineBench {
   bool Ok() const { return ok_; }
   // Ticks axis 0 has stepped so far (it steps in every tick of every segment).
   int32_t Ticks() const { return Load(block_, shm::TravelCounter, 0); }
+  // Knife steps the card has made (each knife move tick is a card tick of its own).
+  int64_t KnifeSteps() const { return Pulses(kKnifeAxis); }
+  // Ticks in which the laser fired (its fire line is step line 5).
+  int64_t Fires() const { return Pulses(cardsim::kLaserFireLine); }
+  int64_t Pulses(int line) const { return card_ == nullptr ? 0 : card_->State().lines[size_t(line)].pulses; }
 
   // One engine step, timed; the ring topped up and the card run on, untimed.
   double Step() {
@@ -133,6 +150,43 @@ class EngineBench {
     Store(block_, shm::ConsumerIndex, 1);
   }
 
+  uint8_t* HandOver(uint32_t message, uint32_t bytes) {
+    void* address = nullptr;
+    KpDma* dma = nullptr;
+    cardkit::DmaContigBufLock(device_, &address, 8, bytes, &dma);
+    rasterDma_.push_back(dma);
+    Send(message, dma);
+    return static_cast<uint8_t*>(address);
+  }
+
+  void SetUpRing() {
+    if (ring_kind_ == Ring::kRaster) {
+      uint8_t* rows[2] = {HandOver(kKpRasterBuffer0, kRowBytes), HandOver(kKpRasterBuffer1, kRowBytes)};
+      uint8_t* table = HandOver(kKpPowerTable, kTableEntries * 5);
+      for (int i = 0; i < kRowBytes; ++i) {
+        rows[0][i] = static_cast<uint8_t>(i * 37);
+        rows[1][i] = static_cast<uint8_t>(i * 91);
+      }
+      for (int i = 0; i < kTableEntries; ++i) {
+        const int32_t pixel = (i / 8) % kRowBytes;
+        std::memcpy(table + 5 * i, &pixel, 4);
+        table[5 * i + 4] = static_cast<uint8_t>(1u << (i % 8));
+      }
+      Store(block_, shm::RasterAxis, 0);
+      Store(block_, shm::PowerTableLast, kTableEntries - 1);
+      Store(block_, shm::RasterLastByte, kRowBytes - 1);
+      Store(block_, shm::RasterKind, 1);
+      Store(block_, shm::RasterPulseTicks, uint16_t{2});
+      Store(block_, shm::LaserPowerWord, 1000);
+    } else if (ring_kind_ == Ring::kKnife) {
+      Store(block_, shm::AxisCount, 4);
+      Store(block_, shm::AxisStepMask, kKnifeAxis, 1 << kKnifeAxis);
+      Store(block_, shm::AxisDirMask, kKnifeAxis, 1 << kKnifeAxis);
+      Store(block_, shm::KnifeAxis, kKnifeAxis);
+      Store(block_, shm::KnifeSpeedDivisor, uint16_t{100});
+    }
+  }
+
   // Short three-axis segments at one speed, every other one reversing two axes, written
   // up to one record short of the consumer as the controller's writers do.
   void Refill() {
@@ -159,6 +213,14 @@ class EngineBench {
       Store(r, rec::DirBits, dirBits);
       Store(r, rec::LaserPower, -1);
       Store(r, rec::RasterBuffer, uint8_t{255});
+      if (ring_kind_ == Ring::kRaster) {
+        Store(r, rec::RasterMode, uint8_t{3});
+        Store(r, rec::RasterBuffer, static_cast<uint8_t>(write_ & 1));
+        Store(r, rec::PowerRatio, uint16_t{0xFFFF});
+      } else if (ring_kind_ == Ring::kKnife) {
+        Store(r, rec::KnifeActive, 1);
+        Store(r, rec::KnifeTarget, (write_ & 1) != 0 ? 4 : 0);
+      }
       Store(r, rec::RampGap, uint16_t{1});
       Store(r, rec::State, kRecordReleased);
       write_ = (write_ + 1) % kRingRecords;
@@ -166,6 +228,8 @@ class EngineBench {
   }
 
   bool demo_;
+  Ring ring_kind_;
+  std::vector<KpDma*> rasterDma_;
   bool ok_ = false;
   cardkit::Device* device_ = nullptr;
   cardsim::SimCard* card_ = nullptr;
@@ -176,8 +240,8 @@ class EngineBench {
   int write_ = 1;
 };
 
-void RunEngineSteps(benchmark::State& state, bool demo) {
-  EngineBench bench(demo);
+void RunEngineSteps(benchmark::State& state, bool demo, Ring ring = Ring::kPlain) {
+  EngineBench bench(demo, ring);
   if (!bench.Ok()) {
     state.SkipWithError("the plug-in or the simulated card did not open");
     return;
@@ -187,6 +251,8 @@ void RunEngineSteps(benchmark::State& state, bool demo) {
   }
   std::vector<double> samples;
   const int32_t ticksBefore = bench.Ticks();
+  const int64_t knifeBefore = bench.KnifeSteps();
+  const int64_t firesBefore = bench.Fires();
   for (auto _ : state) {
     const double seconds = bench.Step();
     state.SetIterationTime(seconds);
@@ -196,12 +262,22 @@ void RunEngineSteps(benchmark::State& state, bool demo) {
   state.counters["median_us"] = samples[samples.size() / 2] * 1e6;
   state.counters["worst_us"] = samples.back() * 1e6;
   state.counters["ticks_per_step"] = double(bench.Ticks() - ticksBefore) / samples.size();
+  if (ring == Ring::kRaster) {
+    state.counters["fires_per_step"] = double(bench.Fires() - firesBefore) / samples.size();
+  }
+  if (ring == Ring::kKnife) {
+    state.counters["knife_steps_per_step"] = double(bench.KnifeSteps() - knifeBefore) / samples.size();
+  }
 }
 
 void BM_EngineStepOnCard(benchmark::State& state) { RunEngineSteps(state, false); }
 void BM_EngineStepDemo(benchmark::State& state) { RunEngineSteps(state, true); }
+void BM_EngineStepRasterRows(benchmark::State& state) { RunEngineSteps(state, false, Ring::kRaster); }
+void BM_EngineStepKnifeFollowing(benchmark::State& state) { RunEngineSteps(state, false, Ring::kKnife); }
 
 }  // namespace
 
 BENCHMARK(BM_EngineStepOnCard)->UseManualTime()->Iterations(5000);
 BENCHMARK(BM_EngineStepDemo)->UseManualTime()->Iterations(5000);
+BENCHMARK(BM_EngineStepRasterRows)->UseManualTime()->Iterations(5000);
+BENCHMARK(BM_EngineStepKnifeFollowing)->UseManualTime()->Iterations(5000);
