@@ -75,6 +75,7 @@ TEST_F(EngineAuxAxesTest, AxesFollowWithoutChangingTheMainTiming) {
     int32_t slowSpeed;
     std::vector<Tick> ticks;
     int32_t knifeAt, heightAt;
+    uint16_t knifePeriod = 100;
   };
   const std::vector<Tick> plain(6, Tick{1000, kMain});
   const Case cases[] = {
@@ -90,6 +91,11 @@ TEST_F(EngineAuxAxesTest, AxesFollowWithoutChangingTheMainTiming) {
       {"knife on target", 1'000'000, kKnifeAxis, 1, 0, 0, 0, 100, 0, plain, 0, 0},
       {"record without a knife", 1'000'000, kKnifeAxis, 0, 3, 0, 0, 100, 0, plain, 0, 0},
       {"knife axis 9 follows nothing", 1'000'000, 9, 1, 3, 0, 0, 100, 0, plain, 0, 0},
+      // A step period of 0 cannot cut a tick into pieces: one step a tick, from the first.
+      {"knife step period 0", 1'000'000, kKnifeAxis, 1, 3, 0, 0, 100, 0,
+       {{1000, kMain | kKnife}, {1000, kMain | kKnife}, {1000, kMain | kKnife}, {1000, kMain},
+        {1000, kMain}, {1000, kMain}},
+       3, 0, 0},
       {"height 3 below", 1'000'000, kKnifeAxis, 0, 0, 1, -3, 100, 0,
        {{1000, kMain}, {100, kMain | kHeight}, {100, kHeight}, {100, kHeight}, {700, 0},
         {1000, kMain}, {1000, kMain}, {1000, kMain}, {1000, kMain}},
@@ -108,6 +114,7 @@ TEST_F(EngineAuxAxesTest, AxesFollowWithoutChangingTheMainTiming) {
     card_->ClearLogs();
     Store(block_, shm::TickClock, c.tickClock);
     Store(block_, shm::KnifeAxis, c.knifeAxis);
+    Store(block_, shm::KnifeSpeedDivisor, c.knifePeriod);
     Store(block_, shm::HeightHold, c.heightOn);
     Store(block_, shm::HeightTargetValid, c.heightOn);
     Store(block_, shm::HeightSpeedDivisor, c.heightPeriod);
