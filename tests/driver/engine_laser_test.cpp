@@ -254,5 +254,21 @@ TEST_F(EngineLaserTest, AGreyRowFiresWithTheWidthOfEachPixel) {
   EXPECT_EQ(Load(block_, shm::RasterBufferFull, 0), 0) << "the row's buffer is handed back";
 }
 
+// Indexes and pixel numbers the block allows but the locked buffers do not hold are never
+// read: a table of 10 entries with PowerTableLast 20, a row of 16 bytes with its last byte
+// said to be 1,000.
+TEST_F(EngineLaserTest, TheRasterNeverReadsPastTheBuffersHandedOver) {
+  SetUpRaster(1);
+  for (int i = 0; i < kTableEntries; ++i) {
+    SetTableEntry(i, 0, 1);
+  }
+  SetTableEntry(7, 100, 1);
+  Store(block_, shm::PowerTableLast, 20);
+  Store(block_, shm::RasterLastByte, 1000);
+  QueueLaserMove({14, 0, 0}, 3, 100, 0xFFFF, -1, 0);
+  RunToEnd();
+  EXPECT_EQ(FiresOfMovingTicks(), (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 0, 0}));
+}
+
 }  // namespace
 }  // namespace drivertest
