@@ -22,15 +22,18 @@ constexpr std::uint8_t kSlowMotionOutput = 3;
 
 using Block = AppDriverSharedMemory;
 
-// Toggles, not sets: two outputs configured on one bit cancel, as the masks are defined.
-void ToggleCardByte(Block* b, auto field, int port, std::uint32_t bit) {
+// Sets or clears the output's bit in byte p-4 of a card-wide mask. Two outputs configured
+// on one bit set or clear it alike: toggling would let the second undo the first.
+void SetCardByte(Block* b, auto field, int port, std::uint32_t bit, bool set) {
     if (port < kFirstCardPort || port > kLastCardPort) return;
     const std::uint32_t shifted = (bit & 0xFF) << (8 * (port - kFirstCardPort));
-    Store(b, field, static_cast<std::int32_t>(static_cast<std::uint32_t>(Load(b, field)) ^ shifted));
+    const auto mask = static_cast<std::uint32_t>(Load(b, field));
+    Store(b, field, static_cast<std::int32_t>(set ? mask | shifted : mask & ~shifted));
 }
 
+// Mode 1 (off) clears the bit from the keep mask, mode 2 (on) sets it in the force mask.
 void ApplyModeMasks(Block* b, std::size_t port, std::uint32_t bit, std::int32_t mode, auto keep, auto force) {
-    if (mode == 1) Store(b, keep, port, Load(b, keep, port) ^ bit);
+    if (mode == 1) Store(b, keep, port, Load(b, keep, port) & ~bit);
     if (mode == 2) Store(b, force, port, Load(b, force, port) | bit);
 }
 
@@ -96,10 +99,11 @@ void InitOutputMasks() {
         Store(b, shm::PortInvertMask, p, Load(b, shm::PortInvertMask, p) | Load(b, shm::OutputActiveLow, i));
         Store(b, shm::PortConfiguredMask, p, Load(b, shm::PortConfiguredMask, p) | bit);
         const std::uint8_t kind = Load(b, shm::OutputKind, i);
-        if (kind == kMotionOutput && activeLow) ToggleCardByte(b, shm::IdleOrMask, port, bit);
-        if (kind == kMotionOutput && !activeLow) ToggleCardByte(b, shm::IdleAndMask, port, bit);
-        if (kind == kSlowMotionOutput && activeLow) ToggleCardByte(b, shm::RunAndMask, port, bit);
-        if (kind == kSlowMotionOutput && !activeLow) ToggleCardByte(b, shm::RunOrMask, port, bit);
+        // Kind 2 is held inactive while idle, kind 3 forced active at or below slow speed.
+        if (kind == kMotionOutput && activeLow) SetCardByte(b, shm::IdleOrMask, port, bit, true);
+        if (kind == kMotionOutput && !activeLow) SetCardByte(b, shm::IdleAndMask, port, bit, false);
+        if (kind == kSlowMotionOutput && activeLow) SetCardByte(b, shm::RunAndMask, port, bit, false);
+        if (kind == kSlowMotionOutput && !activeLow) SetCardByte(b, shm::RunOrMask, port, bit, true);
     }
     for (std::size_t i = 0; i < kOutputs; ++i) {
         const std::uint32_t bit = Load(b, shm::OutputBit, i);

@@ -8,6 +8,7 @@
 #include "machine/axis_setting_commands.h"
 #include "machine/counter_commands.h"
 #include "machine/distance_commands.h"
+#include "machine/input_wait_commands.h"
 #include "machine/jog_commands.h"
 #include "machine/job_list_commands.h"
 #include "machine/material_rect_commands.h"
@@ -29,6 +30,16 @@ constexpr MachineCommand kMachineCommands[] = {
     {"M12", CmdM12},
     {"M13", CmdM13},
     {"M14", CmdM14},
+    {"M17", CmdM17},
+    {"M17.1", CmdM17_1},
+    {"M17.2", CmdM17_2},
+    {"M17.3", CmdM17_3},
+    {"M17.4", CmdM17_4},
+    {"M18", CmdM18},
+    {"M18.1", CmdM18_1},
+    {"M18.2", CmdM18_2},
+    {"M18.3", CmdM18_3},
+    {"M18.4", CmdM18_4},
     {"L1", CmdL1},
     {"L1.1", CmdL1_1},
     {"L1.2", CmdL1_2},

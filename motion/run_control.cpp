@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 #include "app/settings/settings_motion.h"
 #include "motion/shared/controller_access.h"
@@ -55,10 +56,26 @@ void WaitWhileRunning(std::chrono::milliseconds delay) {
 
 }  // namespace
 
-// The pause outputs belong to the I/O image's port logic; while no port has pause masks
-// configured they change nothing, which is what the image does then.
+namespace {
+// The pause outputs belong to the I/O image's port logic above this layer, which hands
+// them in at start-up; until then a pause changes no output.
+std::function<void()> g_ApplyPauseOutputs;
+std::function<void()> g_RestorePauseOutputs;
+}  // namespace
+
+void SetPauseOutputHandlers(std::function<void()> apply, std::function<void()> restore) {
+  g_ApplyPauseOutputs = std::move(apply);
+  g_RestorePauseOutputs = std::move(restore);
+}
+
 const RunControlServices& StandardRunControl() {
-  static const RunControlServices services{[] {}, [] {}, WaitWhileRunning};
+  static const RunControlServices services{[] {
+                                             if (g_ApplyPauseOutputs) g_ApplyPauseOutputs();
+                                           },
+                                           [] {
+                                             if (g_RestorePauseOutputs) g_RestorePauseOutputs();
+                                           },
+                                           WaitWhileRunning};
   return services;
 }
 

@@ -25,6 +25,8 @@ struct RunControlServices {
 // The program's services: the pause outputs of the I/O image, and a wait on the steady
 // clock that ends early when the program closes.
 const RunControlServices& StandardRunControl();
+// The I/O image's pause outputs for the program's services; empty handlers change none.
+void SetPauseOutputHandlers(std::function<void()> apply, std::function<void()> restore);
 
 // RunState 0 -> 1; false, with nothing changed, in any other state.
 bool RequestPause();

@@ -4,6 +4,7 @@
 #include "app/state/machine_busy.h"
 #include "app/texts/messages.h"
 #include "interp/state.h"
+#include "machine/input_functions.h"
 #include "motion/jobs/job_runner.h"
 #include "motion/jobs/job_thread.h"
 #include "motion/motion_queue.h"
@@ -26,8 +27,8 @@ constexpr int kNoticeContinueDisabled = 70;
 void ReportError(int code) { ReportMessage(app::kReportError, code, nullptr, 0); }
 
 // The held flags of pause-and-hold inputs come from the input monitor's poll of the input
-// functions; until it runs no input holds a pause.
-bool AnyPauseInputHeld() { return false; }
+// functions.
+bool AnyPauseInputHeld() { return AnyPauseFunctionHeld(); }
 
 bool JogActive() { return g_JogContinuous.load() != 0; }
 
