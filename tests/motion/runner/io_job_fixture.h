@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "interp/state.h"
 #include "machine/input_debounce.h"
 #include "machine/input_waits.h"
 #include "machine/io_image_setup.h"
@@ -64,6 +65,7 @@ protected:
 
     // The card's output port 4 as its wires stand.
     std::uint32_t Port4Lines() const { return card_->State().outputRegister & 0xFF; }
+    std::uint32_t Port5Lines() const { return card_->State().outputRegister >> 8 & 0xFF; }
 
     // Called before each monitor poll; a test changes the inputs or the run state here.
     std::function<void()> pollHook_;

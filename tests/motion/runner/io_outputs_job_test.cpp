@@ -1,0 +1,153 @@
+// Outputs at start-up, in a pause and switched at once, in jobs on the engine and the
+// simulated card: what the card's output lines show.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "app/settings/settings_motion.h"
+#include "io_job_fixture.h"
+#include "machine/io_outputs.h"
+#include "machine/pause_outputs.h"
+
+namespace runnertest {
+namespace {
+
+constexpr std::uint32_t kBit0 = 1u << 0;
+constexpr std::uint32_t kBit1 = 1u << 1;
+constexpr std::uint32_t kBit2 = 1u << 2;
+constexpr std::uint32_t kBit3 = 1u << 3;
+constexpr std::uint32_t kBit4 = 1u << 4;
+constexpr std::uint32_t kBit5 = 1u << 5;
+
+class IoOutputsJobTest : public IoJobTest {
+protected:
+    void SetUp() override {
+        IoJobTest::SetUp();
+        if (HasFatalFailure()) return;
+        savedDelay_ = g_ContinueDelay;
+        g_ContinueDelay = 0;
+        InstallPauseOutputs();
+    }
+    void TearDown() override {
+        SetPauseOutputHandlers({}, {});
+        g_ContinueDelay = savedDelay_;
+        IoJobTest::TearDown();
+    }
+    static void Set(int output, auto field, auto value) { Store(g_SharedMemory, field, output - 1, value); }
+    // The engine puts the output word on the card with the ticks it sends: a short move
+    // with no output of its own, then the lines.
+    std::uint32_t LinesAfterAMove() {
+        moveY_ += 0.01f;
+        EXPECT_EQ(RunMonitored("G1 Y" + std::to_string(moveY_) + " F600\n"), 0);
+        return Port4Lines();
+    }
+
+    int savedDelay_ = 0;
+    float moveY_ = 0.0f;
+};
+
+TEST_F(IoOutputsJobTest, StartUpStatesStandOnTheLinesAfterTheOutputsAreSetUp) {
+    Set(1, shm::StartupState, 1);
+    Set(2, shm::StartupState, 0);
+    Set(4, shm::OutputActiveLow, kBit3);
+    Set(4, shm::StartupState, 1);
+    Set(5, shm::OutputActiveLow, kBit4);
+    Set(5, shm::StartupState, 0);
+    InitOutputMasks();
+    const std::uint32_t lines = LinesAfterAMove();
+    EXPECT_EQ(lines & kBit0, kBit0);
+    EXPECT_EQ(lines & kBit1, 0u);
+    EXPECT_EQ(lines & kBit2, 0u);  // no start-up state: left as the card had it
+    EXPECT_EQ(lines & kBit3, 0u);  // active low and on
+    EXPECT_EQ(lines & kBit4, kBit4);
+    EXPECT_EQ(ReadOutput(4), 1);
+    EXPECT_EQ(ReadOutput(5), 0);
+    EXPECT_EQ(ReadOutput(200), 0);
+}
+
+TEST_F(IoOutputsJobTest, AMotionOutputIsHeldInactiveWhileTheMachineIdles) {
+    Set(6, shm::OutputKind, std::uint8_t{2});
+    Set(7, shm::OutputKind, std::uint8_t{3});
+    InitOutputMasks();
+    EXPECT_EQ(static_cast<std::uint32_t>(Load(g_SharedMemory, shm::IdleAndMask)) & kBit5, 0u);
+    EXPECT_EQ(static_cast<std::uint32_t>(Load(g_SharedMemory, shm::RunOrMask)) & 0xFF, 1u << 6);
+    bool onWhileMoving = false;
+    pollHook_ = [&] {
+        if (EngineSteps(0) > 200 && EngineSteps(0) < 800 && (Port4Lines() & kBit5) != 0) onWhileMoving = true;
+    };
+    EXPECT_EQ(RunMonitored("M13 C6\nG1 X1 F600\n"), 0);
+    EXPECT_TRUE(onWhileMoving);
+    EXPECT_EQ(ReadOutput(6), 1);
+    EXPECT_EQ(Port4Lines() & kBit5, 0u) << "idle: held off";
+}
+
+// Outputs 1 keep, 2 off, 3 on in a pause; 9 and 10 share bit 4 and both go off; 11 off
+// and 12 on are on port 5, which the job's later flush does not touch.
+void ConfigurePauseModes() {
+    Store(g_SharedMemory, shm::OutputCount, std::uint8_t{12});
+    for (int index : {10, 11}) {
+        Store(g_SharedMemory, shm::OutputPort, index, 5);
+        Store(g_SharedMemory, shm::OutputBit, index, 1u << (index - 10));
+        Store(g_SharedMemory, shm::OutputPauseMode, index, index == 10 ? 1 : 2);
+    }
+    Store(g_SharedMemory, shm::OutputPauseMode, 1, 1);
+    Store(g_SharedMemory, shm::OutputPauseMode, 2, 2);
+    for (int index : {8, 9}) {
+        Store(g_SharedMemory, shm::OutputPort, index, 4);
+        Store(g_SharedMemory, shm::OutputBit, index, kBit4);
+        Store(g_SharedMemory, shm::OutputPauseMode, index, 1);
+    }
+    InitOutputMasks();
+}
+
+TEST_F(IoOutputsJobTest, APauseAppliesThePauseModesAndTheResumePutsTheOutputsBack) {
+    ConfigurePauseModes();
+    std::uint32_t whilePaused = 0xFFFF;
+    std::uint32_t port5WhilePaused = 0xFFFF;
+    std::uint32_t afterResume = 0xFFFF;
+    bool pauseAsked = false;
+    int pausedPolls = 0;
+    int resumedPolls = 0;
+    constexpr int kSettlePolls = 20;
+    pollHook_ = [&] {
+        if (!pauseAsked && EngineSteps(0) > 1000) pauseAsked = RequestPause();
+        if (pauseAsked && pausedPolls < kSettlePolls && IsPaused() && ++pausedPolls == kSettlePolls) {
+            whilePaused = Port4Lines();
+            port5WhilePaused = Port5Lines();
+            ResumeFromPause();
+        }
+        if (pausedPolls == kSettlePolls && resumedPolls < kSettlePolls && ++resumedPolls == kSettlePolls) {
+            afterResume = Port4Lines();
+        }
+    };
+    // Output 4 comes on after the pause (the test holds the job's lines back until the
+    // machine gets there): its flush carries the pre-pause states of every port along.
+    SetInputs(1u << 7);
+    EXPECT_EQ(RunMonitored("M13 C1 C2 C9 C11\nG1 X3 F600\nM17.1 C8\nM13 C4\nG1 X4\n"), 0);
+    ASSERT_TRUE(pauseAsked);
+    EXPECT_EQ(whilePaused, kBit0 | kBit2);
+    EXPECT_EQ(afterResume, kBit0 | kBit1 | kBit4);
+    EXPECT_EQ(Port4Lines(), kBit0 | kBit1 | kBit3 | kBit4);
+    EXPECT_EQ(port5WhilePaused, kBit1);
+    EXPECT_EQ(Port5Lines(), kBit0) << "the flush after the resume brought the pause states back";
+    EXPECT_EQ(EngineSteps(0), 4000);
+}
+
+TEST_F(IoOutputsJobTest, AnOutputSwitchedAtOnceKeepsTheLinesTheEngineSwitched) {
+    Set(3, shm::OutputActiveLow, kBit2);
+    InitOutputMasks();
+    EXPECT_EQ(RunMonitored("M13 C1 C3\nG1 X1 F600\n"), 0);
+    EXPECT_EQ(Port4Lines() & (kBit0 | kBit1 | kBit2), kBit0);
+    SetAuxOutputBit(1, 4, 1);
+    EXPECT_EQ(LinesAfterAMove() & (kBit0 | kBit1 | kBit2), kBit0 | kBit1);
+    SetAuxOutputBit(2, 4, 0);
+    EXPECT_EQ(LinesAfterAMove() & (kBit0 | kBit1 | kBit2), kBit0 | kBit1 | kBit2);
+    EXPECT_EQ(ReadOutput(3), 0);
+    SetAuxOutputBit(20, 4, 1);  // not a configured output
+    SetAuxOutputBit(1, 16, 0);  // no such port
+    EXPECT_EQ(LinesAfterAMove() & (kBit0 | kBit1 | kBit2), kBit0 | kBit1 | kBit2);
+}
+
+}  // namespace
+}  // namespace runnertest
