@@ -4,7 +4,11 @@
 #include <cstdint>
 
 #include "app/settings/settings.h"
+#include "machine/output_commands.h"
+#include "machine/pause_outputs.h"
 #include "motion/cardlink/card_link.h"
+#include "motion/output_switch.h"
+#include "motion/run_control.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
 #include "platform/interrupt_lock.h"
@@ -114,4 +118,9 @@ void InitOutputMasks() {
         ApplyModeMasks(b, p, bit, Load(b, shm::OutputJobEndMode, i), shm::JobEndKeepMask, shm::JobEndForceMask);
     }
     if (Load(b, shm::DemoMode) == 0) g_DriverLink.RefreshOutputs();
+}
+
+void InstallIoImageHandlers() {
+    SetPauseOutputHandlers(ApplyPauseOutputs, RestorePauseOutputs);
+    SetOutputSwitch(SetOutput, FlushOutputs);
 }

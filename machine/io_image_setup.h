@@ -11,3 +11,7 @@ void ResetIoImage();
 // the configured outputs; then, with a card, the plug-in reads the outputs back and
 // writes them once (message 19), which also gives the card's output word its run line.
 void InitOutputMasks();
+
+// Hands the image's operations to the motion layer below: the pause outputs to run
+// control, the job-side output switching to the brakes that follow the axes.
+void InstallIoImageHandlers();

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "machine/job_end_outputs.h"
-#include "motion/run_control.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
@@ -71,5 +70,3 @@ void RestorePauseOutputs() {
     });
     WriteAll(writes);
 }
-
-void InstallPauseOutputs() { SetPauseOutputHandlers(ApplyPauseOutputs, RestorePauseOutputs); }

@@ -8,6 +8,3 @@ void ApplyPauseOutputs();
 // Puts the saved images of those ports back, the pending image with them, and writes the
 // ports. Before the resume lets motion go on.
 void RestorePauseOutputs();
-
-// Hands both to run control, which calls them on pause and resume.
-void InstallPauseOutputs();

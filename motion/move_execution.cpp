@@ -1,8 +1,7 @@
 // ExecuteMove: transform, automatic output, brakes, and the hand-over to a planner.
 //
-// The output lines themselves (the automatic output and the brake outputs) switch through
-// the I/O image's output commands, which are not part of this build yet: the states and
-// the dwells that go with them are kept here, and nothing is switched.
+// The brake outputs switch through the I/O image's output commands (output_switch.h).
+// The automatic output's line is not switched yet: its states and dwells are kept here.
 #include "motion/move_execution.h"
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "motion/linear_planner.h"
 #include "motion/move_target.h"
 #include "motion/move_transform.h"
+#include "motion/output_switch.h"
 #include "motion/record_writers.h"
 #include "motion/segment_positions.h"
 #include "motion/state.h"
@@ -27,23 +27,33 @@ AutoAuxState g_AutoAuxState;
 
 namespace {
 
+// SetOutput codes of the brake outputs: on (brake released) and off, with settle dwells.
+constexpr int kOutputOnSettle = 2011;
+constexpr int kOutputOffSettle = 2012;
+
 // Brakes follow the axes: released (after their delay) on an axis that moves, applied
 // on one that stands still.
 void UpdateAxisBrakes() {
     if (g_AnyAxisBrake == 0 || g_PreviewMode.load() != 0) return;
     float releaseDelay = 0.0f;
     bool released = false;
+    bool switched = false;
     for (int axis = 0; axis < app::kMaxAxes; ++axis) {
         if (g_AxisHasBrake[axis] == 0) continue;
         const bool moves = g_AxisSegmentEnd[axis] != g_AxisPosition[axis];
         if (moves && g_AxisBrakeEngaged[axis] != 0) {
             g_AxisBrakeEngaged[axis] = 0;
+            SwitchOutput(g_AxisBrakeOutput[axis], kOutputOnSettle);
             released = true;
+            switched = true;
             releaseDelay = std::max(releaseDelay, g_AxisBrakeDelay[axis]);
         } else if (!moves && g_AxisBrakeEngaged[axis] == 0) {
             g_AxisBrakeEngaged[axis] = 1;
+            SwitchOutput(g_AxisBrakeOutput[axis], kOutputOffSettle);
+            switched = true;
         }
     }
+    if (switched) FlushSwitchedOutputs();
     if (released && releaseDelay > 0.0f) QueueDwellSeconds(releaseDelay);
 }
 
@@ -74,6 +84,18 @@ void ExecuteMove(int useMapping, int useLocalOffset, int useWorkOffset) {
         g_SlowLoopsNext = 0;
         g_RecordKindNext = 0;
     }
+}
+
+void EngageAxisBrakes() {
+    if (g_AnyAxisBrake == 0 || g_PreviewMode.load() != 0) return;
+    bool switched = false;
+    for (int axis = 0; axis < app::kMaxAxes; ++axis) {
+        if (g_AxisHasBrake[axis] == 0) continue;
+        g_AxisBrakeEngaged[axis] = 1;
+        SwitchOutput(g_AxisBrakeOutput[axis], kOutputOffSettle);
+        switched = true;
+    }
+    if (switched) FlushSwitchedOutputs();
 }
 
 void ResetMoveExecution() {

@@ -22,6 +22,10 @@ struct AutoAuxState {
 };
 extern AutoAuxState g_AutoAuxState;
 
+// The end of a job: every axis brake applied, its output switched off with the settle
+// dwells. Not in Simulate or View passes.
+void EngageAxisBrakes();
+
 // Puts the move executor's, the target transform's and the linear planner's state back to
 // start-up values.
 void ResetMoveExecution();

@@ -11,6 +11,7 @@
 
 #include "motion/display/display_queue.h"
 #include "motion/motion_queue.h"
+#include "motion/move_execution.h"
 #include "motion/move_target.h"
 #include "motion/speed/ramp.h"
 #include "motion/shared/controller_access.h"
@@ -183,6 +184,7 @@ void SetRecordAction(int action) {
 }
 
 void QueueEndMarker(int displayPos) {
+    EngageAxisBrakes();
     if (!WaitForMotionRoom(PreviewWrite::Skip)) return;
     void* r = CurrentMotionRecord();
     Store(r, rec::DisplayPos, displayPos);

@@ -18,7 +18,6 @@
 #include "interp/commands/motion_mode.h"
 #include "machine/io_image_setup.h"
 #include "machine/machine_commands.h"
-#include "machine/pause_outputs.h"
 #include "interp/state.h"
 #include "motion/levels/temp_program.h"
 #include "motion/axis_masks.h"
@@ -99,7 +98,7 @@ int MachineStartup() {
         ShowStartupBox("Memory Allocation Failed.", true);
         return 0;
     }
-    InstallPauseOutputs();
+    InstallIoImageHandlers();
     WriteStartupLog("Loading macros...\n", 0);
     LoadMacroFile();
     WriteStartupLog("Setting up internal axis mapping...\n", 0);

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include "app/settings/settings_axes.h"
 #include "app/settings/settings_motion.h"
 #include "io_job_fixture.h"
 #include "machine/io_outputs.h"
 #include "machine/pause_outputs.h"
+#include "motion/output_switch.h"
 
 namespace runnertest {
 namespace {
@@ -27,10 +29,16 @@ protected:
         if (HasFatalFailure()) return;
         savedDelay_ = g_ContinueDelay;
         g_ContinueDelay = 0;
-        InstallPauseOutputs();
+        InstallIoImageHandlers();
     }
     void TearDown() override {
         SetPauseOutputHandlers({}, {});
+        SetOutputSwitch(nullptr, nullptr);
+        g_AnyAxisBrake = 0;
+        g_AxisHasBrake[0] = 0;
+        g_AxisBrakeOutput[0] = 0;
+        g_AxisBrakeEngaged[0] = 0;
+        g_AxisBrakeDelay[0] = 0.0f;
         g_ContinueDelay = savedDelay_;
         IoJobTest::TearDown();
     }
@@ -147,6 +155,39 @@ TEST_F(IoOutputsJobTest, AnOutputSwitchedAtOnceKeepsTheLinesTheEngineSwitched) {
     SetAuxOutputBit(20, 4, 1);  // not a configured output
     SetAuxOutputBit(1, 16, 0);  // no such port
     EXPECT_EQ(LinesAfterAMove() & (kBit0 | kBit1 | kBit2), kBit0 | kBit1 | kBit2);
+}
+
+TEST_F(IoOutputsJobTest, ABrakeIsReleasedBeforeItsAxisMovesAndAppliedWhenItStands) {
+    g_AnyAxisBrake = 1;
+    g_AxisHasBrake[0] = 1;
+    g_AxisBrakeOutput[0] = 1;
+    g_AxisBrakeEngaged[0] = 1;
+    g_AxisBrakeDelay[0] = 0.1f;
+    bool brakeOnWhileXMoves = false;
+    bool releasedWhileYMoves = false;
+    bool releasedSeen = false;
+    std::int32_t lastX = 0;
+    pollHook_ = [&] {
+        const bool released = (Port4Lines() & kBit0) != 0;
+        releasedSeen = releasedSeen || released;
+        // X between its ends: a poll may come only after a move ended and the brake fell.
+        if (EngineSteps(0) != lastX && EngineSteps(0) % 1000 != 0 && !released) brakeOnWhileXMoves = true;
+        if (EngineSteps(1) > 0 && EngineSteps(1) < 1000 && released) releasedWhileYMoves = true;
+        lastX = EngineSteps(0);
+    };
+    EXPECT_EQ(RunMonitored("G1 X1 F600\nG1 Y1\nG1 X2\n"), 0);
+    EXPECT_TRUE(releasedSeen);
+    EXPECT_FALSE(brakeOnWhileXMoves);
+    EXPECT_FALSE(releasedWhileYMoves);
+    EXPECT_EQ(Port4Lines() & kBit0, 0u) << "the job's end applies the brake";
+    EXPECT_EQ(g_AxisBrakeEngaged[0], 1);
+    // Settle dwells around each switch, the release delay after each release; the job's
+    // end dwells, then the settle dwells of the brake applied by the end marker.
+    const std::vector<double> expected = {0.06, 0.06, 0.1, 0.06, 0.06, 0.06, 0.06, 0.1, 0.3, 0.06, 0.06, 0.06};
+    const std::vector<double> dwells = DwellSeconds();
+    ASSERT_EQ(dwells.size(), expected.size());
+    for (std::size_t i = 0; i < dwells.size(); ++i) EXPECT_NEAR(dwells[i], expected[i], 0.002) << i;
+    EXPECT_EQ(EngineSteps(0), 2000);
 }
 
 }  // namespace
