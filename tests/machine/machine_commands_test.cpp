@@ -7,6 +7,7 @@
 #include "machine/axis_setting_commands.h"
 #include "machine/counter_commands.h"
 #include "machine/distance_commands.h"
+#include "machine/input_wait_commands.h"
 #include "machine/jog_commands.h"
 #include "machine/job_list_commands.h"
 #include "machine/machine_commands.h"
@@ -42,7 +43,8 @@ TEST_F(MachineCommandsTest, ReplaceTheNotBuiltStandInOfTheirEntries) {
                  {"L91", CmdL91},     {"L203", CmdL203},     {"L203.1", CmdL203_1}, {"L203.2", CmdL203_2},
                  {"L1", CmdL1},       {"L1.2", CmdL1_2},     {"L3.3", CmdL3_3},     {"L4.2", CmdL4_2},
                  {"L6.1", CmdL6_1},   {"L9", CmdL9},         {"L309", CmdL309},     {"L311", CmdL311},
-                 {"L401", CmdL401},   {"L500.2", CmdL500_2}, {"L501", CmdL501},     {"L503", CmdL503}};
+                 {"L401", CmdL401},   {"L500.2", CmdL500_2}, {"L501", CmdL501},     {"L503", CmdL503},
+                 {"M17", CmdM17},     {"M17.2", CmdM17_2},   {"M18.3", CmdM18_3},   {"M18.4", CmdM18_4}};
     for (const auto& c : cases) EXPECT_EQ(HandlerOf(c.name), &CommandNotBuilt) << c.name;
     const int count = g_CommandCount;
     ASSERT_EQ(RegisterMachineCommands(), 1);

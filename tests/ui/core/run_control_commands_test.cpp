@@ -16,6 +16,7 @@
 #include "app/settings/settings_runtime.h"
 #include "app/startup/startup.h"
 #include "app/user_data/state.h"
+#include "machine/input_functions.h"
 #include "motion/jobs/job_state.h"
 #include "motion/jobs/job_thread.h"
 #include "motion/shared/shared_fields.h"
@@ -191,6 +192,17 @@ TEST_F(RunCommandsTest, PauseResumeActsOnTheEngineState) {
         EXPECT_EQ(screen_.jogStops, c.jogStops) << c.name;
         EXPECT_EQ(Lines(), c.lines) << c.name;
     }
+}
+
+TEST_F(RunCommandsTest, AHeldPauseAndHoldInputRefusesTheResume) {
+    Engine(1, 11);
+    g_PauseFunctionHeld[3] = 1;
+    PauseResumeJob(screen_);
+    g_PauseFunctionHeld[3] = 0;
+    EXPECT_EQ(RunState(), 11);
+    EXPECT_EQ(Lines(), std::vector<std::string>{"Continue Disabled Signal On"});
+    PauseResumeJob(screen_);
+    EXPECT_EQ(RunState(), 3);
 }
 
 TEST_F(RunCommandsTest, JobEndActsOnItsFollowUpCode) {
