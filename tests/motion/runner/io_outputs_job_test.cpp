@@ -77,12 +77,17 @@ TEST_F(IoOutputsJobTest, StartUpStatesStandOnTheLinesAfterTheOutputsAreSetUp) {
 TEST_F(IoOutputsJobTest, AMotionOutputIsHeldInactiveWhileTheMachineIdles) {
     Set(6, shm::OutputKind, std::uint8_t{2});
     Set(7, shm::OutputKind, std::uint8_t{3});
+    // Output 8 shares output 6's line: the two must not cancel each other's mask bit.
+    ConfigureOutput(8, kOutputPort, 5);
+    Set(8, shm::OutputKind, std::uint8_t{2});
+    Store(g_SharedMemory, shm::PulseOutputsPresent, std::uint8_t{1});  // as the settings set it
     InitOutputMasks();
     EXPECT_EQ(static_cast<std::uint32_t>(Load(g_SharedMemory, shm::IdleAndMask)) & kBit5, 0u);
     EXPECT_EQ(static_cast<std::uint32_t>(Load(g_SharedMemory, shm::RunOrMask)) & 0xFF, 1u << 6);
     bool onWhileMoving = false;
     pollHook_ = [&] {
-        if (EngineSteps(0) > 200 && EngineSteps(0) < 800 && (Port4Lines() & kBit5) != 0) onWhileMoving = true;
+        const bool on = (Port4Lines() & kBit5) != 0;
+        if (EngineSteps(0) > 200 && EngineSteps(0) < 800 && on) onWhileMoving = true;
     };
     EXPECT_EQ(RunMonitored("M13 C6\nG1 X1 F600\n"), 0);
     EXPECT_TRUE(onWhileMoving);
