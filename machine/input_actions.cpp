@@ -7,6 +7,8 @@
 #include "app/settings/settings.h"
 #include "app/state/job_mode.h"
 #include "app/state/run_state.h"
+#include "motion/display/display_queue.h"
+#include "motion/display/display_writers.h"
 #include "motion/run_control.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
@@ -53,12 +55,16 @@ int ConditionRequest(const EnableEntry& entry, int current) {
     }
 }
 
-void MarkAxesForHoming(const char* axes) {
+// True when an axis that needed no homing before does now.
+bool MarkAxesForHoming(const char* axes) {
+    bool marked = false;
     for (int axis = 0; axis < GetAxisCount() && axis < app::kMaxAxes; ++axis) {
         if (g_AxisLetters[axis] != ' ' && std::strchr(axes, g_AxisLetters[axis]) != nullptr) {
+            marked = marked || g_HomingPending[axis] == 0;
             g_HomingPending[axis] = 1;
         }
     }
+    return marked;
 }
 
 }  // namespace
@@ -82,7 +88,11 @@ int CheckInputActions(int forStart, int act) {
             g_InputStopTrigger = i + 1;
         }
     }
-    if (remembered != nullptr && remembered->axes[0] != '\0') MarkAxesForHoming(remembered->axes);
+    if (remembered != nullptr && remembered->axes[0] != '\0' && MarkAxesForHoming(remembered->axes) && act == 0) {
+        // Idle: the screen shows the axes that now need homing.
+        WriteDisplayAxisStates();
+        PublishDisplayPosition();
+    }
     if (act == 0) return 0;
     if (Request() != 0) return Request();
     for (int i = 0; i < g_SignalEntryCount; ++i) {

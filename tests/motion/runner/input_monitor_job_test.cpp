@@ -12,6 +12,7 @@
 #include "io_job_fixture.h"
 #include "machine/input_actions.h"
 #include "machine/input_functions.h"
+#include "motion/display/display_queue.h"
 
 namespace runnertest {
 namespace {
@@ -84,16 +85,24 @@ TEST_F(InputMonitorJobTest, AnInputChangesOnlyAfterItsDebounceLimitOfPollsInARow
 }
 
 TEST_F(InputMonitorJobTest, AnEnableInputOffWhileIdleMarksItsAxesForHoming) {
+    AllocDisplayQueue();
+    ASSERT_NE(g_DisplayBuffer, nullptr);
     ASSERT_EQ(AddEnableEntry(0, "Door", "XZ", 1, 1, 0), 0);
     Poll(0b1);
     EXPECT_EQ(CheckInputActions(0, 0), 0);
     EXPECT_EQ(g_HomingPending[0], 0);
+    const auto shown = Load(g_SharedMemory, shm::DisplayPosition);
     Poll(0b0);
     EXPECT_EQ(CheckInputActions(0, 0), 0);
+    const auto shownMarked = Load(g_SharedMemory, shm::DisplayPosition);
+    EXPECT_NE(shownMarked, shown) << "the axis states are shown again";
+    EXPECT_EQ(CheckInputActions(0, 0), 0);
+    EXPECT_EQ(Load(g_SharedMemory, shm::DisplayPosition), shownMarked) << "nothing new to show";
     EXPECT_EQ(g_HomingPending[0], 1);
     EXPECT_EQ(g_HomingPending[1], 0);
     EXPECT_EQ(g_HomingPending[2], 1);
     EXPECT_EQ(LockedLoad(g_SharedMemory, shm::InputStopRequest), 0) << "idle: no stop is asked";
+    FreeDisplayQueue();
 }
 
 TEST_F(InputMonitorJobTest, APauseOrResumeInputPausesOnceAndResumesWhenPressedAgain) {
