@@ -3,6 +3,8 @@
 
 #include "app/state/counters.h"
 #include "machine/input_actions.h"
+#include "machine/input_functions.h"
+#include "machine/input_wait_commands.h"
 #include "machine/job_list_commands.h"
 #include "machine/material_rect_commands.h"
 #include "machine/output_commands.h"
@@ -15,6 +17,8 @@ void ResetMachineState() {
     ResetCounters();
     ResetJobListCommands();
     ResetInputActions();
+    ResetInputFunctions();
+    ResetInputWaitCommands();
     ResetOutputCommands();
     ResetPositionFileCommands();
     ResetPositionRecordCommands();
