@@ -1,6 +1,6 @@
 // The view's answers to the button panel: user, state, output, shell, menu and job
 // command buttons, the jog-mode and rapid-mode buttons and the Transit and Jog menus.
-#include "machine/aux_output_bit.h"
+#include "machine/io_outputs.h"
 #include "motion/display/view_messages.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
