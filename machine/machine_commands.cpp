@@ -5,18 +5,24 @@
 #include "interp/command_table.h"
 #include "interp/parser.h"
 #include "machine/axis_enable_commands.h"
+#include "machine/axis_remap_commands.h"
 #include "machine/axis_setting_commands.h"
 #include "machine/counter_commands.h"
 #include "machine/distance_commands.h"
 #include "machine/input_wait_commands.h"
+#include "machine/homing_flag_commands.h"
 #include "machine/jog_commands.h"
 #include "machine/job_list_commands.h"
+#include "machine/limit_debounce_command.h"
+#include "machine/machine_position_commands.h"
 #include "machine/material_rect_commands.h"
 #include "machine/output_commands.h"
 #include "machine/point_table_commands.h"
 #include "machine/position_file_commands.h"
 #include "machine/position_record_commands.h"
 #include "machine/register_commands.h"
+#include "machine/soft_limit_commands.h"
+#include "machine/vertical_lift_command.h"
 
 namespace {
 
@@ -58,6 +64,23 @@ constexpr MachineCommand kMachineCommands[] = {
     {"L7", CmdL7},
     {"L8", CmdL8},
     {"L9", CmdL9},
+    {"L11", CmdL11},
+    {"L12", CmdL12},
+    {"L13", CmdL13},
+    {"L20", CmdL20},
+    {"L21", CmdL21},
+    {"L22", CmdL22},
+    {"L22.1", CmdL22_1},
+    {"L23", CmdL23},
+    {"L23.1", CmdL23_1},
+    {"L28", CmdL28},
+    {"L28.1", CmdL28_1},
+    {"L29", CmdL29},
+    {"L29.1", CmdL29_1},
+    {"L29.2", CmdL29_2},
+    {"L29.3", CmdL29_3},
+    {"L29.4", CmdL29_4},
+    {"L53", CmdL53},
     {"L70", CmdL70},
     {"L90", CmdL90},
     {"L91", CmdL91},
@@ -77,6 +100,7 @@ constexpr MachineCommand kMachineCommands[] = {
     {"L501", CmdL501},
     {"L502", CmdL502},
     {"L503", CmdL503},
+    {"L901", CmdL901},
 };
 
 }  // namespace

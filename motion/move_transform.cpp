@@ -25,6 +25,7 @@ char g_DistanceModeOnce;
 int g_AxisMapTable[app::kMaxAxes] = {-1, -1, -1, -1, -1, -1, -1, -1};
 int g_AxisMapActive;
 char g_AxisLettersShown[app::kAxisLettersSize];
+int g_HomingCheckSuspended;
 char g_AxisLettersSpare[app::kAxisLettersSize];
 ArcBridge g_ArcBridge;
 ArcPlane g_ArcPlane;
@@ -55,7 +56,8 @@ int CheckTargets() {
         if (!AxisPresent(axis)) target = kUnset;
         if (!Given(target)) continue;
         const bool jogging = g_JogContinuous.load() != 0;
-        if (g_HomingPending[axis] != 0 && g_HomingRun == 0 && (!jogging || g_HomingRequired != 0)) {
+        const bool checked = g_HomingRun == 0 && g_HomingCheckSuspended == 0;
+        if (g_HomingPending[axis] != 0 && checked && (!jogging || g_HomingRequired != 0)) {
             g_LineError = motion::kErrorHomingRequired;
             return g_LineError;
         }
@@ -155,6 +157,12 @@ void ResetAxisMapping() {
     std::memcpy(g_AxisLettersShown, g_AxisLetters, sizeof g_AxisLettersShown);
     std::memcpy(g_AxisLettersSpare, g_AxisLetters, sizeof g_AxisLettersSpare);
     std::fill(std::begin(g_AxisMapTable), std::end(g_AxisMapTable), -1);
+    g_AxisMapActive = 0;
+    if (g_SharedMemory == nullptr) return;
+    for (int axis = 0; axis < app::kMaxAxes; ++axis) {
+        Store(g_SharedMemory, shm::SlaveMaster, axis, -1);
+        Store(g_SharedMemory, shm::MasterSlave, axis, -1);
+    }
 }
 
 void ApplyAxisMapping() {
@@ -172,7 +180,7 @@ void ResetMoveTransform() {
     std::fill(std::begin(g_UnrotatedPosition), std::end(g_UnrotatedPosition), 0.0f);
     std::fill(std::begin(g_UnrotatedTarget), std::end(g_UnrotatedTarget), 0.0f);
     g_DistanceModeOnce = 0;
-    g_AxisMapActive = 0;
+    g_HomingCheckSuspended = 0;
     ResetAxisMapping();
     g_ArcBridge = {};
     g_ArcPlane = {1, 0, 1};

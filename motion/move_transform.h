@@ -29,11 +29,16 @@ extern char g_DistanceModeOnce;
 
 // Axis-letter remapping: axis i takes the target commanded for axis g_AxisMapTable[i]
 // (-1: its own); only while g_AxisMapActive is set.
-extern int g_AxisMapTable[app::kMaxAxes];
-extern int g_AxisMapActive;
+extern int g_AxisMapTable[app::kMaxAxes];  // also called g_AxisRemap
+extern int g_AxisMapActive;                 // also called g_AxisRemapOn
 // The displayed axis letters and a spare copy.
-extern char g_AxisLettersShown[app::kAxisLettersSize];
+extern char g_AxisLettersShown[app::kAxisLettersSize];  // also called g_ShownAxisLetters
 extern char g_AxisLettersSpare[app::kAxisLettersSize];
+
+// 1 lets targets through on axes that still need homing, until the job runner reaches
+// the end of the file it was set in (the runner clears it there). Not homing's own
+// g_HomingRun, which homing alone sets and clears.
+extern int g_HomingCheckSuspended;
 
 // An arc planned in unrotated coordinates leaves the rotated X, Y of its start and end
 // here; the next transform puts them back.
@@ -73,6 +78,7 @@ int PointQuadrant(PlanePoint point, PlanePoint centre);
 float AngleDifference(float a, float b, int& sign);
 
 // Start-up: both letter copies take the axis letters, every remap entry -1.
+// Also releases every slave axis in the shared block (both tables -1), when there is one.
 void ResetAxisMapping();
 // With remapping active, axis i takes the target commanded for axis g_AxisMapTable[i].
 void ApplyAxisMapping();

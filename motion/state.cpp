@@ -13,6 +13,7 @@
 #include "motion/move_execution.h"
 #include "motion/move_target.h"
 #include "motion/programmed_feed.h"
+#include "motion/restart_remap_texts.h"
 #include "motion/scheduled_resume.h"
 
 void ResetMotionState() {
@@ -32,4 +33,5 @@ void ResetMotionState() {
     ResetLookAhead();
     ResetDisplayReplay();
     ClearProgrammedFeed();
+    ResetRestartRemapTexts();
 }

@@ -25,6 +25,7 @@
 #include "motion/display/display_writers.h"
 #include "motion/feed_rate.h"
 #include "motion/motion_queue.h"
+#include "motion/move_transform.h"
 #include "motion/segment_positions.h"
 #include "motion/soft_limits.h"
 #include "motion/shared/shared_fields.h"
@@ -102,6 +103,7 @@ int MachineStartup() {
     WriteStartupLog("Loading macros...\n", 0);
     LoadMacroFile();
     WriteStartupLog("Setting up internal axis mapping...\n", 0);
+    ResetAxisMapping();
     WriteStartupLog("Clearing command buffer...\n", 0);
     ResetMotionQueue();
     WriteStartupLog("Setting up user software limits...\n", 0);

@@ -11,6 +11,7 @@
 #include "interp/motion_codes.h"
 #include "motion/display/display_state.h"
 #include "motion/feed_rate.h"
+#include "motion/move_transform.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
 
@@ -64,8 +65,13 @@ float DisplayStoredFeed(int slot, int axis) {
     return g_StoredAxisFeed[slot][axis];
 }
 
-// Every axis shows its own letter until the axis remap and slave commands exist.
-char DisplayShownAxisLetter(int axis) { return ValidAxis(axis) ? g_AxisLetters[axis] : ' '; }
-bool DisplayAxisLetterMapped(int) { return false; }
+// A slot shows the letter the remap or a slave gave it; its own before start-up set any.
+char DisplayShownAxisLetter(int axis) {
+    if (!ValidAxis(axis)) return ' ';
+    return g_AxisLettersShown[axis] != '\0' ? g_AxisLettersShown[axis] : g_AxisLetters[axis];
+}
+bool DisplayAxisLetterMapped(int axis) {
+    return ValidAxis(axis) && DisplayShownAxisLetter(axis) != g_AxisLetters[axis];
+}
 
 bool DisplayLineTextOn() { return g_LineTextOn != 0; }

@@ -22,6 +22,7 @@
 #include "motion/linear_planner.h"
 #include "motion/look_ahead.h"
 #include "motion/motion_queue.h"
+#include "motion/move_transform.h"
 #include "motion/planner_mode.h"
 #include "motion/record_writers.h"
 #include "motion/shared/controller_access.h"
@@ -332,6 +333,7 @@ int RunJobStep(const char* jobText) {
         }
         if (g_LineBuffer[0] != '\0') break;
         if (g_LineError != 0) return FailJob();
+        g_HomingCheckSuspended = 0;
         if (g_JobLevel > 0) {
             PopSubFile();
             continue;
