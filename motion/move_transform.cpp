@@ -153,11 +153,19 @@ float AngleDifference(float a, float b, int& sign) {
     return turn;
 }
 
-void ResetAxisMapping() {
+namespace {
+
+void ClearAxisRemap() {
     std::memcpy(g_AxisLettersShown, g_AxisLetters, sizeof g_AxisLettersShown);
     std::memcpy(g_AxisLettersSpare, g_AxisLetters, sizeof g_AxisLettersSpare);
     std::fill(std::begin(g_AxisMapTable), std::end(g_AxisMapTable), -1);
     g_AxisMapActive = 0;
+}
+
+}  // namespace
+
+void ResetAxisMapping() {
+    ClearAxisRemap();
     if (g_SharedMemory == nullptr) return;
     for (int axis = 0; axis < app::kMaxAxes; ++axis) {
         Store(g_SharedMemory, shm::SlaveMaster, axis, -1);
@@ -181,7 +189,7 @@ void ResetMoveTransform() {
     std::fill(std::begin(g_UnrotatedTarget), std::end(g_UnrotatedTarget), 0.0f);
     g_DistanceModeOnce = 0;
     g_HomingCheckSuspended = 0;
-    ResetAxisMapping();
+    ClearAxisRemap();
     g_ArcBridge = {};
     g_ArcPlane = {1, 0, 1};
 }
