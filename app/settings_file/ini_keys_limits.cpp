@@ -7,6 +7,7 @@
 
 #include "app/settings_file/ini_key_values.h"
 #include "app/settings_file/ini_keys.h"
+#include "app/settings_file/ini_letter_list.h"
 #include "app/settings/settings_limits.h"
 #include "app/settings/settings_motion.h"
 #include "motion/shared/shared_fields.h"
@@ -82,11 +83,11 @@ void IniSoftLim(MachineIniReader& reader) {
         return;
     }
     ParseLetterValues(value);
-    if (LetterGiven('T')) g_SoftLimitMode = static_cast<int>(LetterValue('T'));
-    if (LetterGiven('S')) g_SoftLimitInPreview = static_cast<int>(LetterValue('S'));
-    if (LetterGiven('M')) g_SoftLimitScreenMode = static_cast<int>(LetterValue('M'));
-    if (LetterGiven('B')) g_SoftLimitOption = static_cast<int>(LetterValue('B'));
-    if (LetterGiven('V')) g_SoftLimitOption = static_cast<int>(LetterValue('V'));
+    if (LetterGiven('T')) g_SoftLimitMode = LetterInt('T');
+    if (LetterGiven('S')) g_SoftLimitInPreview = LetterInt('S');
+    if (LetterGiven('M')) g_SoftLimitScreenMode = LetterInt('M');
+    if (LetterGiven('B')) g_SoftLimitOption = LetterInt('B');
+    if (LetterGiven('V')) g_SoftLimitOption = LetterInt('V');
     if (g_SoftLimitMode < 0 || g_SoftLimitMode > 2) {
         g_SoftLimitMode = 0;
         reader.Refuse();

@@ -8,6 +8,7 @@
 
 #include "app/settings_file/ini_key_values.h"
 #include "app/settings_file/ini_keys.h"
+#include "app/settings_file/ini_letter_list.h"
 #include "app/settings/settings_motion.h"
 #include "motion/feed_rate.h"
 #include "motion/shared/controller_access.h"
@@ -113,7 +114,7 @@ void IniVMatch(MachineIniReader& reader) {
     while (*value == ' ') ++value;
     if (std::isalpha(static_cast<unsigned char>(*value))) {
         ParseLetterValues(value);
-        if (LetterGiven('T')) g_PlannerVariant = static_cast<int>(LetterValue('T'));
+        if (LetterGiven('T')) g_PlannerVariant = LetterInt('T');
         if (LetterGiven('P')) g_MatchThreshold = std::min(LetterValue('P'), 1.0f);
     } else {
         g_MatchThreshold = std::min(reader.floatValue, 1.0f);

@@ -2,6 +2,8 @@
 // extents, the card's limit words and the homing sequence.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "app/settings/settings_limits.h"
 #include "app/settings/settings_motion.h"
 #include "motion/soft_limits.h"
@@ -40,6 +42,9 @@ TEST_F(SettingsTest, SoftLimitOptions) {
         {"SOFTLIM=3\n", false, 3, 1, 0},
         {"SOFTLIM=T2 S1 M0 B4 V5\n", false, 2, 0, 5},
         {"SOFTLIM=M7 B4\n", true, 0, 1, 4},
+        // Values past the int range are held to it, then judged like any other.
+        {"SOFTLIM=T55555555555\n", true, 0, 1, 0},
+        {"SOFTLIM=M-55555555555 B55555555555\n", true, 0, 1, INT_MAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

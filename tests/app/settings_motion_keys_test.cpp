@@ -2,6 +2,7 @@
 // delays, speed step, axis groups, planner matching, rapid and override options.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 #include "app/settings/settings_motion.h"
@@ -124,6 +125,8 @@ TEST_F(SettingsTest, VMatchThreshold) {
     const Case cases[] = {
         {"VMATCH=0.5\n", 0.9f, 2},     {"VMATCH=0.95\n", 0.95f, 2}, {"VMATCH=1.5\n", 1.0f, 2},
         {"VMATCH=T1 P0.93\n", 0.93f, 1}, {"VMATCH=T1\n", 0.98f, 1},
+        // A variant past the int range is held to it.
+        {"VMATCH=T55555555555 P0.93\n", 0.93f, INT_MAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
