@@ -1,6 +1,9 @@
 // Conversion of a handler's argument slots into g_CommandValues.
 #pragma once
 
+#include <cmath>
+#include <limits>
+
 #include "interp/state.h"
 
 // Every value becomes unset.
@@ -17,6 +20,16 @@ float ArgumentValue(int slot);
 
 // Whether a value of g_CommandValues was given.
 inline bool Given(float value) { return value != interp::kUnsetValue; }
+
+// A value toward zero as an int, held at the ends of the int range (NaN reads as 0): a
+// float past the range has no int to convert to.
+inline int IntValue(float value) {
+    const double truncated = std::trunc(static_cast<double>(value));
+    if (std::isnan(truncated)) return 0;
+    if (truncated <= std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    if (truncated >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    return static_cast<int>(truncated);
+}
 
 // The two stages of a handler that takes letter values: in the parse stage (`text` set)
 // asks for the execute stage and parses `letters` into g_CommandValues, returning false;

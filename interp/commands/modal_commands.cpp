@@ -103,9 +103,9 @@ void CmdG95(char* text) {
 void CmdG08(char* text) {
     if (!ParseOrExecute(text, "ELNT")) return;
     const CommandValues& v = g_CommandValues;
-    if (Given(v[0])) g_LookAheadEnabled = static_cast<int>(v[0]);
+    if (Given(v[0])) g_LookAheadEnabled = IntValue(v[0]);
     if (Given(v[1])) g_LookAheadMaxLength = v[1];
-    if (Given(v[2])) g_LookAheadMinCount = static_cast<int>(v[2]);
+    if (Given(v[2])) g_LookAheadMinCount = IntValue(v[2]);
     if (Given(v[3])) g_LookAheadDeviation = v[3];
 }
 

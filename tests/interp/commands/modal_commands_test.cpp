@@ -73,6 +73,10 @@ TEST_F(ModalTest, CurveDetectionTakesOnlyTheLettersGiven) {
     ASSERT_EQ(RunLine("G8 N7.9"), 0);
     EXPECT_EQ(g_LookAheadMinCount, 7);
     EXPECT_FLOAT_EQ(g_LookAheadMaxLength, 2.5f);
+    // Counts past the int range are held to it.
+    ASSERT_EQ(RunLine("G8 E18446744073709551615 N-99999999999"), 0);
+    EXPECT_EQ(g_LookAheadEnabled, std::numeric_limits<int>::max());
+    EXPECT_EQ(g_LookAheadMinCount, std::numeric_limits<int>::min());
 }
 
 struct CornerCase {
