@@ -30,7 +30,9 @@ void CAxisMap::Allocate() {
         cellCount[axis] = 0;
         if (spacing[axis] > 0.0f) {
             const double span = std::fabs(static_cast<double>(end[axis]) - start[axis]);
-            cellCount[axis] = static_cast<int>(span / spacing[axis]) + 1;
+            const double cells = std::floor(span / spacing[axis]) + 1.0;
+            cellCount[axis] =
+                cells <= motion::kMaxAxisMapCells ? static_cast<int>(cells) : motion::kMaxAxisMapCells;
         }
         cells[axis].assign(static_cast<std::size_t>(cellCount[axis]) * app::kMaxAxes, 0.0f);
     }

@@ -15,6 +15,9 @@ namespace motion {
 // Cells along each side of a surface or grid map, at most.
 constexpr int kMapSideCells = 1000;
 constexpr int kMaxMapCount = 999;
+// Cells of one axis of the axis map, at most (8 corrections each: 3.2 MB). A span and
+// spacing that give more, or no number at all, get this many.
+constexpr int kMaxAxisMapCells = 100'000;
 }  // namespace motion
 
 class CAxisMap {
@@ -35,8 +38,9 @@ public:
     // Per axis, cell k holds one correction per axis slot: cellCount x 8 floats.
     std::vector<float> cells[app::kMaxAxes];
 
-    // For each axis: cell count = whole part of |end - start| / spacing, plus 1, and a
-    // zeroed table. An axis without a positive spacing gets no cells.
+    // For each axis: cell count = whole part of |end - start| / spacing, plus 1, held to
+    // motion::kMaxAxisMapCells, and a zeroed table. An axis without a positive spacing
+    // gets no cells.
     void Allocate();
 };
 

@@ -1,4 +1,5 @@
 // Compensation map keys.
+#include <limits>
 #include <vector>
 
 #include "ini_keys_fixture.h"
@@ -30,6 +31,28 @@ TEST_F(IniKeysTest, AxisMapWithoutASpacingLeavesTheAxisUnmapped) {
     EXPECT_FALSE(Run("AXISMAP=S0 E10 M"));
     EXPECT_EQ(g_AxisMap.axisConfigured[2], 0);
     EXPECT_EQ(g_AxisMap.configured, 0);
+}
+
+// A span far larger than its spacing would need more cells than memory holds.
+TEST_F(IniKeysTest, AxisMapCellsAreHeldToTheLargestTable) {
+    struct Case {
+        float start, end, spacing;
+        int cells;
+    };
+    const Case cases[] = {
+        {-5.0f, 10.0f, 0.5f, 31},
+        {0.0f, 1e20f, 0.001f, motion::kMaxAxisMapCells},
+        {0.0f, std::numeric_limits<float>::infinity(), 1.0f, motion::kMaxAxisMapCells},
+    };
+    for (const Case& c : cases) {
+        g_AxisMap = CAxisMap{};
+        g_AxisMap.start[0] = c.start;
+        g_AxisMap.end[0] = c.end;
+        g_AxisMap.spacing[0] = c.spacing;
+        g_AxisMap.Allocate();
+        EXPECT_EQ(g_AxisMap.cellCount[0], c.cells) << c.end;
+        EXPECT_EQ(g_AxisMap.cells[0].size(), static_cast<std::size_t>(c.cells) * app::kMaxAxes);
+    }
 }
 
 TEST_F(IniKeysTest, SurfaceMapIsConfiguredWithAUsableArea) {
