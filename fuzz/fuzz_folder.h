@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,17 @@ inline const testing_support::TempFolder& ProgramFolder() {
 // Writes the input whole as `name` in the program folder; returns its path.
 inline std::string WriteInput(std::string_view name, const std::uint8_t* data, std::size_t size) {
     return ProgramFolder().Write(name, std::string_view(reinterpret_cast<const char*>(data), size));
+}
+
+struct CloseFile {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using MemoryFile = std::unique_ptr<std::FILE, CloseFile>;
+
+// The input as a read-only file held in memory, for readers that take an open file: no
+// folder, no open or lock per input.
+inline MemoryFile OpenInput(const std::uint8_t* data, std::size_t size) {
+    return MemoryFile(fmemopen(const_cast<std::uint8_t*>(data), size, "r"));
 }
 
 }  // namespace fuzzing

@@ -1,12 +1,18 @@
 // One job line through the parser and the word executor, on a machine set up afresh for
 // every input as the interpreter tests set one up: no card, a small ring whose released
 // records are freed at once, recording operator services, and a temporary program folder.
+//
+// What no line changes is built once: the message table, the language tables and the
+// built-in command table. The command table is copied back for every input, since
+// resetting the interpreter frees it and a line may define macros into it; every other
+// state holder is reset as before.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "app/settings/current_tools.h"
 #include "app/settings/settings.h"
@@ -55,11 +61,28 @@ constexpr movetest::MachineAxes kMachine{100.0f, 600.0f, 20'000, 1'000, 500.0f};
 struct Machine {
     std::unique_ptr<BlockBuffer> block = MakeBlockBuffer();
     unsigned char* ring = static_cast<unsigned char*>(std::aligned_alloc(64, kRingBytes));
+    std::vector<CommandTableEntry> commands;
+
+    Machine() {
+        ResetAppState();
+        LoadDefaultMessages(GetApp());
+        ResetCommandState();
+        RegisterBuiltinCommands();
+        RegisterMachineCommands();
+        commands.assign(g_CommandTable, g_CommandTable + g_CommandCount);
+    }
 };
 
 Machine& TheMachine() {
     static Machine machine;
     return machine;
+}
+
+void RestoreCommandTable(const std::vector<CommandTableEntry>& commands) {
+    const std::size_t bytes = sizeof(CommandTableEntry) * commands.size();
+    g_CommandTable = static_cast<CommandTableEntry*>(std::malloc(bytes));
+    std::memcpy(g_CommandTable, commands.data(), bytes);
+    g_CommandCount = static_cast<int>(commands.size());
 }
 
 // A waiting display gives up at once: there is no screen to free it.
@@ -69,8 +92,8 @@ void SetUpMachine() {
     Machine& machine = TheMachine();
     CloseJobStreams();
     CloseTempProgram();
-    ResetAppState();
-    LoadDefaultMessages(GetApp());
+    ResetAppStateButTexts();
+    GetApp().ClearHistory();
     ResetMotionState();
     ResetCommandState();
     ResetJobState();
@@ -100,8 +123,8 @@ void SetUpMachine() {
     ResetMotionQueue();
     g_MotionQueuePause = interptest::FreeReleasedRecords;
     g_DisplayPause = NoDisplayPause;
-    RegisterBuiltinCommands();
-    RegisterMachineCommands();
+    ClearPendingCommand();
+    RestoreCommandTable(machine.commands);
     OpenTempProgram();
 }
 

@@ -1,5 +1,5 @@
-// The settings file reader on a file of the fuzzer's bytes, over the defaults start-up
-// sets before it reads the settings file.
+// The settings file reader on the fuzzer's bytes, read as a file held in memory, over
+// the defaults start-up sets before it reads the settings file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -25,14 +25,22 @@ namespace {
 
 constexpr std::int32_t kTickClock = 1'000'000;
 
+// The reader reports through the message table but never changes it.
+bool SetUpTextsOnce() {
+    ResetAppState();
+    LoadDefaultMessages(GetApp());
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::unique_ptr<BlockBuffer> block = MakeBlockBuffer();
+    static const bool textsReady = SetUpTextsOnce();
+    (void)textsReady;
     platform::RecordingOperatorPrompt prompt;
     const platform::ScopedOperatorServices services(&prompt, nullptr, nullptr);
-    ResetAppState();
-    LoadDefaultMessages(GetApp());
+    ResetAppStateButTexts();
     std::snprintf(g_ProgramFolder, sizeof g_ProgramFolder, "%s", fuzzing::ProgramFolder().Path().c_str());
     std::memset(block.get(), 0, sizeof *block);
     g_SharedMemory = block->Block();
@@ -41,8 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ResetAxisGroups();
     SetDefaultSettings();
     SetDefaultAxisParameters();
-    const std::string path = fuzzing::WriteInput(app::kMachineIniFile, data, size);
-    LoadMachineIni(path.c_str());
+    const fuzzing::MemoryFile file = fuzzing::OpenInput(data, size);
+    if (!file) return -1;
+    ReadMachineIni(file.get(), app::kMachineIniFile, MachineIniKeys());
     g_MessageQueue.Clear();
     g_SharedMemory = nullptr;
     return 0;

@@ -1,13 +1,17 @@
-// The message and language file readers on a file of the fuzzer's bytes, then the
-// lookups that read the tables they fill. The first byte picks the file by its value
-// modulo 5: '0' messages, '1' menu texts, '2' miscellaneous texts, '3' tooltips,
+// The message and language file readers on the fuzzer's bytes, read as a file held in
+// memory, then the lookups that read the table the file filled. The first byte picks the file by its
+// value modulo 5: '0' messages, '1' menu texts, '2' miscellaneous texts, '3' tooltips,
 // '4' a dialog's texts; the rest is the file.
+//
+// The application object is set up once. Every reader but the messages empties its
+// table before it reads, and the message table goes back to the defaults from a copy,
+// so no input sees what an earlier one read; each input looks only into the table its
+// own file filled.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
 #include <string>
 
-#include "app/settings/settings.h"
 #include "app/texts/app_object.h"
 #include "app/texts/message_queue.h"
 #include "app/texts/messages.h"
@@ -17,12 +21,10 @@
 
 namespace {
 
-constexpr char kFileName[] = "TEXTS.TXT";
 constexpr int kFileKinds = 5;
-constexpr int kDialogKind = 4;
 
 // Texts that the tables' seeds translate, and some they do not.
-constexpr const char* kLookups[] = {"Start", "File", "Cycle Start", "", "Abort (Esc)", "E", "Units"};
+constexpr const char* kLookups[] = {"Start", "File", "Cycle Start", ""};
 
 volatile std::size_t g_Sink = 0;
 
@@ -30,30 +32,47 @@ void Use(const char* text) {
     if (text != nullptr) g_Sink = g_Sink + std::char_traits<char>::length(text);
 }
 
+MessageTableEntry g_DefaultMessages[app::kMessageCount];
+
+bool SetUpOnce() {
+    ResetAppState();
+    LoadDefaultMessages(GetApp());
+    std::memcpy(g_DefaultMessages, GetApp().m_MessageTable, sizeof g_DefaultMessages);
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return -1;
-    ResetAppState();
-    LoadDefaultMessages(GetApp());
-    const std::string& folder = fuzzing::ProgramFolder().Path();
-    std::snprintf(g_ProgramFolder, sizeof g_ProgramFolder, "%s", folder.c_str());
-    fuzzing::WriteInput(kFileName, data + 1, size - 1);
+    static const bool ready = SetUpOnce();
+    (void)ready;
+    const fuzzing::MemoryFile file = fuzzing::OpenInput(data + 1, size - 1);
+    if (!file) return -1;
     CMorvexApp& app = GetApp();
     switch (data[0] % kFileKinds) {
-        case 0: app.LoadMessageFile(kFileName); break;
-        case 1: app.LoadMenuTextFile(kFileName); break;
-        case 2: app.LoadMiscTextFile(kFileName); break;
-        case 3: app.LoadToolbarTextFile(kFileName); break;
-        case kDialogKind: LoadDialogTextFile(folder.c_str(), kFileName); break;
+        case 0:
+            std::memcpy(app.m_MessageTable, g_DefaultMessages, sizeof g_DefaultMessages);
+            app.ReadMessageFile(file.get());
+            for (const MessageTableEntry& entry : app.m_MessageTable) Use(entry.text);
+            break;
+        case 1:
+            app.ReadMenuTextFile(file.get());
+            for (const char* text : kLookups) Use(app.LookupMenuText(text));
+            break;
+        case 2:
+            app.ReadMiscTextFile(file.get());
+            for (const char* text : kLookups) Use(TranslateText(text));
+            break;
+        case 3:
+            app.ReadToolbarTextFile(file.get());
+            for (int slot = 0; slot < app::kTooltipCount; ++slot) Use(app.GetToolbarText(slot));
+            break;
+        default:
+            ReadDialogTextFile(file.get());
+            for (const char* text : kLookups) Use(LookupDialogText(text));
+            break;
     }
-    for (const char* text : kLookups) {
-        Use(TranslateText(text));
-        Use(app.LookupMenuText(text));
-        Use(LookupDialogText(text));
-    }
-    for (int slot = 0; slot < app::kTooltipCount; ++slot) Use(app.GetToolbarText(slot));
-    for (const MessageTableEntry& entry : app.m_MessageTable) Use(entry.text);
     g_MessageQueue.Clear();
     return 0;
 }

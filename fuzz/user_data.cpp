@@ -48,9 +48,16 @@ constexpr UserDataFile kFiles[] = {
     {app::kFrameScanFile, &CCncPositions::LoadFrameScanSettings, &CCncPositions::SaveFrameScanSettings},
 };
 
-void SetUpMachine(AppDriverSharedMemory* block) {
+// The readers report through the message table but never change it, nor the language
+// tables or the command history.
+bool SetUpTextsOnce() {
     ResetAppState();
     LoadDefaultMessages(GetApp());
+    return true;
+}
+
+void SetUpMachine(AppDriverSharedMemory* block) {
+    ResetAppStateButTexts();
     ResetAxisPositions();
     ResetRegisters();
     ResetCounters();
@@ -87,6 +94,8 @@ void ClearFolder() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return -1;
     static const std::unique_ptr<BlockBuffer> block = MakeBlockBuffer();
+    static const bool textsReady = SetUpTextsOnce();
+    (void)textsReady;
     std::memset(block.get(), 0, sizeof *block);
     platform::RecordingOperatorPrompt prompt;
     const platform::ScopedOperatorServices services(&prompt, nullptr, nullptr);
@@ -96,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::WriteInput(file.name, data + 1, size - 1);
     (g_Positions.*file.load)();
     (g_Positions.*file.save)();
-    ResetAppState();
+    ResetAppStateButTexts();
     g_MessageQueue.Clear();
     g_SharedMemory = nullptr;
     return 0;

@@ -78,7 +78,10 @@ void AcceptMachineIniKey(MachineIniReader& reader);
 void LoadMachineIni(const char* path);
 // The same with another key table (tests plug their own handlers in).
 void LoadMachineIni(const char* path, std::span<const MachineIniKey> keys);
+// The reading itself on a file already open; `path` names it in the reports. The file
+// stays open.
+void ReadMachineIni(std::FILE* file, const char* path, std::span<const MachineIniKey> keys);
 
-// The work after the last line: the derivations that need the whole file, the close of
-// the file, and the settings applied after it.
+// The work after the last line: the derivations that need the whole file and the
+// settings applied after it.
 void FinishMachineIni(MachineIniReader& reader);

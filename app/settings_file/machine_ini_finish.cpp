@@ -1,8 +1,8 @@
 // The work on the machine settings after the file's last line.
 //
-// The derivations that need the whole file belong before the close; the axis kind
-// check, the comment characters, the compensation maps, the alternate homing moves and
-// the pendant axis map after it.
+// The derivations that need the whole file come first; the axis kind check, the comment
+// characters, the compensation maps, the alternate homing moves and the pendant axis map
+// after them.
 #include <cstring>
 
 #include "app/settings_file/ini_finish_devices.h"
@@ -10,7 +10,6 @@
 #include "app/settings_file/machine_ini.h"
 #include "app/settings/settings_program.h"
 #include "motion/state.h"
-#include "platform/files.h"
 
 namespace {
 
@@ -34,8 +33,6 @@ void FinishMachineIni(MachineIniReader& reader) {
         LimitAxisVelocities(block);
     }
     DeriveViewWindow();
-    CloseFileShared(reader.file);
-    reader.file = nullptr;
     AppendCommentChars(reader.pendingCommentChars);
     if (block != nullptr) FinishAxes(reader, block);
     BuildPendantAxisMap();

@@ -252,6 +252,11 @@ std::span<const MachineIniKey> MachineIniKeys() { return kKeys; }
 
 const MachineIniKey* FindMachineIniKey(const char* line, std::span<const MachineIniKey> keys) {
     for (const MachineIniKey& key : keys) {
+        // Most keys differ from the line in the first letter; the whole compare runs
+        // 200 times on every line of a settings file otherwise.
+        if (key.compareLength > 0 && key.text[0] != line[0]) {
+            continue;
+        }
         if (std::strncmp(line, key.text, static_cast<std::size_t>(key.compareLength)) == 0) {
             return &key;
         }

@@ -77,6 +77,11 @@ void LoadMachineIni(const char* path, std::span<const MachineIniKey> keys) {
         ShowOpenFailure(path, result);
         return;
     }
+    ReadMachineIni(file, path, keys);
+    CloseFileShared(file);
+}
+
+void ReadMachineIni(std::FILE* file, const char* path, std::span<const MachineIniKey> keys) {
     MachineIniReader reader;
     reader.path = path;
     reader.file = file;

@@ -13,15 +13,19 @@ CMorvexApp::CMorvexApp() { ResetToStartState(); }
 
 CMorvexApp::~CMorvexApp() = default;
 
-int CMorvexApp::GetAxisCount() { return ::GetAxisCount(); }
-
-void CMorvexApp::ResetToStartState() {
+void CMorvexApp::ClearHistory() {
     m_History.newest = -1;
     m_History.lastFile = -1;
     for (std::string& text : m_History.text) {
         text.clear();
     }
     std::memset(m_History.isFile, 0, sizeof m_History.isFile);
+}
+
+int CMorvexApp::GetAxisCount() { return ::GetAxisCount(); }
+
+void CMorvexApp::ResetToStartState() {
+    ClearHistory();
     std::memset(m_MessageTable, 0, sizeof m_MessageTable);
     std::memset(m_MenuTexts, 0, sizeof m_MenuTexts);
     std::memset(m_TooltipTexts, 0, sizeof m_TooltipTexts);

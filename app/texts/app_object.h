@@ -2,6 +2,7 @@
 // the small services every subsystem uses.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,8 @@ public:
 
     // Back to the state the constructor gives: empty history, every table zero.
     void ResetToStartState();
+    // Empties the command history alone.
+    void ClearHistory();
 
     // ---- Names and texts. Folder separators are '\' and '/'.
     // Upper-cases ASCII letters outside double quotes (each '"' toggles); returns the length.
@@ -79,6 +82,12 @@ public:
     void LoadMiscTextFile(const char* name);
     // Sets the default tooltips, then applies the file.
     void LoadToolbarTextFile(const char* name);
+    // The same readers on a file already open for reading (null for the tooltips: the
+    // defaults alone); the file stays open.
+    void ReadMessageFile(std::FILE* file);
+    void ReadMenuTextFile(std::FILE* file);
+    void ReadMiscTextFile(std::FILE* file);
+    void ReadToolbarTextFile(std::FILE* file);
     // The translation of the first menu entry whose source begins the text (case
     // ignored), or null.
     const char* LookupMenuText(const char* text) const;

@@ -41,32 +41,43 @@ constexpr TooltipSlot kTooltipSlots[app::kUsedTooltipCount] = {
     {"SAVE", "Save Manually Digitzed File (Ctrl+W)"},
 };
 
-void LoadPairTable(const char* name, TextReplacement* table, int count) {
-    FILE* file = app::OpenLanguageFile(g_ProgramFolder, name);
-    if (file == nullptr) {
-        return;
-    }
-    app::ReadPairFile(file, table, count, kStartupLineChars);
-    CloseFileShared(file);
-}
-
 }  // namespace
 
 void CMorvexApp::LoadMenuTextFile(const char* name) {
-    LoadPairTable(name, m_MenuTexts, app::kMenuTextCount);
+    if (FILE* file = app::OpenLanguageFile(g_ProgramFolder, name)) {
+        ReadMenuTextFile(file);
+        CloseFileShared(file);
+    }
 }
 
 void CMorvexApp::LoadMiscTextFile(const char* name) {
-    LoadPairTable(name, m_MiscTexts, app::kMiscTextCount);
+    if (FILE* file = app::OpenLanguageFile(g_ProgramFolder, name)) {
+        ReadMiscTextFile(file);
+        CloseFileShared(file);
+    }
+}
+
+void CMorvexApp::ReadMenuTextFile(std::FILE* file) {
+    app::ReadPairFile(file, m_MenuTexts, app::kMenuTextCount, kStartupLineChars);
+}
+
+void CMorvexApp::ReadMiscTextFile(std::FILE* file) {
+    app::ReadPairFile(file, m_MiscTexts, app::kMiscTextCount, kStartupLineChars);
 }
 
 void CMorvexApp::LoadToolbarTextFile(const char* name) {
+    FILE* file = app::OpenLanguageFile(g_ProgramFolder, name);
+    ReadToolbarTextFile(file);
+    if (file != nullptr) {
+        CloseFileShared(file);
+    }
+}
+
+void CMorvexApp::ReadToolbarTextFile(std::FILE* file) {
     std::memset(m_TooltipTexts, 0, sizeof m_TooltipTexts);
     for (int slot = 0; slot < app::kUsedTooltipCount; ++slot) {
         app::CopyText(kTooltipSlots[slot].text, m_TooltipTexts[slot]);
     }
-
-    FILE* file = app::OpenLanguageFile(g_ProgramFolder, name);
     if (file == nullptr) {
         return;
     }
@@ -85,7 +96,6 @@ void CMorvexApp::LoadToolbarTextFile(const char* name) {
             }
         }
     }
-    CloseFileShared(file);
 }
 
 const char* CMorvexApp::LookupMenuText(const char* text) const {

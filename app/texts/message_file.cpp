@@ -78,9 +78,13 @@ void CMorvexApp::LoadMessageFile(const char* name) {
     if (file == nullptr) {
         return;
     }
+    ReadMessageFile(file);
+    CloseFileShared(file);
+}
+
+void CMorvexApp::ReadMessageFile(std::FILE* file) {
     std::string line;
     while (app::ReadLinePiece(file, line, kMessageLineChars)) {
         ApplyMessageLine(line, m_MessageTable);
     }
-    CloseFileShared(file);
 }

@@ -2,6 +2,8 @@
 // every caption, menu item, tooltip and message box goes through.
 #pragma once
 
+#include <cstdio>
+
 namespace app {
 constexpr int kTextSize = 256;
 constexpr int kMenuTextCount = 100;
@@ -39,5 +41,7 @@ bool IsExcludedFromTranslation(int id);
 // `folder` itself) into the dialog table, emptied first. Returns false and leaves the
 // table untouched when neither file opens; the dialog then keeps its own texts.
 bool LoadDialogTextFile(const char* folder, const char* fileName);
+// The same reader on a file already open for reading, which stays open.
+void ReadDialogTextFile(std::FILE* file);
 // The translation of a dialog text from the dialog table, or the text itself.
 const char* LookupDialogText(const char* text);

@@ -43,9 +43,13 @@ bool LoadDialogTextFile(const char* folder, const char* fileName) {
     if (file == nullptr) {
         return false;
     }
-    app::ReadPairFile(file, GetApp().m_DialogTexts, app::kDialogTextCount, kDialogLineChars);
+    ReadDialogTextFile(file);
     CloseFileShared(file);
     return true;
+}
+
+void ReadDialogTextFile(std::FILE* file) {
+    app::ReadPairFile(file, GetApp().m_DialogTexts, app::kDialogTextCount, kDialogLineChars);
 }
 
 const char* LookupDialogText(const char* text) {

@@ -1,4 +1,4 @@
-// ResetAppState over every state holder of the application core.
+// ResetAppState and ResetAppStateButTexts over every state holder of the application core.
 #include "app/user_data/state.h"
 
 #include "app/texts/app_object.h"
@@ -21,6 +21,11 @@
 #include "app/state/registers.h"
 
 void ResetAppState() {
+    ResetAppStateButTexts();
+    g_App.ResetToStartState();
+}
+
+void ResetAppStateButTexts() {
     ResetAppSettings();
     ResetProgramSettings();
     ResetDefaultSettings();
@@ -30,7 +35,6 @@ void ResetAppState() {
     ResetDeviceSettings();
     ResetLaserSettings();
     ResetStartupSettings();
-    g_App.ResetToStartState();
     g_MessageQueue.Clear();
     SetJobStatusText({});
     ClearJobFileList();
