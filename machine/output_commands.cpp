@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "app/settings/settings_runtime.h"
 #include "interp/command_protocol.h"
@@ -73,8 +74,11 @@ void SwitchOutputGroup(char* text) {
     const long data = std::atol(slots[2]);
     const int first = Load(g_SharedMemory, shm::OutputGroupStart);
     const int count = std::min<int>(Load(g_SharedMemory, shm::OutputGroupCount), machine::kOutputCount);
+    // D holds one bit per output; the outputs of a group past its width read a clear bit.
+    constexpr int kDataBits = std::numeric_limits<unsigned long>::digits;
     for (int k = 0; k < count; ++k) {
-        SetOutput(first + k, (data >> k & 1) != 0 ? machine::kOutputOnSettle : machine::kOutputOffSettle);
+        const bool on = k < kDataBits && (static_cast<unsigned long>(data) >> k & 1) != 0;
+        SetOutput(first + k, on ? machine::kOutputOnSettle : machine::kOutputOffSettle);
     }
 }
 

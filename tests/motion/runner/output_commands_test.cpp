@@ -74,6 +74,20 @@ TEST_F(OutputCommandsTest, GroupDataSwitchesTheGroupAndIsKeptForLaterLines) {
     EXPECT_EQ(Load(g_SharedMemory, shm::OutputGroupCount), 4);
 }
 
+// D has 64 bits: outputs past the 64th of a group read a clear bit.
+TEST_F(OutputCommandsTest, GroupPastTheDataBitsSwitchesTheRestOff) {
+    constexpr int kOtherPort = 6;
+    for (int k = 0; k < 4; ++k) {
+        Store(g_SharedMemory, shm::OutputPort, 62 + k, kOtherPort);
+        Store(g_SharedMemory, shm::OutputBit, 62 + k, 1u << k);
+        Store(g_SharedMemory, shm::PortLogical, kOtherPort, 0xFu);
+    }
+    WriteFile("MAIN.TAP", "M11 O1 N128 D-1\n");
+    EXPECT_EQ(RunJob("MAIN.TAP"), 0);
+    // Outputs 63 and 64 on, 65 and 66 off.
+    EXPECT_EQ(Load(g_SharedMemory, shm::PortLogical, kOtherPort), 0b0011u);
+}
+
 TEST_F(OutputCommandsTest, NumbersOutsideTheOutputsChangeNothingAndQueueNothing) {
     WriteFile("MAIN.TAP", "M13 C200\nM13 C0\nM14 C{1+2}\n");
     EXPECT_EQ(RunJob("MAIN.TAP"), 0);
