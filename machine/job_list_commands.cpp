@@ -38,7 +38,7 @@ void TakeFirstWord(char* text, char (&word)[N]) {
 // An integer word of the last parse; 0 when not given.
 int IntegerOrZero(int slot) {
     const float value = g_CommandValues[slot];
-    return value == interp::kUnsetValue ? 0 : static_cast<int>(value);
+    return value == interp::kUnsetValue ? 0 : IntValue(value);
 }
 
 void ClearProductionJob() {

@@ -43,7 +43,7 @@ bool InPreview() { return g_PreviewMode.load() != 0; }
 int IntArgument(int slot, int absent, int low, int high, int outside) {
     const float value = ArgumentValue(slot);
     if (value >= interp::kUnsetValue) return absent;
-    const int number = static_cast<int>(value);
+    const int number = IntValue(value);
     return number < low || number > high ? outside : number;
 }
 

@@ -79,6 +79,8 @@ TEST_F(JobPromptTest, AnswersStopOrSkipAsTheQuestionAsks) {
         {"G5 T3 M\"a\"", platform::BoxAnswer::No, false, true},
         {"G5 T4 M\"a\"", platform::BoxAnswer::Yes, false, true},
         {"G5 T4 M\"a\"", platform::BoxAnswer::No, false, false},
+        // A kind past the int range is a plain message, as any kind outside the five.
+        {"G5 T-99999999999 M\"a\"", platform::BoxAnswer::Yes, false, false},
     };
     // One job per case would need a fresh card: the box's own effects are read at once.
     for (const Case& c : cases) {
