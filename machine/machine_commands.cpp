@@ -3,11 +3,13 @@
 #include "machine/machine_commands.h"
 
 #include "interp/command_table.h"
+#include "interp/commands/feed_spindle_words.h"
 #include "interp/parser.h"
 #include "machine/axis_enable_commands.h"
 #include "machine/axis_remap_commands.h"
 #include "machine/axis_setting_commands.h"
 #include "machine/counter_commands.h"
+#include "machine/dac_commands.h"
 #include "machine/distance_commands.h"
 #include "machine/homing_flag_commands.h"
 #include "machine/input_wait_commands.h"
@@ -22,6 +24,7 @@
 #include "machine/position_record_commands.h"
 #include "machine/register_commands.h"
 #include "machine/soft_limit_commands.h"
+#include "machine/spindle_output.h"
 #include "machine/vertical_lift_command.h"
 
 namespace {
@@ -80,6 +83,7 @@ constexpr MachineCommand kMachineCommands[] = {
     {"L29.2", CmdL29_2},
     {"L29.3", CmdL29_3},
     {"L29.4", CmdL29_4},
+    {"L51", CmdL51},
     {"L53", CmdL53},
     {"L70", CmdL70},
     {"L90", CmdL90},
@@ -113,5 +117,6 @@ int RegisterMachineCommands() {
         }
         entry->handler = command.handler;
     }
+    SetSpindleOutputSetter(SetSpindleOutput);
     return 1;
 }

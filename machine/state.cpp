@@ -10,6 +10,7 @@
 #include "machine/output_commands.h"
 #include "machine/position_file_commands.h"
 #include "machine/position_record_commands.h"
+#include "machine/spindle_output.h"
 #include "app/state/registers.h"
 
 void ResetMachineState() {
@@ -23,4 +24,5 @@ void ResetMachineState() {
     ResetPositionFileCommands();
     ResetPositionRecordCommands();
     ResetMaterialRect();
+    ResetSpindleOutput();
 }

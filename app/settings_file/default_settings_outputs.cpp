@@ -61,7 +61,8 @@ void SetConverterDefaults() {
     g_PwmDacFullScale = 10.0f;
     g_PwmDacInitial = 0.0f;
     for (int k = 0; k < app::kPwmDacCalibrationEntries; ++k) g_PwmDacCalibration[k] = 10 + 33 * k;
-    g_PwmDacTableWord = 0;
+    // The word after the table is its last point, which a value past full scale stays at.
+    g_PwmDacTableWord = g_PwmDacCalibration[app::kPwmDacCalibrationEntries - 1];
     g_PwmDacTableOn = 1;
 }
 

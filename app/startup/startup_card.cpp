@@ -12,6 +12,7 @@
 #include "app/settings/settings_outputs.h"
 #include "app/startup/startup.h"
 #include "app/startup/startup_steps.h"
+#include "machine/spindle_output.h"
 #include "motion/cardlink/card_link.h"
 #include "motion/record_writers.h"
 #include "motion/shared/shared_fields.h"
@@ -24,10 +25,6 @@ constexpr int kFirmwareDigits = 6;
 constexpr int kFirstProbeEngineVersion = 4;
 constexpr int kFirstFastLaserVersion = 14;
 constexpr int kSlowLaserClockFactor = 8;
-constexpr float kFrequencyClockHz = 4'000'000.0f;
-
-enum SpindleOutput { kSpindleDac = 1, kSpindleSerialDac = 2, kSpindleFrequency = 3,
-                     kSpindlePwm = 4, kSpindlePwmDac = 5 };
 
 // Pump outputs and timer clocks by pump mode (0-3).
 constexpr int32_t kPumpLowOutput = 1;
@@ -37,24 +34,6 @@ constexpr int32_t kTimerBaseMode2 = 10000;
 constexpr int32_t kTimerBaseMode3 = 25000;
 constexpr int32_t kTimerBaseOther = 4'000'000;
 constexpr int32_t kTimerUpdateTicks = 200;
-
-void StartFrequencySpindle(AppDriverSharedMemory* block) {
-    if (Load(block, shm::FreqOutputEnabled) == 0) {
-        return;
-    }
-    if (g_SpindleSpeed > 0 && g_SpindleMaxSpeed > 0.0f) {
-        g_FreqOutputInitial = static_cast<float>(g_SpindleSpeed) / g_SpindleMaxSpeed *
-                                  (g_FreqOutputHigh - g_FreqOutputLow) +
-                              g_FreqOutputLow;
-    }
-    if (g_SpindleSpeed <= 0 && g_FreqOutputInitial <= 0.0f) {
-        return;
-    }
-    // A start frequency of 0 (no range) would divide by zero: no divisor then.
-    const float divisor = g_FreqOutputInitial > 0.0f ? kFrequencyClockHz / g_FreqOutputInitial : 0;
-    Store(block, shm::FreqOutputDivisor, static_cast<uint16_t>(static_cast<int32_t>(divisor)));
-    g_DriverLink.StartFrequencyOutput();
-}
 
 }  // namespace
 
@@ -92,24 +71,6 @@ void SetupLaserWord() {
     Store(g_SharedMemory, shm::LaserPowerWord, static_cast<int32_t>(word));
     Store(g_SharedMemory, shm::LaserPowerOn, 0);
     g_PendingLaserId = -1;
-}
-
-// The D/A outputs (types 1, 2 and 5) need the D/A maps and the serial module, which this
-// controller does not have yet: while they are not configured nothing is started.
-void StartSpindleOutput() {
-    AppDriverSharedMemory* block = g_SharedMemory;
-    switch (g_SpindleOutputType) {
-    case kSpindleFrequency:
-        StartFrequencySpindle(block);
-        break;
-    case kSpindlePwm:
-        if (Load(block, shm::PwmOutputEnabled) != 0) {
-            g_DriverLink.StartPwmOutput();
-        }
-        break;
-    default:
-        break;
-    }
 }
 
 void StartPumpAndTimers() {
@@ -162,7 +123,7 @@ bool StartCard() {
     WriteStartupLog("Initializing laser variables...\n", 0);
     SetupLaserWord();
     WriteStartupLog("Initializing timer and D/A IO functions...\n", 0);
-    StartSpindleOutput();
+    StartSpindleOutputs();
     StartPumpAndTimers();
     WriteStartupLog("Starting ISR...\n", 0);
     if (g_DriverLink.EnableInterrupt() != 1) {

@@ -11,11 +11,13 @@
 #include "app/settings/settings_axes.h"
 #include "app/settings/settings_limits.h"
 #include "app/settings/settings_motion.h"
+#include "app/settings/settings_outputs.h"
 #include "app/startup/startup.h"
 #include "app/startup/startup_steps.h"
 #include "interp/command_table.h"
 #include "interp/macros.h"
 #include "interp/commands/motion_mode.h"
+#include "machine/dac_maps.h"
 #include "machine/io_image_setup.h"
 #include "machine/machine_commands.h"
 #include "interp/state.h"
@@ -90,6 +92,14 @@ int MachineStartup() {
 
     WriteStartupLog("Setting up axis velocities...\n", 0);
     SetupAxisVelocities();
+    if (g_DacConfigured != 0 && g_DacType == app::kDacCard) {
+        WriteStartupLog("Loading D/A mapping...\n", 0);
+        LoadDacMap();
+    }
+    if (g_PwmDacConfigured != 0) {
+        WriteStartupLog("Loading PWM D/A mapping...\n", 0);
+        LoadPwmDacMap();
+    }
 
     WriteStartupLog("Opening temporary files...\n", 0);
     OpenTempProgram();

@@ -18,6 +18,5 @@ bool StartCard();
 void ReadFirmwareVersion();
 // The laser timing word from the two laser percentages and the tick clock.
 void SetupLaserWord();
-// The spindle output by its type, then the pump or timer output that applies.
-void StartSpindleOutput();
+// The pump or timer output that applies (after the spindle output).
 void StartPumpAndTimers();

@@ -31,6 +31,8 @@ constexpr int kPwmOutput = 4;
 constexpr int kPwmDacOutput = 5;
 constexpr char kSpeedMacroFile[] = "SPIN.MAC";
 
+SpindleOutputSetter g_SpindleOutputSetter = nullptr;
+
 // The highest speed the spindle may be given: its top speed, lowered to the current
 // tool's limit.
 int SpeedLimit() {
@@ -48,9 +50,8 @@ void RunSpeedMacro() {
     PushSubFile(0, 0, g_LevelDisplayOff[g_JobLevel], 0);
 }
 
-// Whether the spindle's output kind names an output that is configured; those are not
-// part of this controller yet (all but the macro file).
-bool ConfiguredOutputNotBuilt() {
+// Whether the spindle's output kind names an output that is configured.
+bool OutputConfigured() {
     const bool shared = g_SharedMemory != nullptr;
     switch (g_SpindleOutputType) {
         case kDacOutput: return g_DacConfigured != 0;
@@ -62,6 +63,8 @@ bool ConfiguredOutputNotBuilt() {
 }
 
 }  // namespace
+
+void SetSpindleOutputSetter(SpindleOutputSetter setter) { g_SpindleOutputSetter = setter; }
 
 void CmdF0(char* text) {
     RequestExecuteStageIfFree();
@@ -86,7 +89,10 @@ void CmdS0(char* text) {
         if (g_SpindleOutputType == kMacroOutput) {
             RunSpeedMacro();
             if (g_LineError != 0) return;
-        } else if (ConfiguredOutputNotBuilt()) {
+        } else if (g_SpindleOutputSetter != nullptr) {
+            g_SpindleOutputSetter();
+            if (g_LineError != 0) return;
+        } else if (OutputConfigured()) {
             g_LineError = interp::kErrorNotImplemented;
             return;
         }
