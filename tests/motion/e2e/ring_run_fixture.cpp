@@ -219,8 +219,10 @@ void RingRunTest::ObserveRegisterAccess() {
 
 void RingRunTest::TakeTickLog() {
     const std::vector<cardsim::ExecutedTick> log = card_->TickLog();
+    const std::vector<cardsim::DacWord> words = card_->DacLog();
     card_->ClearLogs();
     ticks_.insert(ticks_.end(), log.begin(), log.end());
+    dacWords_.insert(dacWords_.end(), words.begin(), words.end());
     lastLogPs_ = card_->NowPs();
 }
 

@@ -73,6 +73,8 @@ protected:
     std::vector<CapturedRecord> released_;
     std::vector<CapturedRecord> started_;
     std::vector<cardsim::ExecutedTick> ticks_;
+    // The words the card's D/A latched, kept as the card's logs are cleared.
+    std::vector<cardsim::DacWord> dacWords_;
     int syncs_ = 0;
 
 private:
