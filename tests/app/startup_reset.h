@@ -7,6 +7,7 @@
 #include "app/startup/startup.h"
 #include "app/user_data/state.h"
 #include "interp/commands/command_state.h"
+#include "machine/state.h"
 #include "motion/cardlink/card_link.h"
 #include "motion/cardlink/dio_boards.h"
 #include "motion/feed_rate.h"
@@ -22,6 +23,7 @@ inline void ResetStartedController() {
     ResetUserDataState();
     ResetMotionState();
     ResetCommandState();
+    ResetMachineState();
     ResetJobState();
     ResetDioBoards();
     ResetStartupSettings();
