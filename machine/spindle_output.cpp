@@ -85,8 +85,9 @@ void SetUpCardDac() {
 
 // The serial D/A module keeps the start value until it is opened.
 void StartDac() {
-    if (g_DacConfigured == 0 || g_DacType != app::kDacCard) return;
+    if (g_DacConfigured == 0) return;
     if (g_SpindleSpeed > 0) g_DacInitial = SpeedShare(std::min(g_SpindleSpeed, static_cast<int>(g_SpindleMaxSpeed))) * g_DacFullScale;
+    if (g_DacType != app::kDacCard) return;
     if (g_SpindleSpeed > 0 || g_DacInitial != 0.0f) {
         InterpolateDacMap();
     } else {
