@@ -3,8 +3,8 @@
 // corrections over two axes, with an edge row).
 //
 // Each map is configured by its settings key and allocated once the settings file is
-// read. Applying the corrections to moves, the map files and the map commands come with
-// the compensation maps themselves; until then a map is never in effect.
+// read. The corrections themselves are applied in motion/maps/; the cell accessors and
+// the recording cursor here are what the map files and the map commands go through.
 #pragma once
 
 #include <vector>
@@ -26,8 +26,8 @@ public:
     int axisConfigured[app::kMaxAxes] = {};
     int axisInEffect[app::kMaxAxes] = {};
     int cellCount[app::kMaxAxes] = {};
-    int recordingAxis = 0;
-    int measuredAxis = 0;
+    int recordingAxis = -1;
+    int measuredAxis = -1;
     int recording = 0;
     int currentCell = 0;
     int splitRapids = 0;  // "MAPPING=" R
@@ -42,6 +42,35 @@ public:
     // motion::kMaxAxisMapCells, and a zeroed table. An axis without a positive spacing
     // gets no cells.
     void Allocate();
+
+    // Exact equality with the axis's start, end and spacing.
+    bool SameHeader(int axis, float s, float e, float m) const;
+    int GetCount(int axis) const;
+    // The 8 corrections of cell k; false when k is outside the table.
+    bool GetCell(int axis, int k, float values[app::kMaxAxes]) const;
+    // False, nothing stored, when k is outside the table.
+    bool SetCell(int axis, int k, const float values[app::kMaxAxes]);
+    void Scale(int axis, float factor);
+
+    // The recording cursor of the axis-map commands. The point functions return the
+    // nominal position of the cell they land on, or kNoPoint when nothing is recorded.
+    void BeginRecording(int axis, int measured);
+    void EndRecording();
+    int RecordingAxis() const { return recordingAxis; }
+    float FirstPoint();
+    float LastPoint();
+    float NextPoint();
+    float PreviousPoint();
+    // Position less local and work offset of the measured axis, less the cell's nominal
+    // position when the measured axis is the recorded one, into the current cell.
+    void RecordError(const float positions[], const float localOffsets[], const float workOffsets[]);
+    // A value into cell k at the measured axis's column; ignored outside the table.
+    void SetCellValue(int k, float value);
+
+    static constexpr float kNoPoint = 1e8f;
+
+private:
+    float Nominal(int axis, int k) const;
 };
 
 // The surface and grid maps share their configuration: axes A, B, C, origin, size,
@@ -72,6 +101,13 @@ public:
 
     // Counts from W / M and H / M (each at most 999) and a zeroed table.
     void Allocate();
+    bool SameHeader(int a, int b, int c, float x, float y, float w, float h, float m, float i) const;
+    // Ignored outside 0..999 (and before Allocate); reads 0 there.
+    void SetCell(int i, int j, float height);
+    float GetCell(int i, int j) const;
+    void Scale(float factor);
+    // The correction of the height axis C at `positions` (machine units), or 0.
+    float Interpolate(const float positions[]) const;
 };
 
 class CGridMap {
@@ -82,6 +118,16 @@ public:
 
     // Counts as for the surface map, and zeroed cells and edge cells.
     void Allocate();
+    bool SameHeader(int a, int b, int c, float x, float y, float z, float w, float h, float v,
+                    float m) const;
+    // Ignored outside 0..999 (and before Allocate).
+    void SetCell(int i, int j, const float values[3]);
+    void SetEdgeCell(int i, const float values[3]);
+    float GetCell(int i, int j, int component) const;
+    float GetEdgeCell(int i, int component) const;
+    void Scale(float factor);
+    // The correction of `axis` (A, B or C of the map; any other gives 0) at `positions`.
+    float Interpolate(int axis, const float positions[]) const;
 };
 
 extern CAxisMap g_AxisMap;

@@ -20,6 +20,7 @@
 #include "motion/display/display_queue.h"
 #include "motion/feed_rate.h"
 #include "motion/look_ahead.h"
+#include "motion/maps/map_application.h"
 #include "motion/move_segment.h"
 #include "motion/move_target.h"
 #include "motion/move_transform.h"
@@ -222,10 +223,8 @@ void QueuePieces(int pieces) {
 
 void CompensateSegmentEnd() {
     const int count = AxisCount();
-    for (int axis = 0; axis < app::kMaxAxes; ++axis) {
-        g_SegmentEndSteps[axis] =
-            axis < count ? motion::TruncateSteps(g_AxisSegmentEnd[axis] * g_StepsPerUnit[axis]) : g_SegmentStartSteps[axis];
-    }
+    ApplyCompensationMaps(g_AxisSegmentEnd, g_StepsPerUnit, g_SegmentEndSteps);
+    for (int axis = count; axis < app::kMaxAxes; ++axis) g_SegmentEndSteps[axis] = g_SegmentStartSteps[axis];
 }
 
 void PlanLinearMove() {

@@ -54,8 +54,8 @@ void ResetCornerHistory();
 // After a stop: the planner's step and unit positions from the card's step positions.
 void ResyncPositions();
 
-// The move's end in card steps (g_SegmentEndSteps) from g_AxisSegmentEnd: truncated
-// toward zero per configured axis. The compensation maps correct it once they exist.
+// The move's end in card steps (g_SegmentEndSteps) from g_AxisSegmentEnd, with the
+// compensation maps in effect added; axes above the axis count keep their start steps.
 void CompensateSegmentEnd();
 
 // Puts every value above back to its start-up value.

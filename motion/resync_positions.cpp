@@ -9,6 +9,7 @@
 #include "app/state/job_levels.h"
 #include "motion/levels/level_lines.h"
 #include "motion/linear_planner.h"
+#include "motion/maps/map_application.h"
 #include "motion/motion_queue.h"
 #include "motion/move_transform.h"
 #include "motion/segment_positions.h"
@@ -36,10 +37,15 @@ void ResyncPositions() {
     const int count = std::clamp(GetAxisCount(), 0, app::kMaxAxes);
     std::int32_t card[app::kMaxAxes] = {};
     ReadAxisPositions(card, count);
+    // With a map in effect the card's steps hold corrections, which only the inversion
+    // takes back out; without one the quotient nudged onto the exact step is enough.
+    const bool mapped = AnyCompensationMapInEffect();
+    float inverted[app::kMaxAxes] = {};
+    if (mapped) InvertCompensationMaps(card, g_StepsPerUnit, inverted);
     for (int axis = 0; axis < count; ++axis) {
         if (g_SegmentEndSteps[axis] == card[axis]) continue;
         g_SegmentStartSteps[axis] = g_SegmentEndSteps[axis] = card[axis];
-        g_AxisSegmentEnd[axis] = PositionOfSteps(card[axis], axis);
+        g_AxisSegmentEnd[axis] = mapped ? inverted[axis] : PositionOfSteps(card[axis], axis);
         g_AxisPosition[axis] = g_AxisSegmentEnd[axis];
         g_UnrotatedPosition[axis] = g_UnrotatedTarget[axis];
     }

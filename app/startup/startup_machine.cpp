@@ -22,6 +22,7 @@
 #include "machine/machine_commands.h"
 #include "interp/state.h"
 #include "motion/levels/temp_program.h"
+#include "motion/maps/map_application.h"
 #include "motion/axis_masks.h"
 #include "motion/display/display_queue.h"
 #include "motion/display/display_writers.h"
@@ -49,12 +50,14 @@ void SetupAxisVelocities() {
     }
 }
 
-// The stored machine position in steps. No compensation map is in effect in this
-// controller yet, so the steps are the position times the steps per unit, truncated.
+// The stored machine position in steps, with the corrections of the maps in effect, so
+// the card starts where the planner will believe it stands.
 void SetStartingAxisPositions() {
     const int axes = CMorvexApp::GetAxisCount();
+    int32_t corrected[app::kMaxAxes] = {};
+    ApplyCompensationMaps(g_AxisSegmentEnd, g_StepsPerUnit, corrected);
     for (int axis = 0; axis < axes; ++axis) {
-        const auto steps = static_cast<int32_t>(g_AxisSegmentEnd[axis] * g_StepsPerUnit[axis]);
+        const int32_t steps = corrected[axis];
         g_SegmentEndSteps[axis] = steps;
         g_SegmentStartSteps[axis] = steps;
         Store(g_SharedMemory, shm::AxisPosition, axis, steps);
