@@ -11,6 +11,7 @@
 #include "app/startup/startup.h"
 #include "interp/state.h"
 #include "motion/levels/temp_program.h"
+#include "motion/compensation_maps.h"
 #include "motion/cardlink/card_link.h"
 #include "motion/display/display_queue.h"
 #include "motion/state.h"
@@ -23,6 +24,12 @@ constexpr int kExitClean = 1;
 std::shared_future<void> g_CardWork;
 bool g_CardAbandoned = false;
 
+// The map being recorded and the surface map, which the map commands may have changed.
+void SaveCompensationMaps() {
+    if (g_AxisMap.RecordingAxis() >= 0) g_Positions.SaveAxisMap(g_AxisMap.RecordingAxis());
+    g_Positions.SaveSurfaceMap();
+}
+
 // The machine state save and the card's take-down and close, on a helper thread; false
 // when they did not finish in time. Both read or send under the interrupt lock, so an
 // engine stuck holding it stops them alike. The thread is detached: a stuck one may never
@@ -33,6 +40,7 @@ bool SaveStateAndTakeDownCard(std::chrono::milliseconds timeout) {
     g_CardWork = done->get_future().share();
     std::thread([done] {
         g_Positions.SaveMachineState();
+        SaveCompensationMaps();
         TakeDownCard();
         CloseCardLink();
         done->set_value();

@@ -83,9 +83,6 @@ void CCncPositions::ResetToStartState() {
     }
 }
 
-void CCncPositions::LoadAxisMaps() {}
-void CCncPositions::LoadSurfaceMap() {}
-void CCncPositions::LoadGridMap() {}
 void CCncPositions::LoadRestartState() {}
 
 void ResetUserDataState() {

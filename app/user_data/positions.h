@@ -57,11 +57,17 @@ public:
     void LoadFrameScanSettings();
     void LoadEdgeScanSettings();
 
-    // ---- Compensation map and restart files: they come with the maps and the restart
-    // recorder; until then no map or restart state is loaded.
+    // ---- Compensation map files (<axis letter>MAP.POS, SURFACEMAP.POS, GRIDMAP.POS).
+    // A missing axis or surface file is written from the (zeroed) table, a missing grid
+    // file leaves the grid zeroed; a header that differs from the settings discards the
+    // file's cells (the axis and surface files are written anew). The grid file is only
+    // ever read.
     void LoadAxisMaps();
     void LoadSurfaceMap();
     void LoadGridMap();
+    void SaveAxisMap(int axis);
+    void SaveSurfaceMap();
+    // ---- Restart file: it comes with the restart recorder; until then nothing is loaded.
     void LoadRestartState();
 
     // Back to the state after construction: nothing loaded, no records.
@@ -91,6 +97,12 @@ private:
     void Load(const char* name, const UserDataLineRules& rules, int& loadedFlag,
               const char* missingText, void (CCncPositions::*save)(),
               const std::function<void(UserDataReader&)>& readLine);
+
+    // Opens `name`, reads its lines with `readLine` while it returns true. Returns false,
+    // with the file reported and `loadedFlag` cleared, when it exists but cannot be read;
+    // `missing` tells a file that does not exist.
+    bool ReadMapFile(const char* name, int& loadedFlag, bool& missing,
+                     const std::function<bool(UserDataReader&)>& readLine);
 
     std::mutex m_SaveLock;
 };
