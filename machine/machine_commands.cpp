@@ -17,6 +17,7 @@
 #include "machine/job_list_commands.h"
 #include "machine/limit_debounce_command.h"
 #include "machine/machine_position_commands.h"
+#include "machine/map_commands.h"
 #include "machine/material_rect_commands.h"
 #include "machine/output_commands.h"
 #include "machine/point_table_commands.h"
@@ -104,6 +105,22 @@ constexpr MachineCommand kMachineCommands[] = {
     {"L501", CmdL501},
     {"L502", CmdL502},
     {"L503", CmdL503},
+    {"L600", CmdL600},
+    {"L601", CmdL601},
+    {"L602", CmdL602},
+    {"L603", CmdL603},
+    {"L604", CmdL604},
+    {"L605", CmdL605},
+    {"L606", CmdL606},
+    {"L610", CmdL610},
+    {"L611", CmdL611},
+    {"L612", CmdL612},
+    {"L613", CmdL613},
+    {"L614", CmdL614},
+    {"L615", CmdL615},
+    {"L616", CmdL616},
+    {"L620", CmdL620},
+    {"L621", CmdL621},
     {"L901", CmdL901},
 };
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "motion/maps/map_switches.h"
+
 CAxisMap g_AxisMap;
 CSurfaceMap g_SurfaceMap;
 CGridMap g_GridMap;
@@ -55,4 +57,5 @@ void ResetCompensationMaps() {
     g_AxisMap = CAxisMap{};
     g_SurfaceMap = CSurfaceMap{};
     g_GridMap = CGridMap{};
+    ResetMapSwitches();
 }

@@ -97,6 +97,9 @@ struct MapArea {
 class CSurfaceMap {
 public:
     MapArea area = {};
+    // The grid point the surface commands stand at: column along A, row along B.
+    int currentA = 0;
+    int currentB = 0;
     std::vector<float> heights;  // kMapSideCells x kMapSideCells, index i * side + j
 
     // Counts from W / M and H / M (each at most 999) and a zeroed table.
@@ -134,5 +137,6 @@ extern CAxisMap g_AxisMap;
 extern CSurfaceMap g_SurfaceMap;
 extern CGridMap g_GridMap;
 
-// Puts the three maps back to their start state, storage released.
+// Puts the three maps and their preview switches back to their start state, storage
+// released.
 void ResetCompensationMaps();

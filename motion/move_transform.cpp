@@ -10,6 +10,7 @@
 #include "app/settings/settings_motion.h"
 #include "app/settings/settings_runtime.h"
 #include "interp/motion_codes.h"
+#include "motion/maps/map_switches.h"
 #include "interp/state.h"
 #include "app/state/axis_positions.h"
 #include "motion/move_target.h"
@@ -56,7 +57,7 @@ int CheckTargets() {
         if (!AxisPresent(axis)) target = kUnset;
         if (!Given(target)) continue;
         const bool jogging = g_JogContinuous.load() != 0;
-        const bool checked = g_HomingRun == 0 && g_HomingCheckSuspended == 0;
+        const bool checked = g_HomingRun == 0 && g_HomingCheckSuspended == 0 && g_MapSwitchMove == 0;
         if (g_HomingPending[axis] != 0 && checked && (!jogging || g_HomingRequired != 0)) {
             g_LineError = motion::kErrorHomingRequired;
             return g_LineError;

@@ -237,4 +237,20 @@ TEST_F(MapTest, SplitMoveOverAnAxisTableEndsAtTheCorrectedSteps) {
     EXPECT_EQ(records[0].steps[0], 500 + 1);
 }
 
+TEST_F(MapTest, AfterAStopThePlannerHoldsTheInvertedCardPosition) {
+    MapAxis(0, 0, 100, 10);
+    SetCorrection(0, 2, 0, 0.002f);
+    SetCorrection(0, 3, 0, 0.004f);
+    FeedTo(30.0f, kUnset);
+    ASSERT_EQ(g_SegmentEndSteps[0], 30004);
+    // The card stopped at 25003 steps: X 25 with its correction of 3 steps.
+    Store(Block(), shm::AxisPosition, 0, 25003);
+    ResyncPositions();
+    EXPECT_EQ(g_SegmentEndSteps[0], 25003);
+    EXPECT_NEAR(g_AxisPosition[0], 25.0f, 0.0005f);
+    std::int32_t again[app::kMaxAxes] = {};
+    ApplyCompensationMaps(g_AxisPosition, kSteps, again);
+    EXPECT_EQ(again[0], 25003);
+}
+
 }  // namespace
