@@ -199,8 +199,11 @@ void QueuePieces(int pieces) {
             g_AxisSegmentEnd[axis] =
                 k == pieces ? end[axis] : start[axis] + static_cast<float>(k) / pieces * (end[axis] - start[axis]);
         }
-        CompensateSegmentEnd();
-        ClampVerticalToLimits();
+        // A single piece ends where PlanLinearMove already found the steps.
+        if (pieces > 1) {
+            CompensateSegmentEnd();
+            ClampVerticalToLimits();
+        }
         const int lead = DeriveSteps();
         if (lead >= 0) {
             RateForShiftedLead(lead);

@@ -4,7 +4,6 @@
 // Cells are counted from the area's origin X, Y, where the surface commands measure them,
 // so an area that does not start at 0 still finds its own cells.
 #include <cmath>
-#include <numbers>
 
 #include "app/settings/settings_runtime.h"
 #include "motion/compensation_maps.h"
@@ -28,11 +27,9 @@ double PlaneAt(const Corner& p0, const Corner& p1, const Corner& p2, double x, d
     return p0.value - (nx * (x - p0.x) + ny * (y - p0.y)) / nz;
 }
 
-double AngleDegrees(double y, double x) {
-    double angle = std::atan2(y, x) * 180.0 / std::numbers::pi;
-    if (angle < 0.0) angle += 360.0;
-    return angle;
-}
+// Whether the point (x, y), both 0 or more, lies at 45 degrees or more from the x axis:
+// on the diagonal's upper side. The origin itself counts as 0 degrees.
+bool AtOrAboveDiagonal(double y, double x) { return y >= x && !(x == 0.0 && y == 0.0); }
 
 // The largest cell index below `count` whose start the distance has reached.
 int CellOf(double distance, double spacing, int count) {
@@ -80,7 +77,7 @@ double InterpolateCell(const CellPoint& point, double m, Cell at) {
     const int f = point.f;
     const Corner origin{0.0, 0.0, at(e, f)};
     const Corner far{m, m, at(e + 1, f + 1)};
-    const Corner third = AngleDegrees(point.dv, point.du) >= 45.0 ? Corner{0.0, m, at(e, f + 1)}
+    const Corner third = AtOrAboveDiagonal(point.dv, point.du) ? Corner{0.0, m, at(e, f + 1)}
                                                                   : Corner{m, 0.0, at(e + 1, f)};
     return PlaneAt(origin, third, far, point.du, point.dv);
 }
@@ -121,7 +118,7 @@ float CGridMap::Interpolate(int axis, const float positions[]) const {
         const double v = area.v;
         const Corner bottom{0.0, -v, 0.0};
         const Corner topFar{m, 0.0, GetEdgeCell(e + 1, component) - GetCell(e + 1, f, component)};
-        const Corner third = AngleDegrees(w + v, point.du) >= 45.0
+        const Corner third = AtOrAboveDiagonal(w + v, point.du)
                                  ? Corner{0.0, 0.0, GetEdgeCell(e, component) - GetCell(e, f, component)}
                                  : Corner{m, -v, 0.0};
         edge = PlaneAt(bottom, topFar, third, point.du, w);
