@@ -134,6 +134,32 @@ TEST_F(PlannerE2ETest, MappedMoveInPiecesAndAMovePastALimitThatQueuesNothing) {
     ExpectEndsAt({3000, -500, -4000});
 }
 
+// A 10-unit move over an X table split every 0.5: twenty records, and the card ends at
+// the steps of 5 less the last cell's correction of 0.01, not at 5000.
+TEST_F(PlannerE2ETest, AMoveOverAnAxisTableReachesTheCardAsCorrectedSteps) {
+    g_AxisMap.configured = 1;
+    g_AxisMap.axisConfigured[0] = 1;
+    g_AxisMap.axisInEffect[0] = 1;
+    g_AxisMap.start[0] = -5.0f;
+    g_AxisMap.end[0] = 5.0f;
+    g_AxisMap.spacing[0] = 1.0f;
+    g_AxisMap.splitLength = 0.5f;
+    g_AxisMap.Allocate();
+    for (int k = 0; k < g_AxisMap.GetCount(0); ++k) {
+        float cell[app::kMaxAxes] = {};
+        cell[0] = -0.001f * static_cast<float>(k);
+        ASSERT_TRUE(g_AxisMap.SetCell(0, k, cell));
+    }
+    MoveTo(interp::kCodeG0, -5.0f, 0.0f, kUnset);
+    ASSERT_EQ(g_LineError, 0);
+    const int before = g_MotionWriteIndex;
+    MoveTo(interp::kCodeG1, 5.0f, 0.0f, kUnset);
+    ASSERT_EQ(g_LineError, 0);
+    EXPECT_EQ(g_MotionWriteIndex - before, 20);
+    RunJob();
+    ExpectEndsAt({4990, 0, 0});
+}
+
 TEST_F(PlannerE2ETest, APolygonOfShortFeedMovesClosesWithoutAStepLost) {
     MoveTo(interp::kCodeG0, 2.0f, 0.0f, kUnset);
     for (int corner = 1; corner <= 36; ++corner) {
