@@ -14,6 +14,7 @@
 #include "machine/homing_flag_commands.h"
 #include "machine/input_wait_commands.h"
 #include "machine/jog_commands.h"
+#include "machine/knife_saw_commands.h"
 #include "machine/job_list_commands.h"
 #include "machine/limit_debounce_command.h"
 #include "machine/machine_position_commands.h"
@@ -84,6 +85,13 @@ constexpr MachineCommand kMachineCommands[] = {
     {"L29.2", CmdL29_2},
     {"L29.3", CmdL29_3},
     {"L29.4", CmdL29_4},
+    {"L30", CmdL30},
+    {"L30.1", CmdL30_1},
+    {"L31", CmdL31},
+    {"L32", CmdL32},
+    {"L33", CmdL33},
+    {"L34", CmdL34},
+    {"L35", CmdL35},
     {"L51", CmdL51},
     {"L53", CmdL53},
     {"L70", CmdL70},

@@ -7,10 +7,11 @@ int g_ToolChangerCount;
 int g_ToolChanger1Present;
 int g_ToolChanger2Present;
 KnifeGeometry g_KnifeGeometry;
+float g_KnifeOffsetY2;
 int g_SawMode;
 BevelHeadSettings g_BevelHead;
 
 void ResetWorkModeSettings() {
     ZeroSettings(g_ToolChangerCount, g_ToolChanger1Present, g_ToolChanger2Present,
-                 g_KnifeGeometry, g_SawMode, g_BevelHead);
+                 g_KnifeGeometry, g_KnifeOffsetY2, g_SawMode, g_BevelHead);
 }

@@ -30,6 +30,8 @@ struct KnifeGeometry {
     int s;
 };
 extern KnifeGeometry g_KnifeGeometry;
+// A second Y offset of the blade, added to KNIFEANGLE= Y; set by L30.1 S only.
+extern float g_KnifeOffsetY2;
 
 // Saw mode ("SAWMODE="): 0 or 1 (its safe height is g_SawSafeHeight).
 extern int g_SawMode;

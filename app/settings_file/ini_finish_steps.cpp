@@ -94,6 +94,17 @@ void CountAxes(AppDriverSharedMemory* block) {
     g_AxisLetters[count] = '\0';
 }
 
+void SetKnifeAxisWords(AppDriverSharedMemory* block, int knife) {
+    g_AxisKinds[knife] = app::kAxisKindRotary;
+    Store(block, shm::KnifeAxis, knife);
+    // Steps per unit above about 5.9 million give more steps per turn than the card's
+    // word holds: they stay at its bound.
+    const double perTurn = static_cast<double>(g_StepsPerUnit[knife]) * 360.0;
+    Store(block, shm::KnifeStepsPerTurn,
+          static_cast<int32_t>(std::isnan(perTurn) ? 0.0 : std::clamp(perTurn, -2147483648.0, 2147483647.0)));
+    Store(block, shm::KnifeSpeedDivisor, StepDivisor(block, g_AxisVelocity[knife], knife));
+}
+
 void DeriveCardTimings(const MachineIniReader& reader, AppDriverSharedMemory* block) {
     const double tickClock = Load(block, shm::TickClock);
     const int pulseUs =
@@ -110,16 +121,7 @@ void DeriveCardTimings(const MachineIniReader& reader, AppDriverSharedMemory* bl
               StepDivisor(block, g_HeightAdjust.velocity, heightAxis));
     }
     const int knife = g_KnifeSettings.n;
-    if (g_KnifeSettings.configured != 0 && knife >= 0 && knife < axisCount) {
-        g_AxisKinds[knife] = app::kAxisKindRotary;
-        Store(block, shm::KnifeAxis, knife);
-        // Steps per unit above about 5.9 million give more steps per turn than the card's
-        // word holds: they stay at its bound.
-        const double perTurn = static_cast<double>(g_StepsPerUnit[knife]) * 360.0;
-        Store(block, shm::KnifeStepsPerTurn,
-              static_cast<int32_t>(std::isnan(perTurn) ? 0.0 : std::clamp(perTurn, -2147483648.0, 2147483647.0)));
-        Store(block, shm::KnifeSpeedDivisor, StepDivisor(block, g_AxisVelocity[knife], knife));
-    }
+    if (g_KnifeSettings.configured != 0 && knife >= 0 && knife < axisCount) SetKnifeAxisWords(block, knife);
 }
 
 void LimitAxisVelocities(AppDriverSharedMemory*) {

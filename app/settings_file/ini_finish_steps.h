@@ -13,6 +13,9 @@ void FinishCurveFeeds();
 // Counts the enabled axes into AxisCount and checks them against the demo mode, the
 // vector laser (notice 502) and the scanners (notice 505); cuts the axis letters.
 void CountAxes(AppDriverSharedMemory* block);
+// Makes `knife` (an axis slot below the axis count) the rotary knife axis the card
+// follows: its steps per turn and its step period at the axis's velocity (0 without one).
+void SetKnifeAxisWords(AppDriverSharedMemory* block, int knife);
 // Step pulse, height-adjust and knife words from the clock and the axis settings.
 void DeriveCardTimings(const MachineIniReader& reader, AppDriverSharedMemory* block);
 // Step rates, and axis velocities held to the step rate limit (notice 506).
