@@ -18,6 +18,7 @@
 #include "app/state/run_state.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"
+#include "interp/commands/motion_commands.h"
 #include "interp/commands/motion_steps.h"
 #include "interp/parser.h"
 #include "interp/state.h"
@@ -27,8 +28,6 @@
 
 namespace {
 
-constexpr int kErrorKnifeNotEnabled = 39;
-constexpr int kErrorSawNotEnabled = 44;
 constexpr int kErrorAutoAuxNotEnabled = 47;
 
 constexpr int kKnifeUpUnknown = -1;
@@ -116,7 +115,7 @@ void AutoAuxSwitch(char* text, const char* prefix, int state) {
 }  // namespace
 
 void CmdL30(char* text) {
-    if (!OptionStage(text, "l30$", "AB", KnifeConfigured(), kErrorKnifeNotEnabled)) return;
+    if (!OptionStage(text, "l30$", "AB", KnifeConfigured(), interp::kErrorKnifeNotEnabled)) return;
     const float mode = g_CommandValues[1];
     if (Given(g_CommandValues[0])) g_KnifeSettings.r = static_cast<int>(g_CommandValues[0]);
     g_KnifeSwivelMode = 0;
@@ -132,24 +131,24 @@ void CmdL30(char* text) {
 }
 
 void CmdL30_1(char* text) {
-    if (!OptionStage(text, "l30.1$", kKnifeSettingLetters, KnifeConfigured(), kErrorKnifeNotEnabled)) return;
+    if (!OptionStage(text, "l30.1$", kKnifeSettingLetters, KnifeConfigured(), interp::kErrorKnifeNotEnabled)) return;
     StoreKnifeSettings();
 }
 
 void CmdL31(char* text) {
-    if (!OptionStage(text, "l31$", "", KnifeConfigured(), kErrorKnifeNotEnabled)) return;
+    if (!OptionStage(text, "l31$", "", KnifeConfigured(), interp::kErrorKnifeNotEnabled)) return;
     // Raising a knife that is down and the blade-offset lift are moves of the knife
     // planner, which this build does not have yet.
     if (RefuseUnbuilt(g_KnifeActive != 0 || g_KnifeSwivelMode == kKnifeSwivel)) return;
 }
 
 void CmdL32(char* text) {
-    if (!OptionStage(text, "l32$", "", SawAvailable(), kErrorSawNotEnabled)) return;
+    if (!OptionStage(text, "l32$", "", SawAvailable(), interp::kErrorSawNotEnabled)) return;
     if (g_PreviewMode.load() == 0) g_SawOn = 1;
 }
 
 void CmdL33(char* text) {
-    if (!OptionStage(text, "l33$", "", SawAvailable(), kErrorSawNotEnabled)) return;
+    if (!OptionStage(text, "l33$", "", SawAvailable(), interp::kErrorSawNotEnabled)) return;
     if (g_PreviewMode.load() == 0 && g_SawOn == 1) g_SawOn = 0;
 }
 

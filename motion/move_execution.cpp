@@ -16,6 +16,7 @@
 #include "app/state/job_levels.h"
 #include "app/state/job_mode.h"
 #include "motion/linear_planner.h"
+#include "motion/knife_move.h"
 #include "motion/move_target.h"
 #include "motion/move_transform.h"
 #include "motion/output_switch.h"
@@ -103,4 +104,5 @@ void ResetMoveExecution() {
     ResetMoveTransform();
     ResetLinearPlanner();
     ResetJobMode();
+    ResetKnifeMove();
 }

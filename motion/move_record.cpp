@@ -14,6 +14,7 @@
 #include "interp/motion_codes.h"
 #include "motion/display/display_queue.h"
 #include "motion/feed_rate.h"
+#include "motion/knife_move.h"
 #include "motion/motion_queue.h"
 #include "motion/move_segment.h"
 #include "motion/move_target.h"
@@ -193,8 +194,7 @@ void QueueLinearMove(int displayPos) {
         g_PendingLaserId = -1;
     }
     Store(r, rec::RasterMode, 0);
-    Store(r, rec::KnifeActive, 0);
-    Store(r, rec::KnifeWrap, 0);
+    StoreKnifeRecordWords(r);
     StampLaser(r);
 
     int pathDir[app::kMaxAxes];

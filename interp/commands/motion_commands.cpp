@@ -23,6 +23,7 @@
 #include "motion/display/display_queue.h"
 #include "motion/display/display_writers.h"
 #include "motion/feed_rate.h"
+#include "motion/knife_move.h"
 #include "motion/look_ahead.h"
 #include "motion/move_execution.h"
 #include "motion/move_target.h"
@@ -129,6 +130,13 @@ void FeedMove() {
     }
 }
 
+void KnifeFeedMove() {
+    RestoreStoredRates(motion::kFeedNormal);
+    g_MoveKind = interp::kCodeG1;
+    ApplyLineFeed(motion::kFeedNormal);
+    KnifeMove();
+}
+
 }  // namespace
 
 void CmdG0(char* text) {
@@ -196,6 +204,10 @@ void CmdG1(char* text) {
         return;
     }
     if (g_LookAheadEnabled != 0 && g_LookAheadCount > 0) DetectCurveRuns();
+    if (g_KnifeActive != 0) {
+        KnifeFeedMove();
+        return;
+    }
     if (RefuseUnbuilt(KnifeEngaged() || g_SawOn != 0)) return;
     FeedMove();
 }

@@ -1,0 +1,26 @@
+// The tangential knife: each cut of the G1 handler with the blade kept tangent to the XY
+// path, lifted and turned in the air where the path turns further than the knife may
+// follow in the cut.
+//
+// Job thread only. The knife's up state and angle are g_KnifeSettings.state and
+// .stateValue (interp::kUnsetValue while unknown).
+#pragma once
+
+// -1 when the angle passed 360 in the current move, +1 when it passed 0, else 0.
+extern int g_KnifeWrap;
+// Net full turns since the last unwind.
+extern int g_KnifeTurns;
+// Knife target in steps for the card's own following.
+extern int g_KnifeTargetSteps;
+
+// One G1 in tangential mode, from the line's X and Y in g_CommandValues; the feed word is
+// applied by the caller. Errors go to g_LineError.
+void KnifeMove();
+// Lifts a knife that is down (tangential mode only); unwinds full turns when asked to.
+void KnifeRaise();
+// `value` rounded to `decimals` decimals; 0 or fewer leaves it.
+double RoundToDecimals(double value, int decimals);
+// The record's knife words for the move being queued.
+void StoreKnifeRecordWords(void* record);
+
+void ResetKnifeMove();
