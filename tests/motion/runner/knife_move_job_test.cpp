@@ -99,6 +99,24 @@ TEST_F(KnifeJobTest, BlendLengthTurnsOverTheStartOfTheCut) {
     EXPECT_EQ(Moves(), (std::vector<TraceStep>{Feed(0, 2000, 0, 900), Feed(0, 10000, 0, 900)}));
 }
 
+TEST_F(KnifeJobTest, FollowingModeLeavesTheTurnInTheCutToTheEngine) {
+    g_KnifeSettings.t = 1;
+    g_KnifeSettings.a = 60.0f;
+    Store(g_SharedMemory, shm::KnifeSpeedDivisor, std::uint16_t{100});
+    WriteFile("MAIN.TAP", "L30\nG1 X0 Y10 F600\nG1 X10 Y20\n");
+    ASSERT_EQ(Run("MAIN.TAP"), 0);
+    // The turn in the air is a move of C; the 45 degrees in the last cut are not.
+    EXPECT_EQ(Moves(), (std::vector<TraceStep>{Feed(0, 0, kUp, 0), Feed(0, 0, kUp, 900), Feed(0, 0, kDown, 900),
+                                               Feed(0, 10000, kDown, 900), Feed(10000, 20000, kDown, 900)}));
+    std::vector<int> targets;
+    for (const e2etest::CapturedRecord& record : started_) {
+        if (Load(record.bytes.data(), rec::KnifeActive) != 0) targets.push_back(Load(record.bytes.data(), rec::KnifeTarget));
+    }
+    EXPECT_EQ(targets, (std::vector<int>{900, 450}));
+    // The engine stepped C to the target on its own.
+    EXPECT_EQ(CardSteps(), (Steps{10000, 20000, kDown, 450}));
+}
+
 struct RoundCase {
     double value;
     int decimals;
