@@ -246,4 +246,9 @@ void StoreKnifeRecordWords(void* record) {
     if (following) Store(record, rec::KnifeTarget, g_KnifeTargetSteps);
 }
 
+void ForgetKnifeState() {
+    g_KnifeSettings.state = -1;
+    g_KnifeSettings.stateValue = interp::kUnsetValue;
+}
+
 void ResetKnifeMove() { g_KnifeWrap = g_KnifeTurns = g_KnifeTargetSteps = 0; }

@@ -23,4 +23,8 @@ double RoundToDecimals(double value, int decimals);
 // The record's knife words for the move being queued.
 void StoreKnifeRecordWords(void* record);
 
+// At a job's end nobody knows whether the knife is up or where it points: the next cut
+// lifts, turns and plunges it.
+void ForgetKnifeState();
+
 void ResetKnifeMove();

@@ -20,6 +20,7 @@
 #include "motion/display/display_replay.h"
 #include "motion/display/display_state.h"
 #include "motion/feed_rate.h"
+#include "motion/knife_move.h"
 #include "app/state/job_mode.h"
 #include "motion/jobs/job_runner.h"
 #include "motion/jobs/job_thread_steps.h"
@@ -131,6 +132,7 @@ void ResetAfterJob() {
     g_JogInProgress = 0;
     int direction = 0;
     JogLimitTarget(direction, kUnsetTarget);
+    ForgetKnifeState();
     ClearFeedMarkers();
     g_SubmitState.submitter = 1;
 }

@@ -224,9 +224,14 @@ TEST_P(JobEndStepsTest, PerJobWordsArePutBackForTheNextJob) {
     atPause_ = [] {
         g_InverseTimeMode = 1;
         g_LineTextOn = 0;
+        // A knife left down and pointing somewhere.
+        g_KnifeSettings.state = 0;
+        g_KnifeSettings.stateValue = 90.0f;
         return true;
     };
     ASSERT_TRUE(RunOnThread("MAIN.TAP"));
+    EXPECT_EQ(g_KnifeSettings.state, -1);
+    EXPECT_EQ(g_KnifeSettings.stateValue, 1e8f);
     EXPECT_EQ(g_InverseTimeMode, 0);
     EXPECT_EQ(g_LineTextOn, 1);
     EXPECT_EQ(g_SubmitState.submitter, 1);
