@@ -23,6 +23,7 @@
 #include "interp/parser.h"
 #include "interp/state.h"
 #include "machine/deferred_stage.h"
+#include "motion/knife_move.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
 
@@ -137,9 +138,13 @@ void CmdL30_1(char* text) {
 
 void CmdL31(char* text) {
     if (!OptionStage(text, "l31$", "", KnifeConfigured(), interp::kErrorKnifeNotEnabled)) return;
-    // Raising a knife that is down and the blade-offset lift are moves of the knife
-    // planner, which this build does not have yet.
-    if (RefuseUnbuilt(g_KnifeActive != 0 || g_KnifeSwivelMode == kKnifeSwivel)) return;
+    // The blade-offset raise and the swivel mode's sideways lift are not built yet.
+    if (RefuseUnbuilt(g_KnifeSwivelMode != 0)) return;
+    if (g_KnifeActive == 0) return;
+    KnifeRaise();
+    if (g_LineError != 0) return;
+    g_KnifeActive = 0;
+    g_KnifeSettings.state = kKnifeUpUnknown;
 }
 
 void CmdL32(char* text) {

@@ -209,6 +209,11 @@ void KnifeRaise() {
 
 void KnifeMove() {
     if (!HasAxis(KnifeAxis())) return;
+    // The blade-offset lifts and plunges are not built yet.
+    if (g_KnifeSwivelMode != 0) {
+        g_LineError = interp::kErrorNotImplemented;
+        return;
+    }
     const Point start = StartPoint();
     const Point end = EndPoint(start);
     const double dx = end.x - start.x;

@@ -117,6 +117,21 @@ TEST_F(KnifeJobTest, FollowingModeLeavesTheTurnInTheCutToTheEngine) {
     EXPECT_EQ(CardSteps(), (Steps{10000, 20000, kDown, 450}));
 }
 
+TEST_F(KnifeJobTest, L31RaisesTheKnifeAndEndsFollowing) {
+    WriteFile("MAIN.TAP", "L30\nG1 X0 Y10 F600\nL31\nG1 X10 Y10\n");
+    ASSERT_EQ(Run("MAIN.TAP"), 0);
+    // Up after the cut; the last G1 is a plain move with the knife where it was.
+    EXPECT_EQ(CardSteps(), (Steps{10000, 10000, kUp, 900}));
+    EXPECT_EQ(g_KnifeActive, 0);
+    EXPECT_EQ(g_KnifeSettings.state, -1);
+}
+
+TEST_F(KnifeJobTest, BladeOffsetModeIsRefusedUntilBuilt) {
+    WriteFile("MAIN.TAP", "L30 B2\nG1 X0 Y10 F600\n");
+    EXPECT_EQ(Run("MAIN.TAP"), 31);
+    EXPECT_EQ(CardSteps(), (Steps{0, 0, 0, 0}));
+}
+
 struct RoundCase {
     double value;
     int decimals;
