@@ -85,11 +85,15 @@ float TurnToward(float from, float to) {
     return from + AngleDifference(from, to, sign);
 }
 
-// Plans the move g_MoveTarget holds, absolute and in program coordinates, at feed.
-void RunFeedMove() {
+// Plans the move g_MoveTarget holds in program coordinates at feed, also when a rapid
+// line lifts the knife. `distanceMode` holds for this move only.
+void RunFeedMove(char distanceMode = app::kDistanceAbsolute) {
+    const int lineKind = g_MoveKind;
+    g_MoveKind = interp::kCodeG1;
     SetFeedRate(kNoAxes, -1.0f, motion::kFeedNormal);
-    g_DistanceModeOnce = app::kDistanceAbsolute;
+    g_DistanceModeOnce = distanceMode;
     ExecuteMove(1, 1, 1);
+    g_MoveKind = lineKind;
     std::fill(g_MoveTarget, g_MoveTarget + app::kMaxAxes, interp::kUnsetValue);
 }
 
@@ -195,10 +199,7 @@ void KnifeRaise() {
     if (g_KnifeSettings.u == 0 || g_KnifeTurns == 0) return;
     const int axis = KnifeAxis();
     g_MoveTarget[axis] = static_cast<float>(g_KnifeTurns) * kFullTurn;
-    SetFeedRate(kNoAxes, -1.0f, motion::kFeedNormal);
-    g_DistanceModeOnce = app::kDistanceIncremental;
-    ExecuteMove(1, 1, 1);
-    std::fill(g_MoveTarget, g_MoveTarget + app::kMaxAxes, interp::kUnsetValue);
+    RunFeedMove(app::kDistanceIncremental);
     g_KnifeTurns = 0;
     float angle = std::fmod(g_AxisPosition[axis], kFullTurn);
     if (angle < 0.0f) angle += kFullTurn;

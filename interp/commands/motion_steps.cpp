@@ -9,12 +9,14 @@
 #include "app/settings/settings_runtime.h"
 #include "app/settings/settings_tools.h"
 #include "app/settings/stored_positions.h"
+#include "app/state/job_mode.h"
 #include "interp/commands/axis_arguments.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"
 #include "interp/state.h"
 #include "motion/display/display_writers.h"
 #include "motion/feed_rate.h"
+#include "motion/knife_move.h"
 #include "motion/move_execution.h"
 #include "motion/move_target.h"
 #include "motion/move_transform.h"
@@ -79,7 +81,12 @@ int RapidStage(char* text) {
         return interp::kBadPosition;
     }
     const int index = PositionIndex();
-    if (index == interp::kBadPosition || RefuseUnbuilt(KnifeEngaged())) return interp::kBadPosition;
+    // The swivel and blade-offset lifts are not built yet.
+    if (index == interp::kBadPosition || RefuseUnbuilt(g_KnifeSwivelMode != 0)) return interp::kBadPosition;
+    if (g_KnifeActive != 0 && g_JogInProgress == 0) {
+        KnifeRaise();
+        if (g_LineError != 0) return interp::kBadPosition;
+    }
     return index;
 }
 

@@ -132,6 +132,15 @@ TEST_F(KnifeJobTest, BladeOffsetModeIsRefusedUntilBuilt) {
     EXPECT_EQ(CardSteps(), (Steps{0, 0, 0, 0}));
 }
 
+TEST_F(KnifeJobTest, RapidLiftsTheKnifeAndTheNextCutTurnsAndPlungesIt) {
+    WriteFile("MAIN.TAP", "L30\nG1 X0 Y10 F600\nG0 X20 Y0\nG1 X30 Y0\n");
+    ASSERT_EQ(Run("MAIN.TAP"), 0);
+    EXPECT_EQ(Moves(), (std::vector<TraceStep>{
+                           Feed(0, 0, kUp, 0), Feed(0, 0, kUp, 900), Feed(0, 0, kDown, 900),
+                           Feed(0, 10000, kDown, 900), Feed(0, 10000, kUp, 900), Rapid(20000, 0, kUp, 900),
+                           Feed(20000, 0, kUp, 0), Feed(20000, 0, kDown, 0), Feed(30000, 0, kDown, 0)}));
+}
+
 struct RoundCase {
     double value;
     int decimals;
