@@ -1,0 +1,125 @@
+// A whole HPGL conversion: the router example written from a plot, plots that cannot be
+// opened, read-only plots, and the job's feed moves measured on a plot of known shape.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+
+#include "gcode_evaluator.h"
+#include "hpgl_fixture.h"
+
+namespace importtest {
+namespace {
+
+import::ImportSettings RouterSettings() {
+    import::ImportSettings settings;
+    settings.machineType = import::kMachineRouter;
+    settings.clearance = 1.0f;
+    settings.cutDepth = -1.0f;
+    settings.passes = 2;
+    settings.feedXY = 100.0f;
+    settings.feedZ = 40.0f;
+    return settings;
+}
+
+class HpglConvertTest : public HpglTest {};
+
+TEST_F(HpglConvertTest, RouterExampleIsWrittenFromAPlot) {
+    folder_.Write("C:/A.PLT", "IN;SP1;\nPU0,0;\nPD1016,0;\nPU;SP0;\n");
+    char saved[PATH_MAX];
+    ASSERT_NE(::getcwd(saved, sizeof saved), nullptr);
+    ASSERT_EQ(::chdir(folder_.Path().c_str()), 0);
+    const int result = hpgl_.Convert(nullptr, "C:\\A.PLT", "A.TAP", RouterSettings());
+    ASSERT_EQ(::chdir(saved), 0);
+    ASSERT_EQ(result, 1);
+    EXPECT_EQ(testing_support::ReadAll(folder_ / "A.TAP"),
+              "[C:\\A.PLT]\n"
+              "G90\n"
+              "F100XY\n"
+              "F40Z\n"
+              "\n"
+              "[Start Pass 1]\n"
+              "G0 Z1.0000\n"
+              "G0 X0.0000 Y0.0000\n"
+              "G1 Z-0.5000\n"
+              "G1 X1.0000 Y0.0000\n"
+              "G0 Z1.0000\n"
+              "\n"
+              "[Start Pass 2]\n"
+              "G0 X0.0000 Y0.0000\n"
+              "G1 Z-1.0000\n"
+              "G1 X1.0000 Y0.0000\n"
+              "G0 Z1.0000\n");
+}
+
+TEST_F(HpglConvertTest, APlotThatCannotBeOpenedFailsWithoutAMessage) {
+    EXPECT_EQ(hpgl_.Convert(nullptr, folder_ / "MISSING.PLT", folder_ / "OUT.TAP", TwoAxisSettings()), 0);
+    EXPECT_TRUE(prompt_.Boxes().empty());
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "OUT.TAP"));
+    import::ImportSettings none = TwoAxisSettings();
+    none.passes = 0;
+    EXPECT_EQ(ConvertPlot("PD1016,0;\n", none), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "OUT.TAP"));
+}
+
+TEST_F(HpglConvertTest, AReadOnlyPlotConvertsAndStaysUnchanged) {
+    const std::string plot = folder_.Write("LOCKED.PLT", "PD1016,0;\n");
+    ASSERT_EQ(::chmod(plot.c_str(), 0444), 0);
+    EXPECT_EQ(hpgl_.Convert(nullptr, plot, folder_ / "OUT.TAP", TwoAxisSettings()), 1);
+    EXPECT_EQ(testing_support::ReadAll(plot), "PD1016,0;\n");
+    ExpectRecords(PlotRecords(), {LineRecord(0, 0, 1, 0)});
+}
+
+TEST_F(HpglConvertTest, OrderingChainsAcrossTheWholePlot) {
+    // Three pieces of one path written out of order, the middle one backwards.
+    const std::string plot = "PU0,0;PD1016,0;PU3048,0;PD2032,0;PU2032,0;PD3048,0;PU1016,0;PD2032,0;";
+    import::ImportSettings settings = TwoAxisSettings();
+    settings.smartOrdering = 1;
+    std::string job;
+    ASSERT_EQ(ConvertPlot(plot, settings, &job), 1);
+    const auto records = PlotRecords();
+    ASSERT_EQ(records.size(), 4u);
+    for (size_t k = 1; k < records.size(); ++k) {
+        EXPECT_FLOAT_EQ(records[k].startX, records[k - 1].endX) << "record " << k;
+    }
+    EXPECT_EQ(job.find("G0 ", job.find("G0 ") + 1), std::string::npos) << job;
+}
+
+TEST_F(HpglConvertTest, FeedMovesCoverTheShapeOfThePlot) {
+    // A 2 inch square from (1, 1) and a circle of radius 0.5 whose left end is (2.5, 2),
+    // written as one line, as plotting programs write them.
+    const std::string plot =
+        "IN;SP1;PU1016,1016;PD;PR2032,0,0,2032,-2032,0,0,-2032;PU3048,2032;CI508;PU0,0;SP0;";
+    for (int ordering : {0, 1}) {
+        SCOPED_TRACE(ordering ? "ordering on" : "ordering off");
+        import::ImportSettings settings = TwoAxisSettings();
+        settings.smartOrdering = ordering;
+        std::string job;
+        ASSERT_EQ(ConvertPlot(plot, settings, &job), 1);
+        const FeedMeasure m = MeasureFeedMoves(job);
+        ASSERT_TRUE(m.ok) << m.problem;
+        EXPECT_NEAR(m.length, 8.0 + 3.14159265, 1e-4);
+        EXPECT_NEAR(m.minX, 1.0, 1e-4);
+        EXPECT_NEAR(m.minY, 1.0, 1e-4);
+        EXPECT_NEAR(m.maxX, 3.5, 1e-4);
+        EXPECT_NEAR(m.maxY, 3.0, 1e-4);
+    }
+}
+
+TEST_F(HpglConvertTest, ScalingTurnsAboutTheBoxOfPenUpMovesToo) {
+    // The box (0, 0)-(3, 1) spans the origin the pen starts from, so the line scales about
+    // (1.5, 0.5), not about its own middle; auto positioning then takes the scaled line.
+    import::ImportSettings settings = TwoAxisSettings();
+    settings.scaleFactor = 2.0f;
+    settings.autoPosition = 1;
+    std::string job;
+    ASSERT_EQ(ConvertPlot("PU2032,1016;PD3048,1016;", settings, &job), 1);
+    EXPECT_NE(job.find("G92.2 X-2.5000 Y-1.5000\n"), std::string::npos) << job;
+    EXPECT_NE(job.find("G0 X2.5000 Y1.5000\nG1 X4.5000 Y1.5000\n"), std::string::npos) << job;
+}
+
+}  // namespace
+}  // namespace importtest
