@@ -13,6 +13,7 @@
 #include "ui/core/job_end_handler.h"
 #include "ui/core/replay_screen.h"
 #include "ui/core/run_control_commands.h"
+#include "ui/import_dialog.h"
 
 namespace {
 
@@ -52,6 +53,14 @@ public:
     }
     void RedrawAxisLetters() override {
         if (ReplayPanels* panels = m_View.Timer().Panels()) panels->RedrawAxisLetters();
+    }
+    int RunImportDialog(bool hpgl, const std::string& drawing, const std::string& job) override {
+        if (hpgl) {
+            CHpglImportDlg dialog(drawing, job, m_View.window());
+            return dialog.exec();
+        }
+        CDxfImportDlg dialog(drawing, job, m_View.window());
+        return dialog.exec();
     }
 
 private:

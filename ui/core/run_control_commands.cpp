@@ -11,6 +11,7 @@
 #include "motion/run_control.h"
 #include "motion/scheduled_resume.h"
 #include "motion/state.h"
+#include "ui/core/frame_command_ids.h"
 #include "ui/core/main_window_front.h"
 #include "ui/core/run_control_rules.h"
 
@@ -23,6 +24,9 @@ namespace {
 constexpr int kNoticePausing = 65;
 constexpr int kNoticeContinuing = 66;
 constexpr int kNoticeContinueDisabled = 70;
+// Message-table entries 538 and 539.
+constexpr int kNoticeDxfImportFailed = 38;
+constexpr int kNoticeHpglImportFailed = 39;
 
 void ReportError(int code) { ReportMessage(app::kReportError, code, nullptr, 0); }
 
@@ -31,6 +35,22 @@ void ReportError(int code) { ReportMessage(app::kReportError, code, nullptr, 0);
 bool AnyPauseInputHeld() { return AnyPauseFunctionHeld(); }
 
 bool JogActive() { return g_JogContinuous.load() != 0; }
+
+}  // namespace
+
+namespace {
+
+// The drawing becomes the job file of the same name, which is then shown, not run.
+void ImportDrawing(RunControlScreen& screen, const std::string& drawing, bool hpgl) {
+    const std::string job = ImportJobName(drawing, hpgl);
+    const int result = screen.RunImportDialog(hpgl, drawing, job);
+    if (result == 1) {
+        screen.SetCommandText(job);
+        screen.PostMainCommand(cmd::kView);
+    } else if (result == -1) {
+        ReportNotice(hpgl ? kNoticeHpglImportFailed : kNoticeDxfImportFailed);
+    }
+}
 
 }  // namespace
 
@@ -62,9 +82,9 @@ void RunCommand(RunControlScreen& screen) {
             break;
         case RunText::ImportDxf:
         case RunText::ImportHpgl:
-            // The drawing import dialogs are not part of the screen yet.
-            ReportError(interp::kErrorNotImplemented);
-            break;
+            g_PreviewMode = 0;
+            ImportDrawing(screen, text, ClassifyRunText(text) == RunText::ImportHpgl);
+            return;
         case RunText::Empty:
             break;
     }

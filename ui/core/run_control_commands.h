@@ -29,6 +29,9 @@ public:
     // redrawn in the colours of the axes' homing marks.
     virtual void InverseTimeIndicatorOff() = 0;
     virtual void RedrawAxisLetters() = 0;
+    // Runs the import dialog for a drawing (`hpgl` false: DXF) that is to become the job
+    // file `job`: 1 when it wrote the job, -1 when its conversion failed, 0 for Cancel.
+    virtual int RunImportDialog(bool hpgl, const std::string& drawing, const std::string& job) = 0;
 };
 
 // Jobs the view started whose UM_JOB_ENDED has not been handled yet.

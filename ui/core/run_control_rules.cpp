@@ -49,4 +49,11 @@ PauseDecision DecidePause(const PauseFacts& facts) {
     return PauseDecision::RequestPause;
 }
 
+std::string ImportJobName(std::string_view drawing, bool hpgl) {
+    std::string job(drawing);
+    const size_t at = job.find(hpgl ? ".PLT" : ".DXF");
+    if (at != std::string::npos) job.replace(at, 4, ".TAP");
+    return job;
+}
+
 }  // namespace uicore

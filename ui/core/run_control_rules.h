@@ -3,6 +3,7 @@
 // a window or a card.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace uicore {
@@ -30,6 +31,9 @@ enum class RunText {
     Job,         // a line or a job file for the job thread
 };
 RunText ClassifyRunText(std::string_view text);
+// The job file a drawing named in a run text becomes: its ".DXF" (or, for a plot, ".PLT")
+// replaced by ".TAP", the rest of the name as given.
+std::string ImportJobName(std::string_view drawing, bool hpgl);
 
 // Stop acts only while the machine is busy, never during a screen jog, and during a
 // follow-up job only once it is paused.

@@ -23,6 +23,7 @@
 #include "motion/state.h"
 #include "motion/display/view_messages.h"
 #include "tests/motion/block_buffer.h"
+#include "ui/core/frame_command_ids.h"
 #include "ui/core/job_end_handler.h"
 #include "ui/core/run_control_commands.h"
 
@@ -43,6 +44,10 @@ public:
     void PostMainCommand(int commandId) override { commands.push_back(commandId); }
     void InverseTimeIndicatorOff() override { ++indicatorsOff; }
     void RedrawAxisLetters() override { ++letterRedraws; }
+    int RunImportDialog(bool hpgl, const std::string& drawing, const std::string& job) override {
+        imports.push_back((hpgl ? "HPGL " : "DXF ") + drawing + " -> " + job);
+        return importResult;
+    }
 
     std::string commandLine;
     int textsTaken = 0;
@@ -52,6 +57,8 @@ public:
     int indicatorsOff = 0;
     int letterRedraws = 0;
     std::vector<int> commands;
+    int importResult = 0;
+    std::vector<std::string> imports;
 };
 
 class RunCommandsTest : public ::testing::Test {
@@ -119,7 +126,7 @@ TEST_F(RunCommandsTest, RunThatStartsNothingPutsTheRunModeBack) {
         {"simulating", 0, 3, "G0 X1", 0, 3, {}},
         {"empty", 0, 1, "", 1, 0, {}},
         {"too long", 0, 2, std::string(257, 'X'), 1, 0, {"Error - Line Too Long"}},
-        {"drawing import", 0, 0, "PLATE.DXF", 1, 0, {"Error - Command Not Implemented"}},
+        {"drawing import cancelled", 0, 0, "PLATE.DXF", 1, 0, {}},
     };
     for (const Case& c : cases) {
         Engine(c.queueRunFlag, 0);
@@ -132,6 +139,40 @@ TEST_F(RunCommandsTest, RunThatStartsNothingPutsTheRunModeBack) {
         EXPECT_EQ(Lines(), c.lines) << c.name;
         EXPECT_EQ(g_ViewJobsRunning, 0) << c.name;
         EXPECT_EQ(g_JobThread.load(), nullptr) << c.name;
+    }
+}
+
+TEST_F(RunCommandsTest, ADrawingRunOpensItsImportDialogAndShowsTheJobItWrote) {
+    struct Case {
+        const char* text;
+        int result;
+        const char* import;
+        const char* commandLine;
+        std::vector<int> commands;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"PART.DXF", 1, "DXF PART.DXF -> PART.TAP", "PART.TAP", {cmd::kView}, {}},
+        {"PARTS\\PLOT.PLT", 1, "HPGL PARTS\\PLOT.PLT -> PARTS\\PLOT.TAP", "PARTS\\PLOT.TAP", {cmd::kView}, {}},
+        {"PART.DXF", -1, "DXF PART.DXF -> PART.TAP", "", {}, {"Could not import DXF file"}},
+        {"PLOT.PLT", -1, "HPGL PLOT.PLT -> PLOT.TAP", "", {}, {"Could not import HPGL file"}},
+        {"PART.DXF", 0, "DXF PART.DXF -> PART.TAP", "", {}, {}},
+        {"A.DXF.PLT", 1, "DXF A.DXF.PLT -> A.TAP.PLT", "A.TAP.PLT", {cmd::kView}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.result));
+        Engine(0, 0);
+        screen_.commandLine = c.text;
+        screen_.importResult = c.result;
+        screen_.imports.clear();
+        screen_.commands.clear();
+        RunCommand(screen_);
+        EXPECT_EQ(screen_.imports, std::vector<std::string>{c.import});
+        EXPECT_EQ(screen_.commandLine, c.commandLine);
+        EXPECT_EQ(screen_.commands, c.commands);
+        EXPECT_EQ(Lines(), c.lines);
+        EXPECT_EQ(g_PreviewMode.load(), 0);
+        EXPECT_EQ(g_ViewJobsRunning, 0);
     }
 }
 
