@@ -10,6 +10,7 @@
 
 #include "gcode_evaluator.h"
 #include "hpgl_fixture.h"
+#include "platform/files.h"
 
 namespace importtest {
 namespace {
@@ -65,12 +66,17 @@ TEST_F(HpglConvertTest, APlotThatCannotBeOpenedFailsWithoutAMessage) {
     EXPECT_FALSE(std::filesystem::exists(folder_ / "OUT.TAP"));
 }
 
-TEST_F(HpglConvertTest, AReadOnlyPlotConvertsAndStaysUnchanged) {
+TEST_F(HpglConvertTest, APlotThatMayOnlyBeReadConvertsAndStaysUnchanged) {
     const std::string plot = folder_.Write("LOCKED.PLT", "PD1016,0;\n");
     ASSERT_EQ(::chmod(plot.c_str(), 0444), 0);
     EXPECT_EQ(hpgl_.Convert(nullptr, plot, folder_ / "OUT.TAP", TwoAxisSettings()), 1);
     EXPECT_EQ(testing_support::ReadAll(plot), "PD1016,0;\n");
     ExpectRecords(PlotRecords(), {LineRecord(0, 0, 1, 0)});
+    // Another reader of the plot keeps writers out, root included: the conversion only reads.
+    FILE* reader = OpenFileShared(plot.c_str(), "rt");
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(hpgl_.Convert(nullptr, plot, folder_ / "OUT.TAP", TwoAxisSettings()), 1);
+    CloseFileShared(reader);
 }
 
 TEST_F(HpglConvertTest, OrderingChainsAcrossTheWholePlot) {
