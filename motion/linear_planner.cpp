@@ -24,6 +24,7 @@
 #include "motion/move_segment.h"
 #include "motion/move_target.h"
 #include "motion/move_transform.h"
+#include "motion/path_recording.h"
 #include "motion/planner_mode.h"
 #include "motion/record_writers.h"
 #include "motion/segment_positions.h"
@@ -230,7 +231,10 @@ void CompensateSegmentEnd() {
     for (int axis = count; axis < app::kMaxAxes; ++axis) g_SegmentEndSteps[axis] = g_SegmentStartSteps[axis];
 }
 
+PathRecordingHooks g_PathRecordingHooks;
+
 void PlanLinearMove() {
+    if (g_PathRecordingHooks.recordSegment) g_PathRecordingHooks.recordSegment();
     std::fill(std::begin(g_KindDistance), std::end(g_KindDistance), 0.0f);
     CompensateSegmentEnd();
     ClampVerticalToLimits();

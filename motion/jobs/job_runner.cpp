@@ -14,6 +14,7 @@
 #include "interp/command_protocol.h"
 #include "interp/state.h"
 #include "motion/display/display_queue.h"
+#include "motion/path_recording.h"
 #include "motion/display/display_writers.h"
 #include "app/state/job_levels.h"
 #include "motion/levels/sub_files.h"
@@ -137,6 +138,7 @@ int StartJob(const char* jobText) {
         std::snprintf(g_LevelFileName[0], sizeof g_LevelFileName[0], "%s", name.c_str());
         if (!InPreview()) WriteDisplayRunningFile(name);
         TakeStartPositions(g_FileStartPosition);
+        if (g_PreviewMode.load() != 3 && g_PathRecordingHooks.beginJob) g_PathRecordingHooks.beginJob(name.c_str());
     }
 
     StepAndRepeat(0);

@@ -26,6 +26,7 @@
 #include "motion/cardlink/card_link.h"
 #include "motion/jobs/command_line_text.h"
 #include "motion/display/display_queue.h"
+#include "motion/path_recording.h"
 #include "motion/display/display_replay.h"
 #include "motion/display/display_writers.h"
 #include "app/state/job_levels.h"
@@ -240,6 +241,9 @@ int JobThreadProc(const std::string& jobText) {
 
     JobEndFacts facts = TidyUpAfterRing();
     ReportJobEnd(facts, jobText);
+    if (g_PathRecordingHooks.endJob) {
+        g_PathRecordingHooks.endJob(g_PreviewMode.load(), facts.aborted || facts.error != 0 ? 1 : 0);
+    }
     ResetMotionQueue();
     g_Positions.SaveMachineState();
     if (facts.stopCode == 0) PostSimulationResult(g_PreviewMode.load(), facts.error, simulation);
