@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -53,4 +54,25 @@ std::uint32_t AverageColour(std::uint32_t old, std::uint32_t fresh) {
     std::uint32_t mixed = kOpaque;
     for (int shift : {16, 8, 0}) mixed |= ((Channel(old, shift) + Channel(fresh, shift)) / 2) << shift;
     return mixed;
+}
+
+void PaintScanRow(const PixelImage& image, const ScanRow& row, float imageScale, float low, float high) {
+    if (!row.samples || !image.bits) return;
+    const int y = static_cast<int>(row.row * imageScale);
+    if (y < 0 || y >= image.height) return;
+    for (int i = row.trim; i < row.count - row.trim; ++i) {
+        const int index = row.direction == 1 ? i : row.count - 1 - i;
+        if (index < 0 || index >= row.count) continue;
+        const unsigned char* sample = row.samples + static_cast<std::ptrdiff_t>(index) * kScanSampleBytes;
+        float height;
+        std::uint16_t signal;
+        std::uint16_t error;
+        std::memcpy(&height, sample + 4, sizeof height);
+        std::memcpy(&signal, sample + 18, sizeof signal);
+        std::memcpy(&error, sample + 22, sizeof error);
+        const int x = static_cast<int>((i - row.trim) * imageScale);
+        if (x < 0 || x >= image.width) continue;
+        std::uint32_t& pixel = image.bits[static_cast<std::ptrdiff_t>(y) * image.stride + x];
+        pixel = AverageColour(pixel, ScanSampleColour(height, signal, error, row.threshold, low, high));
+    }
 }

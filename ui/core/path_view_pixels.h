@@ -25,3 +25,19 @@ std::uint32_t ScanSampleColour(float height, std::uint16_t signal, std::uint16_t
 // A sample merged with the pixel already there: red stays red and a new red wins, black
 // takes the new colour, any other mixes to the whole-number mean.
 std::uint32_t AverageColour(std::uint32_t old, std::uint32_t fresh);
+
+// One scanned line as laser scanning hands it over: 128-byte probe samples of which the
+// float height is at byte 4, the uint16 signal (×1024) at byte 18 and the uint16 error
+// word at byte 22.
+struct ScanRow {
+    const unsigned char* samples = nullptr;
+    float threshold = 0.0f;
+    std::int32_t count = 0;
+    std::int32_t direction = 1;  // 1 forward, else backward
+    std::int32_t trim = 0;       // samples dropped at each end
+    std::int32_t row = 0;
+};
+inline constexpr int kScanSampleBytes = 128;
+
+// Merges the row's samples into the scan image at `imageScale` pixels per sample.
+void PaintScanRow(const PixelImage& image, const ScanRow& row, float imageScale, float low, float high);

@@ -1,0 +1,34 @@
+// The graphic pane: the container of the path drawing window and the one object through
+// which the display replay, the view's commands and the position panel reach the draw
+// file and the drawing. Screen thread.
+#pragma once
+
+#include <QFrame>
+
+#include "ui/core/replay_screen.h"
+
+class CViewDispDraw;
+class CViewDispFile;
+
+class CViewDisp : public QFrame {
+public:
+    static constexpr int kWindowId = 32834;
+
+    CViewDisp(CViewDispFile& file, QWidget* parent);
+
+    CViewDispDraw* Drawing() const { return m_Drawing; }
+
+    // The replay's records 50, 51 and 60 to 64.
+    void PathViewRecord(const DecodedDisplayRecord& record);
+    void SetWorkOrigin(float x, float y);
+    void SetToolMarker(float x, float y);
+    void BuildPathView(int zoomToPath, int centreMessage);
+    void DeleteDrawFile();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    CViewDispFile& m_File;
+    CViewDispDraw* m_Drawing;
+};
