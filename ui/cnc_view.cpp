@@ -9,6 +9,7 @@
 #include "ui/cnc_doc.h"
 #include "ui/cnc_view_run.h"
 #include "ui/command_window_messages.h"
+#include "ui/viewer/view_pane.h"
 
 namespace {
 constexpr int kCommandLinePitchPx = 21;
@@ -34,6 +35,10 @@ CncView::CncView(CncDoc& document, QWidget* parent) : QWidget(parent), m_Documen
 void CncView::OnInitialUpdate() {
     update();
     if (g_StartupPhase.load() != 0) return;
+    if (m_GraphicPane != nullptr) {
+        m_GraphicPane->DeleteDrawFile();
+        m_GraphicPane->BuildPathView(0, 0);
+    }
     CreateButtonSet();
     m_Timer.Start();
     g_StartupPhase = 1;

@@ -14,6 +14,7 @@
 #include "ui/demo_ticker.h"
 
 class CncDoc;
+class CViewDisp;
 
 class CncView : public QWidget, public ButtonSetTarget {
     Q_OBJECT
@@ -46,6 +47,9 @@ public:
     // The first update: the 1 ms timer starts and the start-up phase becomes 1, so the
     // timer's start-up job and command duties begin. Runs once.
     void OnInitialUpdate();
+    // The graphic pane, when the layout has one: its draw file is cleared and an empty
+    // path view built at the first update.
+    void SetGraphicPane(CViewDisp* pane) { m_GraphicPane = pane; }
     // The view's worker threads (the demo ticker in demo mode); stopped before the card
     // link goes at the exit, and at the latest with the view.
     void StartWorkerThreads();
@@ -86,6 +90,7 @@ private:
     CncViewTimer m_Timer;
     DemoTicker m_Ticker;
     CButtonSet* m_ButtonSet = nullptr;
+    CViewDisp* m_GraphicPane = nullptr;
     std::function<bool(int)> m_RunFrameCommand;
     int m_PostedMessages = 0;
 };

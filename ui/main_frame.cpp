@@ -29,6 +29,7 @@ CMainFrame::CMainFrame() : m_View(new CncView(m_Document, this)), m_AskQuit(AskQ
     setCentralWidget(m_View);
     PlaceFrame();
     CreatePositionPanel();
+    CreateGraphicPane();
     RegisterFrameCommands();
     RegisterViewCommands();
     CreateBars();

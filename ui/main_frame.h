@@ -13,8 +13,10 @@
 #include "ui/cnc_view.h"
 #include "ui/core/frame_commands.h"
 #include "ui/core/frame_toolbars.h"
+#include "ui/core/replay_panel_set.h"
 
 class CPosDisp;
+class CViewDisp;
 class QTimer;
 class QToolBar;
 
@@ -61,6 +63,8 @@ public:
     void UpdateCommandUi();
 
     CPosDisp* PositionPanel() const { return m_PositionPanel; }
+    // The graphic pane; null when the layout has no valid Viewer record.
+    CViewDisp* GraphicPane() const { return m_GraphicPane; }
     ui::FrameToolbars& Toolbars() { return *m_Toolbars; }
     // The main toolbar of the current size.
     QToolBar* GetMainToolBar() const;
@@ -76,6 +80,7 @@ private:
     void ApplyLayoutWindowOptions();
     void CreateBars();
     void CreatePositionPanel();
+    void CreateGraphicPane();
     void RegisterFrameCommands();
     void RegisterViewCommands();
     void ApplyToolbarState();
@@ -84,6 +89,8 @@ private:
     CncDoc m_Document;
     CncView* m_View;
     CPosDisp* m_PositionPanel = nullptr;
+    CViewDisp* m_GraphicPane = nullptr;
+    ReplayPanelSet m_ReplayPanels;
     uicore::FrameCommands m_Commands;
     uicore::ToolbarState m_ToolbarState;
     std::unique_ptr<ui::FrameToolbars> m_Toolbars;

@@ -21,6 +21,8 @@
 #include "ui/position_panel.h"
 #include "ui/status_bar.h"
 #include "ui/toolbars.h"
+#include "ui/core/path_recording.h"
+#include "ui/viewer/view_pane.h"
 
 namespace cmd = uicore::cmd;
 using uicore::CommandState;
@@ -71,7 +73,22 @@ void CMainFrame::CreatePositionPanel() {
     m_PositionPanel->setGeometry(r.left, r.top, r.right, r.bottom);
     m_PositionPanel->SetFocusTarget(m_View);
     m_PositionPanel->show();
-    m_View->Timer().SetReplayPanels(m_PositionPanel);
+    m_ReplayPanels.Add(m_PositionPanel);
+    m_View->Timer().SetReplayPanels(&m_ReplayPanels);
+}
+
+// The pane on the layout's viewer rectangle, when the layout has a valid Viewer record:
+// it takes the path view's records, the tool marker, and records the jobs' moves.
+void CMainFrame::CreateGraphicPane() {
+    if (!g_ScreenLayoutExtras.paneEnabled) return;
+    m_GraphicPane = new CViewDisp(g_DrawFile, m_View);
+    const ScreenRect& r = g_ScreenLayout.rects[uicore::kLayoutViewerRect];
+    m_GraphicPane->setGeometry(r.left, r.top, r.right, r.bottom);
+    m_GraphicPane->show();
+    m_ReplayPanels.Add(m_GraphicPane);
+    m_PositionPanel->SetToolMarkerTarget([pane = m_GraphicPane](float x, float y) { pane->SetToolMarker(x, y); });
+    m_View->SetGraphicPane(m_GraphicPane);
+    InstallPathRecording();
 }
 
 void CMainFrame::CreateBars() {

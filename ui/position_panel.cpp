@@ -7,6 +7,7 @@
 #include <QSlider>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/state/machine_busy.h"
@@ -170,6 +171,10 @@ void CPosDisp::RefreshPositions() {
         if ((changed & (1u << axis)) == 0) continue;
         m_PositionFields[axis]->setText(QString::fromLatin1(g_ShownPositionText[axis]));
         FitPositionFont(axis);
+    }
+    if ((changed & 3u) != 0 && m_ToolMarker && in.axisCount >= 2) {
+        m_ToolMarker(std::strtof(g_ShownPositionText[0], nullptr) + in.localOffset[0],
+                     std::strtof(g_ShownPositionText[1], nullptr) + in.localOffset[1]);
     }
     ApplyFieldColours();
 }

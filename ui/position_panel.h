@@ -36,6 +36,9 @@ public:
     void SetClock(Clock clock) { m_Clock = std::move(clock); }
     // The view's focus target after a toggle or the slider was used.
     void SetFocusTarget(QWidget* target) { m_FocusTarget = target; }
+    // Told the X and Y position (without the local offsets) whenever either shown text
+    // changed: the graphic pane's tool marker.
+    void SetToolMarkerTarget(std::function<void(float, float)> target) { m_ToolMarker = std::move(target); }
 
     // The changed position rows (at most every 100 ms) and the limit marks.
     void Refresh();
@@ -81,6 +84,7 @@ private:
     void PaintLimitMarks(QPainter& painter) const;
     int AxisCount() const;
 
+    std::function<void(float, float)> m_ToolMarker;
     Clock m_Clock;
     QWidget* m_FocusTarget = nullptr;
     std::array<QLabel*, uicore::kPanelAxes> m_PositionFields{};

@@ -10,7 +10,7 @@
 class CViewDispDraw;
 class CViewDispFile;
 
-class CViewDisp : public QFrame {
+class CViewDisp : public QFrame, public ReplayPanels {
 public:
     static constexpr int kWindowId = 32834;
 
@@ -19,8 +19,8 @@ public:
     CViewDispDraw* Drawing() const { return m_Drawing; }
 
     // The replay's records 50, 51 and 60 to 64.
-    void PathViewRecord(const DecodedDisplayRecord& record);
-    void SetWorkOrigin(float x, float y);
+    void PathViewRecord(const DecodedDisplayRecord& record) override;
+    void SetWorkOrigin(float x, float y) override;
     void SetToolMarker(float x, float y);
     void BuildPathView(int zoomToPath, int centreMessage);
     void DeleteDrawFile();
