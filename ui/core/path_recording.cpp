@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/settings/current_tools.h"
@@ -45,6 +46,18 @@ bool AutoPreviewCandidate(const char* jobPath) {
     return g_AutoView != 0 && std::strstr(g_JobFileTypes, UpperExtension(jobPath).c_str()) != nullptr;
 }
 
+// The runner opens a bare name in the work folder, else in the program folder; the header
+// keeps the file it found, so its status can be read.
+std::string ResolveJobPath(const char* jobPath) {
+    if (jobPath[0] == '/' || std::filesystem::exists(jobPath)) return jobPath;
+    for (const char* folder : {static_cast<const char*>(g_WorkFolder), static_cast<const char*>(g_ProgramFolder)}) {
+        if (folder[0] == '\0') continue;
+        const std::string candidate = (std::filesystem::path(folder) / jobPath).string();
+        if (std::filesystem::exists(candidate)) return candidate;
+    }
+    return jobPath;
+}
+
 }  // namespace
 
 DrawFileHeader CurrentDrawHeader() {
@@ -75,7 +88,7 @@ DrawFileHeader CurrentDrawHeader() {
 void BeginJobDrawing(const char* jobPath) {
     if (g_GraphicsEnabled == 0) return;
     const bool candidate = AutoPreviewCandidate(jobPath);
-    const bool reused = g_DrawFile.Open(jobPath, CurrentDrawHeader());
+    const bool reused = g_DrawFile.Open(ResolveJobPath(jobPath).c_str(), CurrentDrawHeader());
     int zoomToPath = 0;
     if (!reused) {
         g_PendingRestartLine = 0;
