@@ -118,22 +118,25 @@ void CViewDispDraw::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CViewDispDraw::mouseReleaseEvent(QMouseEvent* event) {
-    if (m_Mode != kPath || !m_BackgroundDrawn) return;
+    if (m_Mode != kPath) return;
+    // A release that comes before the repaint of a zoom made by its own press still ends
+    // the press: a kept "handled" flag would swallow the next plain click.
+    const bool act = m_BackgroundDrawn;
     const QPoint point = event->position().toPoint();
     if (event->button() == Qt::LeftButton && m_LeftDown) {
         m_LeftDown = false;
-        if (m_DragState == 2) {
+        if (act && m_DragState == 2) {
             ZoomToRectangle();
-        } else if (!m_Handled) {
+        } else if (act && !m_Handled) {
             ZoomByClick(true);
         }
         m_DragState = 0;
         m_Handled = false;
-        ShowCursorText(point, false);
+        if (act) ShowCursorText(point, false);
     } else if (event->button() == Qt::RightButton && m_RightDown) {
         m_RightDown = false;
-        if (!m_Handled) ZoomByClick(false);
+        if (act && !m_Handled) ZoomByClick(false);
         m_Handled = false;
-        ShowCursorText(point, false);
+        if (act) ShowCursorText(point, false);
     }
 }
