@@ -137,6 +137,7 @@ bool CViewDispFile::Open(const char* jobPath, const DrawFileHeader& freshSetting
             m_Reused = 0;
         }
     }
+    m_AtEnd = false;
     m_PositionUnknown = 1;
     Unlock();
     return reused;
@@ -154,8 +155,9 @@ void CViewDispFile::Append(int kind, const float start[4], const float end[4]) {
     }
     const DrawSegment segment{kind, {start[0], start[1], start[2]}, {end[0], end[1], end[2]}, start[3], end[3]};
     Lock();
-    std::fseek(m_File, 0, SEEK_END);
+    if (!m_AtEnd) std::fseek(m_File, 0, SEEK_END);
     std::fwrite(&segment, sizeof segment, 1, m_File);
+    m_AtEnd = true;
     m_PositionUnknown = 1;
     ++m_Count;
     Unlock();
@@ -169,6 +171,7 @@ bool CViewDispFile::Read(int n, DrawSegment& out) {
         return false;
     }
     if (m_PositionUnknown.load() != 0) {
+        m_AtEnd = false;
         std::fseek(m_File, kDrawRecordOffset + static_cast<long>(sizeof(DrawSegment)) * n, SEEK_SET);
         m_PositionUnknown = 0;
     }
@@ -183,6 +186,7 @@ void CViewDispFile::Finish(int incomplete) {
     Lock();
     if (m_File && !m_Reused) {
         m_Header.incomplete = incomplete;
+        m_AtEnd = false;
         std::fseek(m_File, 0, SEEK_SET);
         std::fwrite(&m_Header, sizeof m_Header, 1, m_File);
         std::fflush(m_File);

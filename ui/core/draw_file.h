@@ -104,6 +104,9 @@ private:
     std::atomic<int> m_Lock{0};
     std::atomic<int> m_PositionUnknown{1};
     int m_Reused = 0;
+    // The handle sits at the file's end after an append, so the next one needs no seek
+    // (a seek would flush the buffer: one write call per move instead of per buffer).
+    bool m_AtEnd = false;
 };
 
 // The job file's status as the header keeps it; false when it cannot be read. The
