@@ -10,6 +10,7 @@
 #include <functional>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "app/settings/settings.h"
 #include "app/settings/settings_limits.h"
@@ -29,6 +30,7 @@
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
 #include "tests/motion/runner/runner_fixture.h"
+#include "platform/temp_folder.h"
 #include "tests/ui/qt_test_app.h"
 #include "ui/core/path_recording.h"
 #include "ui/core/replay_driver.h"
@@ -266,6 +268,65 @@ TEST_F(PathViewJobTest, CursorTextAndMouseZooms) {
     Release(QPoint(52, 80), Qt::LeftButton);
     EXPECT_NEAR(window().right - window().left, 38.0f / 1.1f * (300.0f / 300.0f), 0.5f)
         << "a band under 4 pixels wide zooms in by 1.1 about the centre";
+}
+
+}  // namespace
+
+namespace {
+
+// A 24-bit BMP of 2 × 2 pixels; a negative height marks it top-down.
+std::string Bitmap(std::int32_t pixelsPerMetre, std::int32_t height) {
+    std::string bytes(54 + 16, '\0');
+    const auto put = [&](int at, std::int32_t v) { std::memcpy(bytes.data() + at, &v, 4); };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put(2, static_cast<std::int32_t>(bytes.size()));
+    put(10, 54);
+    put(14, 40);
+    put(18, 2);
+    put(22, height);
+    bytes[26] = 1;
+    bytes[28] = 24;
+    put(38, pixelsPerMetre);
+    put(42, pixelsPerMetre);
+    return bytes;
+}
+
+TEST(PathViewImages, BitmapResolutionAndScanSamples) {
+    uitest::QtTestApp();
+    testing_support::TempFolder folder;
+    CViewDispFile file;
+    CViewDispDraw view(file, nullptr);
+    view.resize(200, 114);
+    for (std::int32_t height : {2, -2}) {
+        view.LoadBitmapPreview(folder.Write("IMG.BMP", Bitmap(3937, height)), 1, -1);
+        EXPECT_EQ(view.Mode(), CViewDispDraw::kBitmapPreview);
+        EXPECT_NE(view.StatusText().find("100x100res. 24bit"), std::string::npos) << view.StatusText();
+    }
+    view.LoadBitmapPreview(folder.Write("ZERO.BMP", Bitmap(0, 2)), 2, -1);
+    EXPECT_EQ(view.Mode(), CViewDispDraw::kBitmapPreview) << "a resolution of 0 is not shown";
+
+    // Laser scanning fills the image from its own thread.
+    unsigned char samples[2 * kScanSampleBytes] = {};
+    const float height = 5.0f;
+    const std::uint16_t signal = 1024, error = 1;
+    for (int i = 0; i < 2; ++i) {
+        std::memcpy(samples + i * kScanSampleBytes + 4, &height, 4);
+        std::memcpy(samples + i * kScanSampleBytes + 18, &signal, 2);
+    }
+    std::memcpy(samples + 22, &error, 2);  // the first sample's error word
+    std::thread scanner([&] {
+        view.BeginScanImage(4, 2, 1, 0, 10);
+        view.UpdateScanPixel({samples, 0.5f, 2, 1, 0, 0});
+        std::memset(samples + 22, 0, 2);
+        view.UpdateScanPixel({samples, 0.5f, 2, 1, 0, 0});  // a later pass over the same row
+    });
+    scanner.join();
+    const QImage shot = view.grab().toImage();
+    const QPoint origin((200 - 2) / 2, (100 - 1) / 2);
+    EXPECT_EQ(shot.pixel(origin), qRgb(255, 0, 0)) << "an error sample stays red";
+    EXPECT_EQ(shot.pixel(origin + QPoint(1, 0)), qRgb(127, 127, 127));
+    EXPECT_EQ(view.StatusText(), "Zodoviv Laser Scan: 2 x 1");
 }
 
 }  // namespace
