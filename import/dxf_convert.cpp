@@ -1,6 +1,7 @@
 // A whole DXF conversion: the reader, the steps on the work file, the program.
 #include "app/settings/settings.h"
 #include "import/dxf_to_gcode.h"
+#include "import/import_conversion.h"
 #include "import/import_gcode_writer.h"
 #include "platform/files.h"
 
@@ -15,12 +16,6 @@ const char* PreScanMessage(int result) {
     case kPreScanBinary: return "Binary DXF Format Unsupported.";
     default: return "Unsupported DXF Format, No [ENTITIES] Found.";
     }
-}
-
-// Texts written as lines of their own must each stay one line.
-bool CommandsFit(const ImportSettings& settings) {
-    return !HasLineBreak(settings.startCommand) && !HasLineBreak(settings.endCommand) &&
-           !HasLineBreak(settings.startFeedCommand) && !HasLineBreak(settings.endFeedCommand);
 }
 
 }  // namespace
@@ -53,18 +48,7 @@ int CDxfToGcode::Convert(ImportProgress* progressOrNull, const std::string& inpu
     std::string drawing = inputPath;
     if (hasSplines_ && !ConvertSplines(progress, inputPath, drawing)) return 0;
     if (!CollectLayers(drawing) || !ReadLayers(progress, drawing)) return 0;
-    if (settings.smartOrdering == 1 && !SortSegments(files_, progress)) return 0;
-    if (!ScaleSegments(files_, progress, box_, settings.scaleFactor)) return 0;
-    if (settings.rotationCentre != 0 &&
-        !RotateSegments(files_, progress, box_, settings.rotationCentre, settings.rotationAngle)) {
-        return 0;
-    }
-    FILE* out = OpenFileShared(outputPath.c_str(), "wt");
-    if (out == nullptr) return 0;
-    ImportGcodeWriter writer(out, settings, box_);
-    const bool written = writer.WriteProgram(inputPath, files_.work, files_.form);
-    const bool closed = CloseFileShared(out) == 0;
-    return written && closed ? 1 : 0;
+    return FinishConversion(files_, progress, box_, settings, inputPath, outputPath);
 }
 
 }  // namespace import

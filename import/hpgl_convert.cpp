@@ -1,19 +1,11 @@
 // A whole HPGL conversion: the reader, the steps on the work file, the program.
 #include "app/settings/settings.h"
 #include "import/hpgl_to_gcode.h"
+#include "import/import_conversion.h"
 #include "import/import_gcode_writer.h"
 #include "platform/files.h"
 
 namespace import {
-namespace {
-
-// Texts written as lines of their own must each stay one line.
-bool CommandsFit(const ImportSettings& settings) {
-    return !HasLineBreak(settings.startCommand) && !HasLineBreak(settings.endCommand) &&
-           !HasLineBreak(settings.startFeedCommand) && !HasLineBreak(settings.endFeedCommand);
-}
-
-}  // namespace
 
 CHpglToGcode::CHpglToGcode() {
     files_.work = platform::JoinPath(g_ProgramFolder, "hpgl.tmp");
@@ -43,18 +35,7 @@ int CHpglToGcode::Convert(ImportProgress* progressOrNull, const std::string& inp
     const bool workWritten = std::fflush(work) == 0 && std::ferror(work) == 0;
     CloseFileShared(plot);
     if (CloseFileShared(work) != 0 || !workWritten || !readOk) return 0;
-    if (settings.smartOrdering == 1 && !SortSegments(files_, progress)) return 0;
-    if (!ScaleSegments(files_, progress, box_, settings.scaleFactor)) return 0;
-    if (settings.rotationCentre != 0 &&
-        !RotateSegments(files_, progress, box_, settings.rotationCentre, settings.rotationAngle)) {
-        return 0;
-    }
-    FILE* out = OpenFileShared(outputPath.c_str(), "wt");
-    if (out == nullptr) return 0;
-    ImportGcodeWriter writer(out, settings, box_);
-    const bool written = writer.WriteProgram(inputPath, files_.work, files_.form);
-    const bool closed = CloseFileShared(out) == 0;
-    return written && closed ? 1 : 0;
+    return FinishConversion(files_, progress, box_, settings, inputPath, outputPath);
 }
 
 }  // namespace import
