@@ -133,7 +133,7 @@ void CCncPositions::LoadAxisMaps() {
 void CCncPositions::SaveSurfaceMap() {
     const MapArea& area = g_SurfaceMap.area;
     if (area.configured == 0 || m_SurfaceMapLoaded == 0) return;
-    Save(kSurfaceMapFile, [&area](UserDataWriter& writer) {
+    Save(kSurfaceMapFile, [&](UserDataWriter& writer) {
         writer.Header(g_MachineUnit);
         writer.Append("HEADER=A%d B%d C%d X%.4f Y%.4f W%.4f H%.4f M%.4f I%.4f", area.axisA, area.axisB, area.axisC,
                       writer.Stored(area.x), writer.Stored(area.y), writer.Stored(area.w), writer.Stored(area.h),

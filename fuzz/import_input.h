@@ -1,0 +1,41 @@
+// One import of the fuzzer's bytes, through every step to the job file. The first byte
+// picks the settings: bit 0 ordering, bit 1 a rotation, the rest the machine type; the
+// rest is the input file, written as `inputName` in the program folder.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "app/settings/settings.h"
+#include "fuzz/fuzz_folder.h"
+#include "import/import_settings.h"
+
+namespace fuzzing {
+
+template <typename Converter>
+int RunImport(const std::uint8_t* data, std::size_t size, const char* inputName) {
+    constexpr int kMachineTypes = 3;
+    if (size == 0) return -1;
+    const std::string& folder = ProgramFolder().Path();
+    std::snprintf(g_ProgramFolder, sizeof g_ProgramFolder, "%s", folder.c_str());
+    std::snprintf(g_AxisLetters, sizeof g_AxisLetters, "%s", "XYZ");
+    const std::string input = WriteInput(inputName, data + 1, size - 1);
+    import::ImportSettings settings;
+    settings.smartOrdering = data[0] & 1;
+    settings.rotationCentre = (data[0] & 2) != 0 ? 5 : 0;
+    settings.rotationAngle = 30.0f;
+    settings.machineType = (data[0] >> 2) % kMachineTypes;
+    settings.passes = 2;
+    settings.cutDepth = -1.0f;
+    settings.clearance = 1.0f;
+    settings.feedXY = 100.0f;
+    settings.feedZ = 10.0f;
+    settings.autoPosition = 1;
+    Converter converter;
+    converter.Convert(nullptr, input, folder + "/FUZZ.TAP", settings);
+    return 0;
+}
+
+}  // namespace fuzzing
