@@ -23,8 +23,8 @@ inline bool Given(float value) { return value != interp::kUnsetValue; }
 
 // A value toward zero as an int, held at the ends of the int range (NaN reads as 0): a
 // float past the range has no int to convert to.
-inline int IntValue(float value) {
-    const double truncated = std::trunc(static_cast<double>(value));
+inline int IntValue(double value) {
+    const double truncated = std::trunc(value);
     if (std::isnan(truncated)) return 0;
     if (truncated <= std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
     if (truncated >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();

@@ -55,7 +55,7 @@ void ReadConditionList(char* text, const char* letters, const std::function<void
     std::memmove(text, cursor, std::strlen(cursor) + 1);
 }
 
-int WholeNumber(double value) { return static_cast<int>(std::trunc(value)); }
+int WholeNumber(double value) { return IntValue(value); }
 
 // ---- M17, M18: one wait per line, whichever of them names the inputs.
 bool IsWaitCommand(CommandHandler handler) { return handler == CmdM17 || handler == CmdM18; }
@@ -104,7 +104,7 @@ void OutputTest(char* text, const char* deferredPrefix, bool runWhenOn) {
         return;
     }
     const float c = g_CommandValues[0];
-    const bool on = Given(c) && ReadOutput(static_cast<int>(c)) == 1;
+    const bool on = Given(c) && ReadOutput(IntValue(c)) == 1;
     SetSkipNextLine(on != runWhenOn);
 }
 

@@ -88,6 +88,13 @@ TEST_F(InputWaitsJobTest, AWaitOnNoConfiguredInputQueuesNothing) {
     EXPECT_EQ(EngineSteps(0), kOneUnit);
 }
 
+// An input number past the int range names no input (it was converted out of range).
+TEST_F(InputWaitsJobTest, AnInputNumberPastTheIntRangeNamesNoInput) {
+    EXPECT_EQ(RunMonitored("M17 C66666666666666666666666666666666666666\nM18 C{-2147483649}\nG1 X1 F600\n"), 0);
+    EXPECT_TRUE(Waits().empty());
+    EXPECT_EQ(EngineSteps(0), kOneUnit);
+}
+
 struct LineTestCase {
     const char* lines;  // the test, and what goes before it
     std::uint32_t inputs;
