@@ -100,4 +100,15 @@ DxfEntity BulgeToArc(float x1, float y1, float x2, float y2, float bulge) {
     return arc;
 }
 
+DxfEntity PolylineSegment(float x1, float y1, float x2, float y2, float bulge) {
+    if (bulge != 0.0f) return BulgeToArc(x1, y1, x2, y2, bulge);
+    DxfEntity line;
+    line.type = DxfEntity::Type::kLine;
+    line.startX = x1;
+    line.startY = y1;
+    line.endX = x2;
+    line.endY = y2;
+    return line;
+}
+
 }  // namespace import

@@ -35,16 +35,7 @@ void CDxfToGcode::StartPolyline(const std::string& layer, float firstX, float fi
 }
 
 void CDxfToGcode::EmitClosing(const std::string& layer, float firstX, float firstY) {
-    DxfEntity closing;
-    if (pendingBulge_ != 0.0f) {
-        closing = BulgeToArc(lastX_, lastY_, firstX, firstY, pendingBulge_);
-    } else {
-        closing.type = DxfEntity::Type::kLine;
-        closing.startX = lastX_;
-        closing.startY = lastY_;
-        closing.endX = firstX;
-        closing.endY = firstY;
-    }
+    DxfEntity closing = PolylineSegment(lastX_, lastY_, firstX, firstY, pendingBulge_);
     closing.layer = layer;
     EmitEntity(closing);
 }
@@ -104,15 +95,7 @@ DxfEntity CDxfToGcode::ReadVertex(DxfLineScanner& in, float xFactor) {
     if (!in.ReadNumber(endY)) return segment;
     const int found = in.FindStripped({"0", "42"});
     if (found < 0) return segment;
-    if (pendingBulge_ != 0.0f) {
-        segment = BulgeToArc(startX, startY, endX, endY, pendingBulge_);
-    } else {
-        segment.type = DxfEntity::Type::kLine;
-        segment.startX = startX;
-        segment.startY = startY;
-        segment.endX = endX;
-        segment.endY = endY;
-    }
+    segment = PolylineSegment(startX, startY, endX, endY, pendingBulge_);
     pendingBulge_ = 0.0f;
     if (found == 1 && in.ReadTextLine()) pendingBulge_ = ValueOf(in.Line());
     return segment;
@@ -161,15 +144,7 @@ DxfEntity CDxfToGcode::ReadLwVertex(DxfLineScanner& in, float xFactor, bool& atE
         const std::string& code = in.Line();
         if (code == "10" || code == "0") {
             atEnd = code == "0";
-            if (bulge != 0.0f) {
-                segment = BulgeToArc(startX, startY, endX, endY, bulge);
-            } else {
-                segment.type = DxfEntity::Type::kLine;
-                segment.startX = startX;
-                segment.startY = startY;
-                segment.endX = endX;
-                segment.endY = endY;
-            }
+            segment = PolylineSegment(startX, startY, endX, endY, bulge);
             segment.endFlag = atEnd;
             return segment;
         }

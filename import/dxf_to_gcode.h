@@ -41,6 +41,8 @@ enum PreScanResult : int {
 
 // The arc of a polyline segment from (x1, y1) to (x2, y2) with bulge `bulge`.
 DxfEntity BulgeToArc(float x1, float y1, float x2, float y2, float bulge);
+// A polyline segment from (x1, y1) to (x2, y2): straight at bulge 0, else its arc.
+DxfEntity PolylineSegment(float x1, float y1, float x2, float y2, float bulge);
 
 class CDxfToGcode {
 public:
