@@ -1,6 +1,7 @@
 // Speed-related axis keys: "AXISVEL=" (velocities), "AXISMODE=" (corner factor and
 // speed), "AXISBRAKE=" (brake output) and "AXISADJ=" (the height-adjust axis).
 #include <algorithm>
+#include <cmath>
 
 #include "app/settings_file/ini_key_values.h"
 #include "app/settings_file/ini_keys.h"
@@ -39,8 +40,10 @@ void IniAxisVel(MachineIniReader& reader) {
     if (HasNumber('A')) g_AxisAccelScale[axis] = WordFloat('A');
     if (HasNumber('C')) {
         const float stepsPerSecond = WordFloat('C') / 60.0f * g_StepsPerUnit[axis];
-        g_AxisJumpSpeed[axis] =
-            static_cast<int>(std::min(std::max(stepsPerSecond, kMinJumpSpeed), 2147483520.0f));
+        // NaN (C0 on an axis of infinite steps per unit) is no speed: the lowest is taken.
+        g_AxisJumpSpeed[axis] = std::isnan(stepsPerSecond)
+                                        ? static_cast<int>(kMinJumpSpeed)
+                                        : static_cast<int>(std::clamp(stepsPerSecond, kMinJumpSpeed, 2147483520.0f));
     }
 }
 
