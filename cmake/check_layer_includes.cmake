@@ -8,9 +8,9 @@ set(layer_folders
   "platform/:0" "app/settings/:1" "app/texts/:1" "app/state/:1" "motion/shared/:1"
   "import/:5"
   "interp/commands/:6" "interp/:2"
-  "motion/jobs/:8" "motion/:3"
+  "motion/jobs/:10" "motion/:3"
   "app/settings_file/:4" "app/user_data/:4"
-  "machine/:7" "app/startup/:9" "ui/core/:10" "ui/:11")
+  "devices/:7" "machine/:8" "digitize/:9" "app/startup/:11" "ui/core/:12" "ui/:13")
 
 function(layer_of path out)
   set(rank "")
@@ -33,6 +33,8 @@ file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}
   ${SOURCE_DIR}/interp/*.cpp ${SOURCE_DIR}/interp/*.h
   ${SOURCE_DIR}/motion/*.cpp ${SOURCE_DIR}/motion/*.h
   ${SOURCE_DIR}/machine/*.cpp ${SOURCE_DIR}/machine/*.h
+  ${SOURCE_DIR}/devices/*.cpp ${SOURCE_DIR}/devices/*.h
+  ${SOURCE_DIR}/digitize/*.cpp ${SOURCE_DIR}/digitize/*.h
   ${SOURCE_DIR}/import/*.cpp ${SOURCE_DIR}/import/*.h
   ${SOURCE_DIR}/ui/*.cpp ${SOURCE_DIR}/ui/*.h
   ${SOURCE_DIR}/chooser/*.cpp ${SOURCE_DIR}/chooser/*.h)
