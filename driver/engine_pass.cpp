@@ -109,19 +109,26 @@ void SkipToSync(void* record) {
 }
 
 // At or below the record's slow speed the slow-motion output masks apply and the height
-// axis stops following.
+// axis stops following. Only a move lets the motion outputs through or forces the
+// slow-motion ones: a dwell, wait or command keeps the idle masks its start applied, so a
+// motion output is off while the machine stands in a dwell.
 void SlowMotion(void* record) {
   const int32_t slowSpeed = Load(record, rec::PowerPerFeed);
   const int64_t rampSpeed = std::max<int64_t>(kMinSpeed, KpRampSpeed >> 16);
+  const bool move = KpIsMoveKind(Load(record, rec::Kind));
   if (slowSpeed < rampSpeed) {
     Store(g_KpShared, shm::HeightSpeedGate, 1);
-    Store(g_KpShared, shm::EngineIdle, uint8_t{0});
-    Store(g_KpShared, shm::OutputRegister, Load(g_KpShared, shm::OutputImage));
+    if (move) {
+      Store(g_KpShared, shm::EngineIdle, uint8_t{0});
+      Store(g_KpShared, shm::OutputRegister, Load(g_KpShared, shm::OutputImage));
+    }
   } else {
     Store(g_KpShared, shm::HeightSpeedGate, 0);
-    Store(g_KpShared, shm::EngineIdle, static_cast<uint8_t>(Load(g_KpShared, shm::EngineIdle) | 2));
-    Store(g_KpShared, shm::OutputRegister,
-          KpOutputsMasked(Load(g_KpShared, shm::RunOrMask), Load(g_KpShared, shm::RunAndMask)));
+    if (move) {
+      Store(g_KpShared, shm::EngineIdle, static_cast<uint8_t>(Load(g_KpShared, shm::EngineIdle) | 2));
+      Store(g_KpShared, shm::OutputRegister,
+            KpOutputsMasked(Load(g_KpShared, shm::RunOrMask), Load(g_KpShared, shm::RunAndMask)));
+    }
   }
 }
 

@@ -17,11 +17,8 @@ constexpr uint8_t kClearLatchesAtStart = 0x10;
 
 bool IsRasterRow(uint8_t rasterMode) { return rasterMode == 3 || rasterMode == 4; }
 
-// Move kinds are compared as signed bytes: the cleared kind 255 counts as -1.
-bool IsMoveKind(uint8_t kind) { return static_cast<int8_t>(kind) <= 5; }
-
 void StartOutputMasks(uint8_t kind) {
-  if (Load(g_KpShared, shm::PulseOutputsPresent) != 0 && IsMoveKind(kind)) {
+  if (Load(g_KpShared, shm::PulseOutputsPresent) != 0 && KpIsMoveKind(kind)) {
     Store(g_KpShared, shm::OutputRegister, Load(g_KpShared, shm::OutputImage));
     Store(g_KpShared, shm::EngineIdle, uint8_t{0});
   } else {
@@ -155,7 +152,7 @@ void KpStepRecord(void* record) {
 }
 
 void KpApplySteps(void* record) {
-  if (!IsMoveKind(Load(record, rec::Kind))) {
+  if (!KpIsMoveKind(Load(record, rec::Kind))) {
     return;
   }
   for (int i = 0; i < KpAxisCount(); ++i) {

@@ -3,6 +3,11 @@
 // record at ConsumerIndex, passed in by the pass.
 #pragma once
 
+#include <cstdint>
+
+// Move kinds are compared as signed bytes: the cleared kind 255 counts as -1.
+inline bool KpIsMoveKind(uint8_t kind) { return static_cast<int8_t>(kind) <= 5; }
+
 // Starts a released record (State 2): positions of its step accumulators, its direction
 // lines, start speed, output masks and speed cap. Anything else is left alone; a raster
 // row record waits in State 2 until its row is loaded.

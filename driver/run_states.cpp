@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "driver/driver_state.h"
+#include "driver/engine_records.h"
 #include "driver/engine_state.h"
 #include "motion/shared/shared_fields.h"
 
@@ -64,7 +65,7 @@ void Resuming(void* record) {
     KpTargetSpeed = KpStopSpeed;
   }
   const uint8_t kind = Load(record, rec::Kind);
-  if (Load(g_KpShared, shm::PulseOutputsPresent) != 0 && static_cast<int8_t>(kind) <= 5) {
+  if (Load(g_KpShared, shm::PulseOutputsPresent) != 0 && KpIsMoveKind(kind)) {
     Store(g_KpShared, shm::EngineIdle, uint8_t{0});
     Store(g_KpShared, shm::OutputRegister, Load(g_KpShared, shm::OutputImage));
   } else {

@@ -10,6 +10,7 @@
 #include "io_job_fixture.h"
 #include "machine/io_outputs.h"
 #include "machine/pause_outputs.h"
+#include "motion/motion_queue.h"
 #include "motion/output_switch.h"
 
 namespace runnertest {
@@ -93,6 +94,27 @@ TEST_F(IoOutputsJobTest, AMotionOutputIsHeldInactiveWhileTheMachineIdles) {
     EXPECT_TRUE(onWhileMoving);
     EXPECT_EQ(ReadOutput(6), 1);
     EXPECT_EQ(Port4Lines() & kBit5, 0u) << "idle: held off";
+}
+
+TEST_F(IoOutputsJobTest, AMotionOutputIsOffWhileADwellHoldsTheMachine) {
+    Set(6, shm::OutputKind, std::uint8_t{2});
+    Store(g_SharedMemory, shm::PulseOutputsPresent, std::uint8_t{1});
+    InitOutputMasks();
+    // The card's lines trail the engine by its FIFO: the dwell must show the output off
+    // once the move's last ticks have played.
+    bool offInDwell = false;
+    bool onInMove = false;
+    pollHook_ = [&] {
+        const void* r = MotionRecordAt(Load(g_SharedMemory, shm::ConsumerIndex));
+        if (Load(r, rec::State) != kRecordRunning) return;
+        const bool on = (Port4Lines() & kBit5) != 0;
+        if (Load(r, rec::Kind) == kRecordDwell && !on) offInDwell = true;
+        if (Load(r, rec::Kind) == kRecordMove && on) onInMove = true;
+    };
+    EXPECT_EQ(RunMonitored("M13 C6\nG1 X1 F600\nG4 X0.5\nG1 X2\n"), 0);
+    EXPECT_TRUE(onInMove);
+    EXPECT_TRUE(offInDwell) << "the dwell let the motion output through";
+    EXPECT_EQ(ReadOutput(6), 1) << "the program's state is kept for the next move";
 }
 
 // Outputs 1 keep, 2 off, 3 on in a pause; 9 and 10 share bit 4 and both go off; 11 off
