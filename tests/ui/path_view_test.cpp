@@ -106,9 +106,18 @@ protected:
 
     // The job to its end as the job thread runs it, the screen replaying all the way.
     void RunToEnd(const std::string& name, const std::function<void()>& afterStep = {}) {
+        // Each job starts from the empty ring the job thread leaves at the end of the last.
+        ResetMotionQueue();
+        RestartCaptures();
         int steps = 0;
         while (Step(name) != -1 && ++steps < 4'000'000) {
-            Screen();
+            // The replay after every step; a paint now and then, as the screen's timer
+            // paints far less often than the job steps (every step when a test watches).
+            if (afterStep || steps % 16 == 0) {
+                Screen();
+            } else {
+                driver_->ReadDisplayQueue();
+            }
             if (afterStep) afterStep();
         }
         DriveUntil([] { return GetQueueRunFlag() < 0; });
@@ -205,15 +214,15 @@ TEST_F(PathViewJobTest, AutoPreviewDrawsAViewPassThenTheRepeatedRunReusesIt) {
     EXPECT_EQ(std::filesystem::file_size(folder_ / "draw.tmp"), 428u + 4 * 36u);
 }
 
-// Disabled: the rectangle shows in the Material pen, but after the second job's bare L502
-// the flag still reads 1; whether the runner reaches that line is not yet found out.
-TEST_F(PathViewJobTest, DISABLED_MaterialRectangleFromL502) {
+TEST_F(PathViewJobTest, MaterialRectangleFromL502) {
     WriteFile("MAT.TAP", "L502 X100 Y100 W200 H100\nG0 X25.4\n");
     RunToEnd("MAT.TAP");
     EXPECT_EQ(g_LineError, 0);
     EXPECT_EQ(g_MaterialRect.shown, 1);
     EXPECT_EQ(Shot().pixel(At(200 / 25.4f, 100 / 25.4f)), kMaterial);
-    WriteFile("BARE.TAP", "L502 X100 Y100 W200 H100\nG0 X0\nL502\n");
+    // The bare L502 waits for the move before it to end: a short one keeps the screen's
+    // replay after every step quick.
+    WriteFile("BARE.TAP", "L502 X100 Y100 W200 H100\nG0 X25.3\nL502\n");
     RunToEnd("BARE.TAP");
     EXPECT_EQ(g_MaterialRect.shown, 0);
     EXPECT_NE(Shot().pixel(At(200 / 25.4f, 100 / 25.4f)), kMaterial);

@@ -164,6 +164,9 @@ TEST_F(PositionRecordTest, L502ShowsTheRectangleInMachineCoordinatesAndABareOneT
     ASSERT_EQ(RunLines("L502\n"), 0);
     EXPECT_EQ(g_MaterialRect.shown, 1);
     EXPECT_FLOAT_EQ(g_MaterialRect.width, 24.0f);
+    // Deferred behind a move, on the file's last line.
+    ASSERT_EQ(RunLines("L502 X0 Y0 W24 H12\nG0 X1\nL502\n"), 0);
+    EXPECT_EQ(g_MaterialRect.shown, 0);
 }
 
 TEST_F(PositionRecordTest, L503SetsAndStepsACounterWithinItsRange) {
