@@ -28,6 +28,7 @@
 #include "machine/soft_limit_commands.h"
 #include "machine/spindle_output.h"
 #include "machine/vertical_lift_command.h"
+#include "machine/step_and_repeat.h"
 
 namespace {
 
@@ -130,6 +131,7 @@ constexpr MachineCommand kMachineCommands[] = {
     {"L620", CmdL620},
     {"L621", CmdL621},
     {"L901", CmdL901},
+    {"L10", CmdL10},
 };
 
 }  // namespace

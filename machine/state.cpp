@@ -11,6 +11,7 @@
 #include "machine/position_file_commands.h"
 #include "machine/position_record_commands.h"
 #include "machine/spindle_output.h"
+#include "machine/step_and_repeat.h"
 #include "app/state/registers.h"
 
 void ResetMachineState() {
@@ -25,4 +26,5 @@ void ResetMachineState() {
     ResetPositionRecordCommands();
     ResetMaterialRect();
     ResetSpindleOutput();
+    ResetStepAndRepeat();
 }

@@ -31,7 +31,7 @@
 #include "motion/state.h"
 #include "motion/sync_positions.h"
 #include "motion/jobs/compensated_lines.h"
-#include "motion/jobs/step_and_repeat.h"
+#include "machine/step_and_repeat.h"
 #include "platform/files.h"
 
 int g_JobStartMode = 0;
@@ -141,7 +141,7 @@ int StartJob(const char* jobText) {
         if (g_PreviewMode.load() != 3 && g_PathRecordingHooks.beginJob) g_PathRecordingHooks.beginJob(name.c_str());
     }
 
-    StepAndRepeat(0);
+    StepAndRepeat(machine::kRepeatReset);
     if (g_SharedMemory != nullptr) {
         Store(g_SharedMemory, shm::WaitActive, 0);
         Store(g_SharedMemory, shm::ConditionResult, 0);
@@ -336,6 +336,10 @@ int RunJobStep(const char* jobText) {
         if (g_LineBuffer[0] != '\0') break;
         if (g_LineError != 0) return FailJob();
         g_HomingCheckSuspended = 0;
+        // Another copy of a repeated section reads on from the file set back to its start.
+        const int repeating = StepAndRepeat(machine::kRepeatSectionEnd);
+        if (g_LineError != 0) return FailJob();
+        if (repeating != 0) continue;
         if (g_JobLevel > 0) {
             PopSubFile();
             continue;
@@ -347,7 +351,6 @@ int RunJobStep(const char* jobText) {
             if (g_LineError != 0) return FailJob();
             continue;
         }
-        StepAndRepeat(2);
         return EndJob();
     }
 
