@@ -28,7 +28,10 @@
 #include "machine/soft_limit_commands.h"
 #include "machine/spindle_output.h"
 #include "machine/vertical_lift_command.h"
+#include "machine/pump_commands.h"
+#include "machine/run_mode_commands.h"
 #include "machine/step_and_repeat.h"
+#include "machine/virtual_input_commands.h"
 
 namespace {
 
@@ -132,6 +135,16 @@ constexpr MachineCommand kMachineCommands[] = {
     {"L621", CmdL621},
     {"L901", CmdL901},
     {"L10", CmdL10},
+    {"L55", CmdL55},
+    {"L56", CmdL56},
+    {"L57", CmdL57},
+    {"L58", CmdL58},
+    {"L59", CmdL59},
+    {"L60", CmdL60},
+    {"L61", CmdL61},
+    {"L100", CmdL100},
+    {"L910", CmdL910},
+    {"L911", CmdL911},
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "machine/position_record_commands.h"
 #include "machine/spindle_output.h"
 #include "machine/step_and_repeat.h"
+#include "machine/virtual_input_commands.h"
 #include "app/state/registers.h"
 
 void ResetMachineState() {
@@ -27,4 +28,5 @@ void ResetMachineState() {
     ResetMaterialRect();
     ResetSpindleOutput();
     ResetStepAndRepeat();
+    ResetVirtualInputCommands();
 }

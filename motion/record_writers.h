@@ -21,6 +21,14 @@ constexpr int kCommandFastRate = 200;
 // Dwell and wait ticks per second, on either card: the engine runs dwell ticks at this
 // speed whatever the card's clock.
 constexpr int kDwellTicksPerSecond = 200;
+// The pulse output's actions a record carries (SetRecordAction).
+constexpr int kActionPulsesOn = 1;
+constexpr int kActionPulsesOff = 2;
+constexpr int kActionPulsesOffAfterBurst = 3;
+constexpr int kActionPulsesFollowFeed = 4;
+// The command record that sets the pulse rate: first word the rate (0 to 99), second the
+// engine's pulse base value.
+constexpr int kCommandPulseRate = 16;
 }  // namespace motion
 
 // One-shot kind of the next move's records (0, 1 move to switches, 2 move to a limit); the

@@ -13,6 +13,7 @@
 #include "motion/move_execution.h"
 #include "motion/move_target.h"
 #include "motion/programmed_feed.h"
+#include "motion/restart_preamble.h"
 #include "motion/restart_remap_texts.h"
 #include "motion/scheduled_resume.h"
 
@@ -34,4 +35,5 @@ void ResetMotionState() {
     ResetDisplayReplay();
     ClearProgrammedFeed();
     ResetRestartRemapTexts();
+    ResetRestartPreamble();
 }

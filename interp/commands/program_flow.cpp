@@ -23,6 +23,7 @@
 #include "motion/state.h"
 
 std::int64_t g_DwellMark = 0;
+int g_PumpMode = 0;
 
 namespace {
 
@@ -108,6 +109,7 @@ void CmdDwell(char* text) {
         return;
     }
     if (InPreview()) return;
+    if (g_PumpMode == interp::kPumpFullRate) SetRecordAction(motion::kActionPulsesOn);
     const float x = g_CommandValues[0];
     const float d = g_CommandValues[1];
     float seconds = x < d ? x : d;
@@ -115,8 +117,8 @@ void CmdDwell(char* text) {
         seconds = interp::kUnsetValue;
         WriteDisplayWaitEnter();
     }
-    if (seconds < interp::kUnsetValue && static_cast<int>(seconds * kTicksPerSecond) <= 0) return;
-    QueueDwellOf(seconds);
+    if (seconds >= interp::kUnsetValue || static_cast<int>(seconds * kTicksPerSecond) > 0) QueueDwellOf(seconds);
+    if (g_PumpMode == interp::kPumpFullRate) SetRecordAction(motion::kActionPulsesFollowFeed);
 }
 
 void CmdDwellSinceMark(char* text) {
@@ -159,4 +161,7 @@ void CmdAbortJob(char* text) {
     if (text != nullptr) g_LineError = kErrorAbortedByCommand;
 }
 
-void ResetProgramFlow() { g_DwellMark = 0; }
+void ResetProgramFlow() {
+    g_DwellMark = 0;
+    g_PumpMode = 0;
+}

@@ -7,6 +7,16 @@
 // The mark G4.1 measures from, in seconds since 1970 (0: none yet). Lives until exit.
 extern std::int64_t g_DwellMark;
 
+// The pulse output's mode that L55 to L58 set: 0 normal, 1 pulsing at the full rate
+// through every dwell (the dwell's records are bracketed by the actions "on" and "follow
+// the feed"), 2 pulsing. Job thread.
+extern int g_PumpMode;
+namespace interp {
+constexpr int kPumpNormal = 0;
+constexpr int kPumpFullRate = 1;
+constexpr int kPumpPulsing = 2;
+}  // namespace interp
+
 // The current time in whole seconds since 1970, also stored through `out` when given.
 std::int64_t GetTimeSeconds(std::int64_t* out);
 

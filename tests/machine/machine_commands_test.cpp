@@ -15,7 +15,11 @@
 #include "machine/point_table_commands.h"
 #include "machine/position_file_commands.h"
 #include "machine/position_record_commands.h"
+#include "machine/pump_commands.h"
 #include "machine/register_commands.h"
+#include "machine/run_mode_commands.h"
+#include "machine/step_and_repeat.h"
+#include "machine/virtual_input_commands.h"
 
 namespace {
 
@@ -44,7 +48,9 @@ TEST_F(MachineCommandsTest, ReplaceTheNotBuiltStandInOfTheirEntries) {
                  {"L1", CmdL1},       {"L1.2", CmdL1_2},     {"L3.3", CmdL3_3},     {"L4.2", CmdL4_2},
                  {"L6.1", CmdL6_1},   {"L9", CmdL9},         {"L309", CmdL309},     {"L311", CmdL311},
                  {"L401", CmdL401},   {"L500.2", CmdL500_2}, {"L501", CmdL501},     {"L503", CmdL503},
-                 {"M17", CmdM17},     {"M17.2", CmdM17_2},   {"M18.3", CmdM18_3},   {"M18.4", CmdM18_4}};
+                 {"M17", CmdM17},     {"M17.2", CmdM17_2},   {"M18.3", CmdM18_3},   {"M18.4", CmdM18_4},
+                 {"L10", CmdL10},     {"L55", CmdL55},       {"L59", CmdL59},       {"L60", CmdL60},
+                 {"L61", CmdL61},     {"L100", CmdL100},     {"L910", CmdL910},     {"L911", CmdL911}};
     for (const auto& c : cases) EXPECT_EQ(HandlerOf(c.name), &CommandNotBuilt) << c.name;
     const int count = g_CommandCount;
     ASSERT_EQ(RegisterMachineCommands(), 1);
