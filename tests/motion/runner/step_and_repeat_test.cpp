@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/settings/settings_commands.h"
 #include "app/settings/settings_gcode.h"
 #include "app/settings/settings_runtime.h"
 #include "machine/step_and_repeat.h"
@@ -134,6 +135,22 @@ TEST_F(StepAndRepeatTest, VerticalAxesReturnToTheirL10HeightOnlyWithV1) {
     EXPECT_EQ(MovesOf("L10 X10 C2 V0\nG91 G1 Z-1 F600\nG1 X1\nG90\n"),
               (std::vector<TraceStep>{Feed(0, 0, -1'000), Feed(1'000, 0, -1'000), Rapid(10'000, 0, -1'000),
                                       Feed(10'000, 0, -2'000), Feed(11'000, 0, -2'000), Rapid(0, 0, -2'000)}));
+}
+
+// The copies end before the job's end text runs, and an L10 in a sub-program repeats that
+// sub-program's own section while the caller's lines run once.
+TEST_F(StepAndRepeatTest, CopiesEndBeforeTheEndTextAndRepeatOnTheLevelThatArmed) {
+    std::snprintf(g_CmdEndText, sizeof g_CmdEndText, "%s", "G91 G1 Y1 F600");
+    EXPECT_EQ(MovesOf("L10 X10 C2\nG91 G1 X1 F600\nG90\n"),
+              (std::vector<TraceStep>{Feed(1'000, 0, 0), Rapid(10'000, 0, 0), Feed(11'000, 0, 0), Rapid(0, 0, 0),
+                                      Feed(0, 1'000, 0)}));
+    g_CmdEndText[0] = '\0';
+
+    ResetStepAndRepeat();
+    WriteFile("SUB.TAP", "L10 X10 C2\nG91 G1 X1 F600\nG90\n");
+    EXPECT_EQ(MovesOf("M98 SUB.TAP\nG91 G1 Y1 F600\nG90\n"),
+              (std::vector<TraceStep>{Feed(1'000, 0, 0), Rapid(10'000, 0, 0), Feed(11'000, 0, 0), Rapid(0, 0, 0),
+                                      Feed(0, 1'000, 0)}));
 }
 
 TEST_F(StepAndRepeatTest, MisplacedL10sEndTheJobWithTheirErrors) {
