@@ -336,10 +336,11 @@ int RunJobStep(const char* jobText) {
         if (g_LineBuffer[0] != '\0') break;
         if (g_LineError != 0) return FailJob();
         g_HomingCheckSuspended = 0;
-        // Another copy of a repeated section reads on from the file set back to its start.
+        // Another copy of a repeated section reads on from the file set back to its start,
+        // in the next step: a stop can then end a long grid of short (or empty) copies.
         const int repeating = StepAndRepeat(machine::kRepeatSectionEnd);
         if (g_LineError != 0) return FailJob();
-        if (repeating != 0) continue;
+        if (repeating != 0) return g_JobMode;
         if (g_JobLevel > 0) {
             PopSubFile();
             continue;

@@ -10,6 +10,7 @@
 #include "app/settings/settings_gcode.h"
 #include "app/settings/settings_runtime.h"
 #include "machine/step_and_repeat.h"
+#include "motion/levels/sub_files.h"
 #include "offset_job_fixture.h"
 
 namespace runnertest {
@@ -151,6 +152,16 @@ TEST_F(StepAndRepeatTest, CopiesEndBeforeTheEndTextAndRepeatOnTheLevelThatArmed)
     EXPECT_EQ(MovesOf("M98 SUB.TAP\nG91 G1 Y1 F600\nG90\n"),
               (std::vector<TraceStep>{Feed(1'000, 0, 0), Rapid(10'000, 0, 0), Feed(11'000, 0, 0), Rapid(0, 0, 0),
                                       Feed(0, 1'000, 0)}));
+}
+
+// Each copy starts in a step of its own, so the job loop sees a stop between copies even
+// when the section is empty.
+TEST_F(StepAndRepeatTest, EachCopyStartsInAStepOfItsOwn) {
+    WriteFile("MAIN.TAP", "L10 X0 C100000\n");
+    for (int step = 0; step < 10; ++step) ASSERT_NE(Step("MAIN.TAP"), -1);
+    EXPECT_EQ(g_StepRepeat.state, machine::kRepeatRunning);
+    EXPECT_LE(g_StepRepeat.column, 11);
+    CloseJobStreams();
 }
 
 TEST_F(StepAndRepeatTest, MisplacedL10sEndTheJobWithTheirErrors) {
