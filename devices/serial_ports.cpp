@@ -1,0 +1,16 @@
+// The process-wide serial ports.
+#include "devices/serial_ports.h"
+
+CComPort g_AdMeterPort;
+CComPort g_KeypadPort;
+CComPort g_MpgPort;
+CComPort g_AutoGasPort;
+std::string g_ComPortRegistryFolder;
+
+void ResetSerialPorts() {
+    g_AdMeterPort.Close();
+    g_KeypadPort.Close();
+    g_MpgPort.Close();
+    g_AutoGasPort.Close();
+    g_ComPortRegistryFolder.clear();
+}
