@@ -1,13 +1,18 @@
 // The process-wide serial ports.
 #include "devices/serial_ports.h"
 
+#include "devices/ad_monitor.h"
+#include "devices/serial_analog_module.h"
+
 CComPort g_AdMeterPort;
 CComPort g_KeypadPort;
 CComPort g_MpgPort;
 CComPort g_AutoGasPort;
 std::string g_ComPortRegistryFolder;
 
-void ResetSerialPorts() {
+void ResetSerialDevices() {
+    StopADMonitor();
+    g_SerialAnalogModule.Close();
     g_AdMeterPort.Close();
     g_KeypadPort.Close();
     g_MpgPort.Close();

@@ -15,5 +15,6 @@ extern CComPort g_AutoGasPort;
 // Set by start-up (the registry folder it reads); empty: the user's.
 extern std::string g_ComPortRegistryFolder;
 
-// Closes the four ports and forgets the registry folder.
-void ResetSerialPorts();
+// Back to process start: the A/D monitor thread stopped, the analog output module and
+// the four ports closed, the registry folder forgotten.
+void ResetSerialDevices();

@@ -3,6 +3,7 @@
 
 #include "app/settings/settings_outputs.h"
 #include "app/state/run_state.h"
+#include "devices/serial_analog_module.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"
 #include "interp/parser.h"
@@ -78,11 +79,11 @@ void CmdL51(char* text) {
     if (IsCommandDeferred() || g_PreviewMode.load() != 0) return;
     const int letter = GivenLetter();
     if (letter < 0) return;
+    g_DacInitial = DacValue(letter, g_CommandValues[letter]);
     if (g_DacType != app::kDacCard) {
-        g_LineError = interp::kErrorNotImplemented;
+        g_SerialAnalogModule.SendValue();
         return;
     }
-    g_DacInitial = DacValue(letter, g_CommandValues[letter]);
     InterpolateDacMap();
     QueueCommandRecord(machine::kCommandDacWord, DacWordOf(g_DacCode), 0, 0, 0, 0, DisplayWritePosition());
 }

@@ -11,6 +11,8 @@
 
 #include "app/settings/settings_converters.h"
 #include "app/settings/settings_outputs.h"
+#include "app/texts/messages.h"
+#include "devices/serial_analog_module.h"
 #include "interp/state.h"
 #include "machine/dac_maps.h"
 #include "motion/cardlink/card_link.h"
@@ -26,6 +28,7 @@ int g_FreqOutputStarted = 0;
 namespace {
 
 constexpr float kPerMille = 1000.0f;
+constexpr int kNoticeDacModuleFailed = 71;
 constexpr std::uint16_t kWordPosted = 1;
 constexpr float kLongestDivisor = 65535.0f;
 // The card D/A's lines on the output register: clock, data, and the select and end bits
@@ -63,11 +66,11 @@ float SpeedFrequency(int rpm) { return SpeedShare(rpm) * (g_FreqOutputHigh - g_F
 
 void SetDacOutput() {
     if (g_DacConfigured == 0) return;
+    g_DacInitial = SpeedShare(g_SpindleSpeed) * g_DacFullScale;
     if (g_DacType != app::kDacCard) {
-        g_LineError = interp::kErrorNotImplemented;
+        g_SerialAnalogModule.SendValue();
         return;
     }
-    g_DacInitial = SpeedShare(g_SpindleSpeed) * g_DacFullScale;
     InterpolateDacMap();
     QueueCommandRecord(machine::kCommandDacWord, DacWordOf(g_DacCode), 0, 0, 0, 0, DisplayWritePosition());
 }
@@ -83,7 +86,7 @@ void SetUpCardDac() {
     Store(block, shm::DacClockDelay, static_cast<std::uint16_t>(g_DacDelay));
 }
 
-// The serial D/A module keeps the start value until it is opened.
+// The serial D/A module is opened with the start value by StartSerialDac.
 void StartDac() {
     if (g_DacConfigured == 0) return;
     if (g_SpindleSpeed > 0) g_DacInitial = SpeedShare(std::min(g_SpindleSpeed, static_cast<int>(g_SpindleMaxSpeed))) * g_DacFullScale;
@@ -183,6 +186,18 @@ void SetSpindleOutput() {
             break;
         default:
             break;
+    }
+}
+
+void StartSerialDac() {
+    if (g_DacConfigured == 0 || g_DacType != app::kDacSerialModule) return;
+    const bool dacSpindle = g_SpindleOutputType == machine::kSpindleDac || g_SpindleOutputType == machine::kSpindleMacro;
+    if (dacSpindle && g_SpindleSpeed > 0) {
+        g_DacInitial = SpeedShare(std::min(g_SpindleSpeed, static_cast<int>(g_SpindleMaxSpeed))) * g_DacFullScale;
+    }
+    if (g_SerialAnalogModule.Open() == 0) {
+        g_DacConfigured = 0;
+        ReportNotice(kNoticeDacModuleFailed);
     }
 }
 

@@ -44,9 +44,13 @@ std::uint16_t FrequencyDivisor(float hz);
 // The S word's output for g_SpindleSpeed by the spindle's output kind (1, 3, 4, 5);
 // others and outputs not configured are left alone. The D/A changes where the program
 // is, through a record; the timer outputs change now (the S word waited for the
-// machine). Sets error 31 for the serial D/A module. Job thread.
+// machine); the serial D/A module is sent the value at once. Job thread.
 void SetSpindleOutput();
 
 // Start-up's spindle output once the card runs: the start speed or start value reaches
 // the output kind's output.
 void StartSpindleOutputs();
+// Start-up's serial D/A module ("DA=" T 2), with or without the card: opened with the
+// start value (from the start speed for spindle kinds 1 and 2); a module that does not
+// answer switches the D/A output off and reports notice 71.
+void StartSerialDac();

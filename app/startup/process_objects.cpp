@@ -7,6 +7,8 @@
 #include "app/texts/message_queue.h"
 #include "app/user_data/positions.h"
 #include "app/settings/settings.h"
+#include "devices/serial_analog_module.h"
+#include "devices/serial_ports.h"
 #include "motion/cardlink/card_link.h"
 #include "motion/cardlink/dio_boards.h"
 
@@ -38,6 +40,13 @@ void TearDownDriverLink() { g_DriverLink.ReleaseAll(); }
 
 void BuildDioBoards() { ResetDioBoards(); }
 
+// The serial objects start closed and close when torn down.
+void CloseAnalogModule() { g_SerialAnalogModule.Close(); }
+void CloseAdMeterPort() { g_AdMeterPort.Close(); }
+void CloseKeypadPort() { g_KeypadPort.Close(); }
+void CloseMpgPort() { g_MpgPort.Close(); }
+void CloseAutoGasPort() { g_AutoGasPort.Close(); }
+
 // Objects of subsystems not built yet join this table at their place in the order.
 constexpr ProcessObject kProcessObjects[] = {
     {3, "folder record", BuildFolderRecord, nullptr},
@@ -45,8 +54,13 @@ constexpr ProcessObject kProcessObjects[] = {
     {14, "g_MessageQueue", BuildMessageQueue, TearDownMessageQueue},
     {15, "g_App", BuildApp, TearDownApp},
     {17, "g_Positions", BuildPositions, TearDownPositions},
+    {29, "g_SerialAnalogModule", CloseAnalogModule, CloseAnalogModule},
     {31, "g_DriverLink", BuildDriverLink, TearDownDriverLink},
     {35, "g_DioBoards", BuildDioBoards, nullptr},
+    {43, "g_AdMeterPort", CloseAdMeterPort, CloseAdMeterPort},
+    {44, "g_KeypadPort", CloseKeypadPort, CloseKeypadPort},
+    {46, "g_MpgPort", CloseMpgPort, CloseMpgPort},
+    {48, "g_AutoGasPort", CloseAutoGasPort, CloseAutoGasPort},
 };
 
 struct ProcessObjectState {

@@ -15,7 +15,9 @@
 #include "app/settings/settings_startup.h"
 #include "app/startup/single_instance.h"
 #include "app/startup/startup_steps.h"
+#include "devices/com_port.h"
 #include "machine/io_image_setup.h"
+#include "machine/spindle_output.h"
 #include "motion/cardlink/card_link.h"
 #include "motion/cardlink/dio_boards.h"
 #include "motion/axis_masks.h"
@@ -56,6 +58,7 @@ void LoadLanguageTables(const StartupOptions& options) {
                                             : options.registryFolder);
     CMorvexApp::LoadRegistrySettings(store);
     g_RegistrySettingsLoaded = 1;
+    SetComPortRegistryFolder(options.registryFolder);
     WriteStartupLog("Setting up default error messages...\n", 0);
     LoadDefaultMessages(GetApp());
     WriteStartupLog("Loading custom error messages...\n", 0);
@@ -151,6 +154,8 @@ bool BringUpCard() {
     if (demo) {
         WriteStartupLog("Starting demo mode ISR simulation..\n", 0);
         g_DriverLink.StartDemoMode();
+        // The serial D/A module needs no card, so demo mode opens it too.
+        StartSerialDac();
     } else if (!StartCard()) {
         return false;
     }

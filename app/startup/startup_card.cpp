@@ -124,6 +124,7 @@ bool StartCard() {
     SetupLaserWord();
     WriteStartupLog("Initializing timer and D/A IO functions...\n", 0);
     StartSpindleOutputs();
+    StartSerialDac();
     StartPumpAndTimers();
     WriteStartupLog("Starting ISR...\n", 0);
     if (g_DriverLink.EnableInterrupt() != 1) {

@@ -37,10 +37,12 @@ TEST_F(ProcessObjectsTest, BuiltInOrderAndTornDownInReverse) {
     BuildProcessObjects();
     TearDownProcessObjects();
     const std::vector<std::string> expected = {
-        "+folder record",      "+axis letter record", "+g_MessageQueue", "+g_App",
-        "+g_Positions",        "+g_DriverLink",       "+g_DioBoards",    "-g_DioBoards",
-        "-g_DriverLink",       "-g_Positions",        "-g_App",          "-g_MessageQueue",
-        "-axis letter record", "-folder record",
+        "+folder record",  "+axis letter record", "+g_MessageQueue", "+g_App",
+        "+g_Positions",    "+g_SerialAnalogModule", "+g_DriverLink", "+g_DioBoards",
+        "+g_AdMeterPort",  "+g_KeypadPort",       "+g_MpgPort",      "+g_AutoGasPort",
+        "-g_AutoGasPort",  "-g_MpgPort",          "-g_KeypadPort",   "-g_AdMeterPort",
+        "-g_DioBoards",    "-g_DriverLink",       "-g_SerialAnalogModule", "-g_Positions",
+        "-g_App",          "-g_MessageQueue",     "-axis letter record", "-folder record",
     };
     EXPECT_EQ(events_, expected);
     TearDownProcessObjects();

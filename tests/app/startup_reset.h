@@ -6,6 +6,7 @@
 #include "app/settings/settings_startup.h"
 #include "app/startup/startup.h"
 #include "app/user_data/state.h"
+#include "devices/serial_ports.h"
 #include "interp/commands/command_state.h"
 #include "machine/state.h"
 #include "motion/cardlink/card_link.h"
@@ -30,6 +31,7 @@ inline void ResetStartedController() {
     ResetFeedRateState();
     ResetSegmentPositions();
     ResetStartupState();
+    ResetSerialDevices();
 }
 
 }  // namespace startuptest

@@ -120,7 +120,7 @@ TEST(ComPort, DeviceNameFromRegistryThenVariableThenTheSystemsPort) {
     }
     EXPECT_EQ(ComPortDevicePath(3), "/dev/ttyUSB9");
     EXPECT_EQ(ComPortDevicePath(4), "/dev/ttyS3");
-    ResetSerialPorts();
+    ResetSerialDevices();
 }
 
 TEST(ComPort, ReadNeverWaitsAndTakesWhatCame) {

@@ -148,12 +148,15 @@ TEST_F(SpindleOutputTest, L51ChecksItsLettersAndChangesTheDacWhereTheProgramIs) 
 
 TEST_F(SpindleOutputTest, L51WithoutADacIsRefused) {
     EXPECT_EQ(RunLines("L51 P50\n"), 45);
-    // The serial D/A module is not driven yet: its L51 and S words are refused, not lost.
+    // The serial D/A module takes the value instead of the card (its frames are checked
+    // with the module in the device tests); with its port closed the line still runs.
     g_DacConfigured = 1;
+    g_DacFullScale = 10.0f;
     g_DacType = app::kDacSerialModule;
     g_SpindleOutputType = machine::kSpindleDac;
-    EXPECT_EQ(RunLines("L51 P-50\n"), interp::kErrorNotImplemented);
-    EXPECT_EQ(RunLines("S100\n"), interp::kErrorNotImplemented);
+    EXPECT_EQ(RunLines("L51 P-50\n"), 0);
+    EXPECT_FLOAT_EQ(g_DacInitial, -5.0f);
+    EXPECT_TRUE(DacCodes().empty()) << "the card D/A was written for the serial module";
 }
 
 TEST_F(SpindleOutputTest, PostDacValueKeepsAWaitingWordUnlessForced) {
