@@ -6,6 +6,7 @@
 #include "motion/cardlink/card_link.h"
 #include "motion/display/view_messages.h"
 #include "platform/operator_services.h"
+#include "ui/ad_monitor_window.h"
 #include "ui/cnc_doc.h"
 #include "ui/cnc_view_run.h"
 #include "ui/command_window_messages.h"
@@ -18,6 +19,7 @@ constexpr int kCommandLinePitchPx = 21;
 CncView::CncView(CncDoc& document, QWidget* parent) : QWidget(parent), m_Document(document) {
     setObjectName("CncView");
     ReadLayoutFile();
+    CreateAdMonitorWindow(this);
     m_Document.SetView(this);
     m_CmdDisplay.SetTargets({[this](int commandId) { SendCommand(commandId); },
                              [this](uint32_t message, intptr_t wParam) { HandlePostedMessage(message, wParam, 0); }});
@@ -66,6 +68,7 @@ bool CncView::HandleWorkerMessage(uint32_t message, intptr_t wParam, intptr_t lP
         case view::UM_PANEL_KEYCODE:
             if (m_ButtonSet != nullptr) m_ButtonSet->OnPanelKeyCode(static_cast<int>(lParam));
             return true;
+        case view::UM_ADMON_METER: HandleAdMonitorMessage(wParam, lParam); return true;
         default: return false;
     }
 }
