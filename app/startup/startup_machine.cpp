@@ -14,6 +14,7 @@
 #include "app/settings/settings_outputs.h"
 #include "app/startup/startup.h"
 #include "app/startup/startup_steps.h"
+#include "digitize/digitize_commands.h"
 #include "interp/command_table.h"
 #include "interp/macros.h"
 #include "interp/commands/motion_mode.h"
@@ -108,7 +109,8 @@ int MachineStartup() {
     OpenTempProgram();
     g_LineError = 0;
     WriteStartupLog("Loading commands...\n", 0);
-    if (RegisterBuiltinCommands() == 0 || RegisterMachineCommands() == 0) {
+    if (RegisterBuiltinCommands() == 0 || RegisterMachineCommands() == 0 ||
+        RegisterDigitizeCommands() == 0) {
         ShowStartupBox("Memory Allocation Failed.", true);
         return 0;
     }

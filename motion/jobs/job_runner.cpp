@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/texts/app_object.h"
+#include "digitize/grid_scan.h"
+#include "digitize/probe_job.h"
 #include "app/settings/settings.h"
 #include "app/settings/settings_commands.h"
 #include "app/settings/settings_gcode.h"
@@ -119,6 +121,7 @@ int StartJob(const char* jobText) {
     ResetCornerHistory();
     g_LineCounter = 0;
     ResetMotionQueue();
+    StartProbeJob();
     if (g_SingleStepState != 0) g_SingleStepState = kSingleStepOn;
     if (!InPreview()) g_LineDisplayOff = 0;
 
@@ -308,6 +311,8 @@ int RunJobStep(const char* jobText) {
         // A failed deferred command ends the job like any failed line.
         return g_LineError != 0 ? FailJob() : g_JobMode;
     }
+    // A grid scan walks its nodes before the job reads on.
+    if (StepProbeScan()) return g_LineError != 0 ? FailJob() : 1;
     if (g_JobFiles[g_JobLevel] == nullptr) return EndJob();
 
     int countIt = 1;

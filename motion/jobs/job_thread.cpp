@@ -17,6 +17,7 @@
 #include "app/settings/settings_motion.h"
 #include "app/settings/settings_outputs.h"
 #include "app/settings/settings_runtime.h"
+#include "digitize/probe_job.h"
 #include "interp/commands/cutter_comp.h"
 #include "interp/commands/motion_mode.h"
 #include "interp/state.h"
@@ -190,6 +191,7 @@ JobEndFacts TidyUpAfterRing() {
         TakeShownWorkMode();
         if (facts.stopCode != 0) ApplyJobEndOutputs();
     }
+    if (facts.runFlag < 0) FinishProbeScanAtJobEnd();
     if (facts.runFlag < 0) TakeToolsReached();
     if (g_CommandLineJob == 0 && !facts.preview) ResetMotionMode();
     WriteDisplayAll();
@@ -238,6 +240,7 @@ int JobThreadProc(const std::string& jobText) {
     ResetLookAhead();
     // Whatever compensation still holds belongs to this job; the next starts without it.
     g_CutterComp.Reset();
+    RestoreProbeJobState();
 
     JobEndFacts facts = TidyUpAfterRing();
     ReportJobEnd(facts, jobText);

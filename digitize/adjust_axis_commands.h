@@ -1,0 +1,11 @@
+// L820 and L821 switch the adjust axis's movement off and on; L822 picks the adjust axis
+// (A or B by the selector input) and derives its step period.
+#pragma once
+
+void CmdL820(char* text);
+void CmdL821(char* text);
+void CmdL822(char* text);
+
+// The step period in interrupt ticks of the adjust velocity on `axis`, held to the
+// shared block's 16-bit field; 0 when the velocity or the axis gives none.
+int AdjustStepPeriod(int axis);
