@@ -38,6 +38,7 @@
 #include "motion/look_ahead.h"
 #include "motion/motion_queue.h"
 #include "motion/move_execution.h"
+#include "motion/record_writers.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
@@ -256,6 +257,8 @@ int JobThreadProc(const std::string& jobText) {
     ResetAfterJob();
     // A probing or switch move may have left the engine on its slow loop count.
     if (g_SharedMemory != nullptr) LockedStore(g_SharedMemory, shm::LoopsPerInterrupt, g_LoopsPerInterrupt);
+    // The planner must switch the next job's first probing move to the slow loops again.
+    g_SlowModeActive = 0;
     platform::GetViewPost().Post(view::UM_COMMAND_LINE_LOCK, 0, 0);
     g_DriverLink.ResetEngineState();
     platform::GetViewPost().Post(view::UM_JOB_ENDED, 0, ChooseFollowUp(facts));

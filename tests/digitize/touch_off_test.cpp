@@ -98,6 +98,18 @@ TEST_F(ProbeJobTest, AStuckProbeWaitsForTheOperatorThenMeasuresAgain) {
     EXPECT_EQ(Load(g_SharedMemory, shm::ProbeArmed), 0) << "the job's end put the guard back";
 }
 
+// The job's end puts the engine back on its usual loop count; the next job's probing
+// moves must switch it to the slow loops again, or the trip is latched far past the
+// contact.
+TEST_F(ProbeJobTest, EveryJobsProbingMovesRunOnTheSlowLoops) {
+    SetSurface([](double, double) { return -0.8; });
+    for (size_t job = 1; job <= 2; ++job) {
+        ASSERT_TRUE(RunOnThread("L82 Z0", job));
+        EXPECT_NEAR(g_ProbeWork.tripPosition, -0.8, kTripTolerance) << "job " << job;
+        g_LocalOffset[kZ] = 0.0f;
+    }
+}
+
 struct RefusalCase {
     const char* name;
     const char* line;
