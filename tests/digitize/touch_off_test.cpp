@@ -124,6 +124,8 @@ TEST_F(ProbeJobTest, ProbingLinesAreRefusedWithTheirErrors) {
         {"no probe: touch off", "L82 Z0", 0, 0, 41},
         {"no probe: point", "L83 X1", 0, 0, 41},
         {"no probe: reference", "L82.3", 0, 0, 41},
+        {"no probe: guard off", "L800", 0, 0, 41},
+        {"no probe: guard on", "L801", 0, 0, 41},
         {"no probe: up/down grid", "L803 X1 Y1 I0.5 J0.5", 0, 0, 41},
         {"side grid needs type 2", "L802 X1 Y1 I0.5 J0.5", 1, 0, 41},
         {"L82.2 before any L82.1", "L82.2", 2, 0, 55},
@@ -166,16 +168,22 @@ TEST_F(ProbeJobTest, FiveMissedDescentsEndTheMeasurementWithError56) {
     EXPECT_EQ(Run("L82.3"), 0) << "a new job starts a fresh count";
 }
 
-TEST_F(ProbeJobTest, SimulateAndViewMoveNothingAndLeaveTheGuard) {
+TEST_F(ProbeJobTest, SimulateAndViewMoveNothingWriteNothingAndLeaveTheGuard) {
     SetSurface([](double, double) { return -1.0; });
-    for (int mode : {3, 4}) {
-        g_PreviewMode = mode;
-        const auto pulsesBefore = card_->State().lines[kZ].pulses;
-        ASSERT_TRUE(RunOnThread("L82 Z0.5", mode == 3 ? 1 : 2)) << mode;
-        EXPECT_EQ(card_->State().lines[kZ].pulses, pulsesBefore) << mode;
-        EXPECT_EQ(Load(g_SharedMemory, shm::ProbeArmed), 0) << mode;
-        EXPECT_EQ(g_SavedProbeArmed, -1) << mode;
-        EXPECT_EQ(g_LocalOffset[kZ], 0.0f) << mode;
+    size_t ends = 0;
+    for (const char* line : {"L82 Z0.5", "L83 X1 Y1", "L803 X1 Y1 I0.5 J0.5", "L801"}) {
+        for (int mode : {3, 4}) {
+            g_PreviewMode = mode;
+            const auto pulsesBefore = card_->State().lines[kZ].pulses;
+            ASSERT_TRUE(RunOnThread(line, ++ends)) << line << " " << mode;
+            EXPECT_EQ(g_JobErrorFlag, 0) << line << " " << mode;
+            EXPECT_EQ(card_->State().lines[kZ].pulses, pulsesBefore) << line << " " << mode;
+            EXPECT_EQ(Load(g_SharedMemory, shm::ProbeArmed), 0) << line << " " << mode;
+            EXPECT_EQ(g_SavedProbeArmed, -1) << line << " " << mode;
+            EXPECT_EQ(g_LocalOffset[kZ], 0.0f) << line << " " << mode;
+            EXPECT_FALSE(ProgramFileExists("scan.csv")) << line << " " << mode;
+            EXPECT_FALSE(ProgramFileExists("scan.bin")) << line << " " << mode;
+        }
     }
 }
 
