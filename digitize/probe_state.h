@@ -23,8 +23,10 @@ constexpr int kRetractFlags = kLatchRelease;
 constexpr float kUnset = 1e8f;
 // Line errors of the probing commands.
 constexpr int kErrorProbeNotEnabled = 41;
-constexpr int kErrorNoMeasurement = 55;
-constexpr int kErrorTooManyDescents = 56;
+// The message table's "L82.1 Not Set" and "Probe Error": 55 and 56 name the laser
+// probe's errors there.
+constexpr int kErrorNoMeasurement = 58;
+constexpr int kErrorTooManyDescents = 59;
 // Descents of L82.1, L82.2 and L82.3 without a completed measurement that the next one
 // refuses.
 constexpr int kMostDescents = 5;

@@ -128,7 +128,7 @@ TEST_F(ProbeJobTest, ProbingLinesAreRefusedWithTheirErrors) {
         {"no probe: guard on", "L801", 0, 0, 41},
         {"no probe: up/down grid", "L803 X1 Y1 I0.5 J0.5", 0, 0, 41},
         {"side grid needs type 2", "L802 X1 Y1 I0.5 J0.5", 1, 0, 41},
-        {"L82.2 before any L82.1", "L82.2", 2, 0, 55},
+        {"L82.2 before any L82.1", "L82.2", 2, 0, 58},
         {"a step that does not exist", "L82 Z0 #7", 2, 0, 3},
         {"a point step that does not exist", "L83 #3", 2, 0, 3},
         {"grid without J", "L803 X1 Y1 I0.5", 2, 0, 23},
@@ -150,7 +150,7 @@ TEST_F(ProbeJobTest, ProbingLinesAreRefusedWithTheirErrors) {
 
 // Five descents without contact: the parse of the step after the fifth fails; L82.1
 // first takes the probe back up to where its descent started.
-TEST_F(ProbeJobTest, FiveMissedDescentsEndTheMeasurementWithError56) {
+TEST_F(ProbeJobTest, FiveMissedDescentsEndTheMeasurementWithAProbeError) {
     g_ProbeTravel = 0.2f;
     struct Case {
         const char* line;
@@ -158,7 +158,7 @@ TEST_F(ProbeJobTest, FiveMissedDescentsEndTheMeasurementWithError56) {
     };
     for (const Case& c : {Case{"L82.3", -0.2}, Case{"L82.1 Z0", 0.0}}) {
         const double before = CardPosition(kZ);
-        ASSERT_EQ(Run(c.line), 56) << c.line;
+        ASSERT_EQ(Run(c.line), 59) << c.line;
         EXPECT_EQ(g_ProbeAttempts, 5) << c.line;
         EXPECT_NEAR(CardPosition(kZ) - before, c.movedBy, kStep) << c.line;
     }
