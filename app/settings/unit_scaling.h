@@ -33,4 +33,13 @@ void ScaleToolAndTableSettings(float factor);
 // look-ahead lengths, the height-adjust axis and the expression constants.
 void ScaleMachineSettings(float factor);
 
+// The live torch height record's lengths and feeds, its feed table's feeds with their step
+// periods worked out again on the new steps per unit, then the saved configurations.
+void ScaleTorchHeightSettings(float factor);
+
 }  // namespace app
+
+// The saved torch height configurations hand in their rescaling while their list is
+// loaded, and take it back when the list is freed; null while there is no list.
+using SavedThcScaler = void (*)(float factor);
+void SetSavedThcScaler(SavedThcScaler scaler);

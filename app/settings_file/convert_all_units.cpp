@@ -130,5 +130,6 @@ int ConvertAllUnits(int from, int to) {
     app::ScaleToolAndTableSettings(f);
     ScaleLimits(f);
     app::ScaleMachineSettings(f);
+    app::ScaleTorchHeightSettings(f);
     return 1;
 }

@@ -25,16 +25,19 @@ int StepPeriod(double tickClock, float feed, int axis) {
 template <int N>
 void FillPeriods(const AppDriverSharedMemory* block, const float (&feeds)[N], int count,
                  int (&periods)[N]) {
-    const double tickClock = Load(block, shm::TickClock);
-    const int axis = Load(block, shm::HeightAxis);
     for (int entry = 0; entry < std::min(count, N); ++entry) {
-        periods[entry] = StepPeriod(tickClock, feeds[entry], axis);
+        periods[entry] = HeightFeedStepPeriod(block, feeds[entry]);
     }
 }
 
 bool IsBlank(char c) { return c == ' '; }
 
 }  // namespace
+
+int HeightFeedStepPeriod(const AppDriverSharedMemory* block, float feed) {
+    if (block == nullptr) return 0;
+    return StepPeriod(Load(block, shm::TickClock), feed, Load(block, shm::HeightAxis));
+}
 
 void DeriveHeightFeedPeriods(const AppDriverSharedMemory* block) {
     ThcMaterialRecord& thc = g_ActiveThcConfig;

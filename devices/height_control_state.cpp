@@ -1,0 +1,31 @@
+// The height-control loops' process-wide state and its reset.
+#include "devices/height_control_state.h"
+
+#include <chrono>
+#include <thread>
+
+#include "devices/gas_console_link.h"
+#include "devices/height_clock.h"
+#include "devices/thc_configurations.h"
+
+ThcAdcAverage g_ThcAdcAverage{};
+std::atomic<HeightPauseFunction> g_HeightLoopPause{nullptr};
+HeightPanelHooks g_HeightPanelHooks{};
+
+void HeightLoopPause() {
+    const HeightPauseFunction pause = g_HeightLoopPause.load();
+    if (pause != nullptr) {
+        pause();
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void ResetHeightControlState() {
+    SetHeightClock(nullptr);
+    g_ThcAdcAverage = {};
+    g_HeightLoopPause = nullptr;
+    g_HeightPanelHooks = {};
+    g_ThcConfigurations.Free();
+    g_AutoGasResend = 0;
+}

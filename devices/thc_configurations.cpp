@@ -1,0 +1,95 @@
+// The saved torch height configurations in memory: applying one, rescaling them all.
+#include "devices/thc_configurations.h"
+
+#include "app/settings/unit_scaling.h"
+#include "app/settings_file/ini_finish_devices.h"
+#include "app/state/run_state.h"
+#include "devices/gas_console_link.h"
+#include "devices/height_control_state.h"
+#include "motion/display/display_queue.h"
+#include "motion/display/display_writers.h"
+
+ThcConfigurationList g_ThcConfigurations;
+
+namespace {
+
+constexpr int kModeAutomatic = 1;
+constexpr int kModeAutoSense = 2;
+
+void ScaleEntry(ThcMaterialRecord& entry, float f) {
+    const int count = entry.StepCount < 0 ? 0 : entry.StepCount;
+    for (int i = 0; i < count && i < app::kHeightFeedEntries; ++i) {
+        if (entry.StepFeed[i] > 0.0f) {
+            entry.StepFeed[i] *= f;
+            entry.StepPeriod[i] = HeightFeedStepPeriod(g_SharedMemory, entry.StepFeed[i]);
+        } else {
+            entry.StepPeriod[i] = 0;
+        }
+    }
+    app::Scale(f, entry.PierceHeight, entry.CutHeight, entry.ElevationHeight, entry.ThcLengthD,
+               entry.ThcLengthL, entry.FeedRate, entry.EarlyOffDistance, entry.EarlyOffLength,
+               entry.HeightFeed, entry.TouchDistance);
+}
+
+}  // namespace
+
+void ThcConfigurationList::ApplyConfiguration(int n) {
+    std::lock_guard guard(lock_);
+    ApplyLocked(n);
+}
+
+void ThcConfigurationList::ApplyLocked(int n) {
+    if (n < 0 || n >= static_cast<int>(entries_.size())) return;
+    ThcMaterialRecord& live = g_ActiveThcConfig;
+    const int torchOn = live.TorchOn;
+    live = *entries_[static_cast<size_t>(n)];
+    live.TorchOn = torchOn;
+    selected_ = n;
+    if (g_HeightPanelHooks.thcShowTargetVoltage != nullptr) g_HeightPanelHooks.thcShowTargetVoltage();
+    live.ThcOn = live.Mode == kModeAutomatic || live.Mode == kModeAutoSense ? 1 : 0;
+    live.AutoOn = live.Mode == kModeAutoSense ? 1 : 0;
+    if (n == 0) live.ThcOn = 1;
+    if (g_AutoGasSettings.configured != 0) g_AutoGasResend = 1;
+    WriteDisplayThcState(live.ThcOn);
+    WriteDisplayThcFlag(live.AutoOn);
+    PublishDisplayPosition();
+}
+
+void ThcConfigurationList::ScaleConfigurations(float factor) {
+    std::lock_guard guard(lock_);
+    for (const auto& entry : entries_) ScaleEntry(*entry, factor);
+}
+
+int ThcConfigurationList::Count() const {
+    std::lock_guard guard(lock_);
+    return static_cast<int>(entries_.size());
+}
+
+int ThcConfigurationList::Selected() const {
+    std::lock_guard guard(lock_);
+    return selected_;
+}
+
+bool ThcConfigurationList::Loaded() const {
+    std::lock_guard guard(lock_);
+    return loaded_;
+}
+
+bool ThcConfigurationList::Entry(int n, ThcMaterialRecord& out) const {
+    std::lock_guard guard(lock_);
+    if (n < 0 || n >= static_cast<int>(entries_.size())) return false;
+    out = *entries_[static_cast<size_t>(n)];
+    return true;
+}
+
+void ThcConfigurationList::Free() {
+    std::lock_guard guard(lock_);
+    FreeLocked();
+}
+
+void ThcConfigurationList::FreeLocked() {
+    SetSavedThcScaler(nullptr);
+    while (!entries_.empty()) entries_.pop_back();
+    selected_ = 0;
+    loaded_ = false;
+}
