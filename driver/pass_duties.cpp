@@ -48,6 +48,12 @@ void SetConvertLine(bool high) {
 void AdHandshake() {
   const int32_t state = Load(g_KpShared, shm::AdHandshake);
   if (state == 1) {
+    // A line that is low already gives the converter no falling edge to start on: this
+    // step raises it, and the next one pulls it low.
+    if ((Field(shm::OutputRegister) & kConvertLine) == 0) {
+      SetConvertLine(true);
+      return;
+    }
     SetConvertLine(false);
     Store(g_KpShared, shm::AdHandshake, 2);
   } else if (state == 3) {

@@ -157,5 +157,27 @@ TEST_F(EngineOutputTest, AdHandshakeCapturesTheInvertedCode) {
   EXPECT_EQ(card_->Read32(1, 0x10) & 0xFFF, 0x0A5u);
 }
 
+// An image whose convert line is low (no output wired there is on) would give the first
+// conversion no edge and the controller the input lines for a code: the engine raises
+// the line for one step first.
+TEST_F(EngineOutputTest, AdHandshakeFromALowConvertLineRaisesItFirst) {
+  card_->SetAdVoltage(2.5);
+  card_->SetInputLines(0x0A5);
+  Store(block_, shm::OutputImage, static_cast<int32_t>(kImage & ~1u));
+  Store(block_, shm::OutputRegister, static_cast<int32_t>(kImage & ~1u));
+  StepByHand();
+  ASSERT_EQ(CardWord() & 1, 0u);
+  Store(block_, shm::AdHandshake, 1);
+  StepByHand();
+  EXPECT_EQ(Load(block_, shm::AdHandshake), 1);
+  EXPECT_EQ(CardWord() & 1, 1u);
+  ASSERT_TRUE(StepUntil([&] { return Load(block_, shm::AdHandshake) == 2; }));
+  EXPECT_EQ(CardWord() & 1, 0u);
+  card_->AdvanceSeconds(0.001);
+  Store(block_, shm::AdHandshake, 3);
+  ASSERT_TRUE(StepUntil([&] { return Load(block_, shm::AdHandshake) == 4; }));
+  EXPECT_EQ(Load(block_, shm::AdRaw) & 0xFFF, 0x600);
+}
+
 }  // namespace
 }  // namespace drivertest
