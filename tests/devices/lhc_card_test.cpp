@@ -1,6 +1,11 @@
 // The laser height loop on the simulated card: the sensor's frequency through message 14,
 // and the height axis stepped by the engine beside a move.
 #include "app/state/run_state.h"
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include "devices/counter_window.h"
 #include "devices/height_control_state.h"
 #include "devices/lhc_control.h"
 #include "height_card_fixture.h"
@@ -67,6 +72,30 @@ TEST_F(LhcCardTest, ControlStepsTheAxisDown) {
     EXPECT_GE(HeightPulseSeconds().size(), 40u);
     EXPECT_NEAR(MeanPulsePeriodTicks(1), 10939.0, 200.0);
     EXPECT_EQ(HeightLinePosition(), -static_cast<std::int64_t>(HeightPulseSeconds().size()));
+}
+
+}  // namespace
+
+namespace {
+
+// Both loops measure at once: each gets the counts of its own whole window.
+TEST_F(LhcCardTest, TwoLoopsReadTheirOwnWindows) {
+    card_->SetCounter1InputHz(125'000.0);
+    std::atomic<int> bad{0};
+    const auto reader = [&bad] {
+        for (int n = 0; n < 30; ++n) {
+            const std::optional<CounterWindow> window = ReadCounterWindow();
+            if (!window || window->reference < 40'000 ||
+                std::abs(window->signal * 4'000'000.0 / window->reference - 125'000.0) > 200.0) {
+                ++bad;
+            }
+        }
+    };
+    std::thread torch(reader);
+    std::thread laser(reader);
+    torch.join();
+    laser.join();
+    EXPECT_EQ(bad.load(), 0);
 }
 
 }  // namespace
