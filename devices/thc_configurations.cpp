@@ -33,18 +33,20 @@ void ScaleEntry(ThcMaterialRecord& entry, float f) {
 
 }  // namespace
 
+// The panel's hook and the display writers run outside the list's lock, so the panel may
+// ask the list what it shows.
 void ThcConfigurationList::ApplyConfiguration(int n) {
-    std::lock_guard guard(lock_);
-    ApplyLocked(n);
-}
-
-void ThcConfigurationList::ApplyLocked(int n) {
-    if (n < 0 || n >= static_cast<int>(entries_.size())) return;
+    ThcMaterialRecord entry;
+    {
+        std::lock_guard guard(lock_);
+        if (n < 0 || n >= static_cast<int>(entries_.size())) return;
+        entry = *entries_[static_cast<size_t>(n)];
+        selected_ = n;
+    }
     ThcMaterialRecord& live = g_ActiveThcConfig;
     const int torchOn = live.TorchOn;
-    live = *entries_[static_cast<size_t>(n)];
+    live = entry;
     live.TorchOn = torchOn;
-    selected_ = n;
     if (g_HeightPanelHooks.thcShowTargetVoltage != nullptr) g_HeightPanelHooks.thcShowTargetVoltage();
     live.ThcOn = live.Mode == kModeAutomatic || live.Mode == kModeAutoSense ? 1 : 0;
     live.AutoOn = live.Mode == kModeAutoSense ? 1 : 0;

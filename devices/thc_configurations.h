@@ -49,7 +49,6 @@ public:
 private:
     void ReadFile(const std::string& path, int& last);
     bool WriteFile(const std::string& path) const;
-    void ApplyLocked(int n);
     void FreeLocked();
 
     mutable std::mutex lock_;

@@ -165,17 +165,20 @@ int LastEntry(const char* value) {
 }  // namespace
 
 void ThcConfigurationList::LoadConfigurations() {
-    std::lock_guard guard(lock_);
-    FreeLocked();
-    auto entry0 = std::make_unique<ThcMaterialRecord>(g_ActiveThcConfig);
-    CopyText(entry0->Name, kNameSize, TranslateText("Default"));
-    entry0->Amps[0] = entry0->Psi[0] = entry0->TipImage[0] = '\0';
-    entries_.push_back(std::move(entry0));
-    int last = 0;
-    ReadFile(ConfigFilePath(), last);
-    SetSavedThcScaler([](float factor) { g_ThcConfigurations.ScaleConfigurations(factor); });
-    selected_ = std::clamp(last, 0, static_cast<int>(entries_.size()) - 1);
-    ApplyLocked(selected_);
+    int selection = 0;
+    {
+        std::lock_guard guard(lock_);
+        FreeLocked();
+        auto entry0 = std::make_unique<ThcMaterialRecord>(g_ActiveThcConfig);
+        CopyText(entry0->Name, kNameSize, TranslateText("Default"));
+        entry0->Amps[0] = entry0->Psi[0] = entry0->TipImage[0] = '\0';
+        entries_.push_back(std::move(entry0));
+        int last = 0;
+        ReadFile(ConfigFilePath(), last);
+        SetSavedThcScaler([](float factor) { g_ThcConfigurations.ScaleConfigurations(factor); });
+        selection = std::clamp(last, 0, static_cast<int>(entries_.size()) - 1);
+    }
+    ApplyConfiguration(selection);
 }
 
 void ThcConfigurationList::ReadFile(const std::string& path, int& last) {
