@@ -2,8 +2,6 @@
 #include "devices/thc_configurations.h"
 
 #include "app/settings/unit_scaling.h"
-#include "app/settings_file/ini_finish_devices.h"
-#include "app/state/run_state.h"
 #include "devices/gas_console_link.h"
 #include "devices/height_control_state.h"
 #include "motion/display/display_queue.h"
@@ -15,21 +13,6 @@ namespace {
 
 constexpr int kModeAutomatic = 1;
 constexpr int kModeAutoSense = 2;
-
-void ScaleEntry(ThcMaterialRecord& entry, float f) {
-    const int count = entry.StepCount < 0 ? 0 : entry.StepCount;
-    for (int i = 0; i < count && i < app::kHeightFeedEntries; ++i) {
-        if (entry.StepFeed[i] > 0.0f) {
-            entry.StepFeed[i] *= f;
-            entry.StepPeriod[i] = HeightFeedStepPeriod(g_SharedMemory, entry.StepFeed[i]);
-        } else {
-            entry.StepPeriod[i] = 0;
-        }
-    }
-    app::Scale(f, entry.PierceHeight, entry.CutHeight, entry.ElevationHeight, entry.ThcLengthD,
-               entry.ThcLengthL, entry.FeedRate, entry.EarlyOffDistance, entry.EarlyOffLength,
-               entry.HeightFeed, entry.TouchDistance);
-}
 
 }  // namespace
 
@@ -59,7 +42,7 @@ void ThcConfigurationList::ApplyConfiguration(int n) {
 
 void ThcConfigurationList::ScaleConfigurations(float factor) {
     std::lock_guard guard(lock_);
-    for (const auto& entry : entries_) ScaleEntry(*entry, factor);
+    for (const auto& entry : entries_) app::ScaleTorchHeightRecord(*entry, factor);
 }
 
 int ThcConfigurationList::Count() const {

@@ -3,6 +3,8 @@
 // change rescale.
 #pragma once
 
+struct ThcMaterialRecord;
+
 namespace app {
 
 template <class... T>
@@ -33,8 +35,10 @@ void ScaleToolAndTableSettings(float factor);
 // look-ahead lengths, the height-adjust axis and the expression constants.
 void ScaleMachineSettings(float factor);
 
-// The live torch height record's lengths and feeds, its feed table's feeds with their step
-// periods worked out again on the new steps per unit, then the saved configurations.
+// One torch height record's lengths and feeds, and its feed table's feeds with their step
+// periods worked out again on the present steps per unit of the height axis.
+void ScaleTorchHeightRecord(ThcMaterialRecord& record, float factor);
+// The live torch height record, then the saved configurations.
 void ScaleTorchHeightSettings(float factor);
 
 }  // namespace app

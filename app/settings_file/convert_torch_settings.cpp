@@ -14,20 +14,24 @@ std::atomic<SavedThcScaler> g_SavedThcScaler{nullptr};
 
 void SetSavedThcScaler(SavedThcScaler scaler) { g_SavedThcScaler.store(scaler); }
 
-// Runs after the axes' steps per unit are the new unit's, so the periods come out the same.
-void app::ScaleTorchHeightSettings(float f) {
-    ThcMaterialRecord& thc = g_ActiveThcConfig;
-    const int count = thc.StepCount < 0 ? 0 : thc.StepCount;
+void app::ScaleTorchHeightRecord(ThcMaterialRecord& record, float f) {
+    const int count = record.StepCount < 0 ? 0 : record.StepCount;
     for (int entry = 0; entry < count && entry < app::kHeightFeedEntries; ++entry) {
-        if (thc.StepFeed[entry] > 0.0f) {
-            thc.StepFeed[entry] *= f;
-            thc.StepPeriod[entry] = HeightFeedStepPeriod(g_SharedMemory, thc.StepFeed[entry]);
+        if (record.StepFeed[entry] > 0.0f) {
+            record.StepFeed[entry] *= f;
+            record.StepPeriod[entry] = HeightFeedStepPeriod(g_SharedMemory, record.StepFeed[entry]);
         } else {
-            thc.StepPeriod[entry] = 0;
+            record.StepPeriod[entry] = 0;
         }
     }
-    Scale(f, thc.PierceHeight, thc.CutHeight, thc.ElevationHeight, thc.ThcLengthD, thc.ThcLengthL,
-          thc.FeedRate, thc.EarlyOffDistance, thc.EarlyOffLength, thc.HeightFeed, thc.TouchDistance);
+    Scale(f, record.PierceHeight, record.CutHeight, record.ElevationHeight, record.ThcLengthD,
+          record.ThcLengthL, record.FeedRate, record.EarlyOffDistance, record.EarlyOffLength,
+          record.HeightFeed, record.TouchDistance);
+}
+
+// Runs after the axes' steps per unit are the new unit's, so the periods come out the same.
+void app::ScaleTorchHeightSettings(float f) {
+    ScaleTorchHeightRecord(g_ActiveThcConfig, f);
     const SavedThcScaler saved = g_SavedThcScaler.load();
     if (saved != nullptr) saved(f);
 }
