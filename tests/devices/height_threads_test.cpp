@@ -77,7 +77,10 @@ TEST_F(HeightThreadsTest, BothEndSoonAfterClose) {
     g_LhcSettings.readingOn = g_LhcSettings.controlOn = 1;
     ASSERT_TRUE(StartThcControlThread());
     ASSERT_TRUE(StartLhcControlThread());
-    std::this_thread::sleep_for(50ms);
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    while (Load(block_, shm::AdHandshake) != 1 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(1ms);
+    }
     ASSERT_EQ(Load(block_, shm::AdHandshake), 1) << "the torch loop waits on the handshake";
     g_AppRunning = 0;
     // Well inside the close's wait and the handshake's own bound of 300 pauses.
