@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <climits>
 #include <thread>
 
@@ -36,6 +37,31 @@ std::string Absolute(const std::string& path) {
 bool IsFile(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool IsProgramFile(const std::string& path) { return IsFile(path) && ::access(path.c_str(), X_OK) == 0; }
+
+// Settings hold names upper-cased: a bare name that no folder of PATH holds as written is
+// the one program a folder holds under that name with case ignored (the first folder
+// that does); empty when none does, or when one does as written.
+std::string FindOnPathIgnoringCase(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    if (path == nullptr || name.empty()) return {};
+    std::vector<std::string> folders;
+    for (std::string_view rest(path); !rest.empty();) {
+        const size_t colon = rest.find(':');
+        folders.emplace_back(rest.substr(0, colon));
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    }
+    for (const std::string& folder : folders) {
+        if (!folder.empty() && IsProgramFile(JoinPath(folder, name))) return {};
+    }
+    for (const std::string& folder : folders) {
+        if (folder.empty()) continue;
+        const std::string found = ResolvePath(JoinPath(folder, name));
+        if (IsProgramFile(found)) return found;
+    }
+    return {};
 }
 
 // Owns the spawn attributes and file actions for the length of one start.
@@ -95,7 +121,9 @@ std::string ResolveProgram(std::string_view program, std::string_view folder) {
         return ResolvePath(absolute ? name : JoinPath(folder, name));
     }
     const std::string local = ResolvePath(JoinPath(folder, name));
-    return IsFile(local) ? local : name;
+    if (IsFile(local)) return local;
+    const std::string onPath = FindOnPathIgnoringCase(name);
+    return onPath.empty() ? name : onPath;
 }
 
 pid_t SpawnProgram(std::string_view program, const std::vector<std::string>& args,

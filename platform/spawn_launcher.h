@@ -15,7 +15,9 @@ namespace platform {
 // The file a program name starts. A trailing ".exe" (any case) is dropped, so a setting
 // naming X.exe starts X. A name with a folder is taken relative to `folder`; a bare name
 // is the file of that name in `folder` when there is one, else it stays bare and is
-// looked for along PATH. Names go through the path resolver.
+// looked for along PATH; a bare name no PATH folder holds as written becomes the full path
+// of the program a PATH folder holds with case ignored (settings are upper-cased). Names
+// go through the path resolver.
 std::string ResolveProgram(std::string_view program, std::string_view folder);
 
 // Starts the program ResolveProgram names, with `args` after its own name and `folder`

@@ -57,8 +57,9 @@ void SetScreenAndFileDefaults() {
     g_WatchFileFolder = InProgramFolder("found");
     g_HomeFolder = InProgramFolder("homes");
     g_BitmapFolder = InProgramFolder("bitmaps");
-    std::strcpy(g_EditorProgram, "notepad.exe");
-    std::strcpy(g_BitmapEditorProgram, "pbrush.exe");
+    // The desktop's opener stands in for the Windows editors.
+    std::strcpy(g_EditorProgram, "xdg-open");
+    std::strcpy(g_BitmapEditorProgram, "xdg-open");
     g_HelpFile = "Morvex.pdf";
     g_KeypadFolder = g_MpgFolder = g_ProgramFolder;
     g_KeypadComPort = g_KeypadOptionS = g_MpgComPort = g_MpgOptionS = 0;

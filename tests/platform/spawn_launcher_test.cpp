@@ -57,6 +57,23 @@ TEST(ResolveProgram, DropsExeAndLooksInTheFolder) {
     }
 }
 
+// Settings upper-case program names: a bare name along PATH is found with case ignored,
+// while a name PATH holds as written stays bare for the usual search.
+TEST(ResolveProgram, AnUpperCasedBareNameIsFoundAlongPathWithCaseIgnored) {
+    TempFolder tools;
+    TempFolder elsewhere;
+    WriteScript(tools, "Recorder", "");
+    tools.Write("Plain", "not a program");
+    const std::string savedPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    ::setenv("PATH", (":" + tools.Path() + ":/usr/bin:/bin").c_str(), 1);
+    EXPECT_EQ(ResolveProgram("RECORDER", elsewhere.Path()), tools / "Recorder");
+    EXPECT_EQ(ResolveProgram("recorder.exe", elsewhere.Path()), tools / "Recorder");
+    EXPECT_EQ(ResolveProgram("sh", elsewhere.Path()), "sh");
+    EXPECT_EQ(ResolveProgram("PLAIN", elsewhere.Path()), "PLAIN") << "not executable";
+    EXPECT_EQ(ResolveProgram("NOWHERE", elsewhere.Path()), "NOWHERE");
+    ::setenv("PATH", savedPath.c_str(), 1);
+}
+
 TEST(SpawnProgram, ArgumentsReachTheProgramUntouched) {
     TempFolder folder;
     WriteScript(folder, "Echo", "pwd > out.txt\nprintf '<%s>\\n' \"$@\" >> out.txt\n");
