@@ -8,6 +8,7 @@
 #include "platform/operator_services.h"
 #include "ui/ad_monitor_window.h"
 #include "ui/cnc_doc.h"
+#include "ui/cnc_view_files.h"
 #include "ui/cnc_view_run.h"
 #include "ui/command_window_messages.h"
 #include "ui/viewer/view_pane.h"
@@ -80,4 +81,5 @@ void CncView::HandlePostedMessage(uint32_t message, intptr_t wParam, intptr_t lP
     ++m_PostedMessages;
     if (HandleCommandWindowMessage(*this, message, wParam, lParam)) return;
     if (HandleRunMessage(*this, message, wParam, lParam)) return;
+    if (HandleFileMenuMessage(*this, message, wParam, lParam)) return;
 }

@@ -32,6 +32,7 @@ CMainFrame::CMainFrame() : m_View(new CncView(m_Document, this)), m_AskQuit(AskQ
     CreateGraphicPane();
     RegisterFrameCommands();
     RegisterViewCommands();
+    RegisterFileCommands();
     CreateBars();
     ApplyLayoutWindowOptions();
 }

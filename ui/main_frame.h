@@ -83,6 +83,10 @@ private:
     void CreateGraphicPane();
     void RegisterFrameCommands();
     void RegisterViewCommands();
+    // Job file, option and unit commands, About, and the Run button's swap (main_frame_file_commands.cpp).
+    void RegisterFileCommands();
+    void UpdateRunButton();
+    void OnAbout();
     void ApplyToolbarState();
     void OnHelpTopics();
 

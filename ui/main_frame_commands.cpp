@@ -112,6 +112,7 @@ bool CMainFrame::RunCommand(int id) { return m_Commands.Run(id); }
 QToolBar* CMainFrame::GetMainToolBar() const { return m_Toolbars->Main(m_ToolbarState.size); }
 
 void CMainFrame::UpdateCommandUi() {
+    UpdateRunButton();
     ui::UpdateCommandActions(m_Toolbars->Actions(), m_Commands);
     m_StatusBar->Refresh();
 }

@@ -87,7 +87,9 @@ QToolBar* MakeBar(QMainWindow* window, const char* name, QSize buttonSize, const
         QAction* action = bar->addAction(ButtonIcon(bar, id), QString::fromLatin1(ButtonCaption(id)));
         action->setData(id);
         action->setToolTip(ToolbarTooltip(id));
-        QObject::connect(action, &QAction::triggered, bar, [run, id] { run(id); });
+        // The command is read at the click: the Run button changes its command while a
+        // job runs.
+        QObject::connect(action, &QAction::triggered, bar, [run, action] { run(ActionCommand(action)); });
     }
     window->addToolBar(Qt::TopToolBarArea, bar);
     bar->hide();

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "frame_fixture.h"
+#include "app/texts/app_object.h"
 #include "motion/jobs/job_runner.h"
 #include "ui/command_window.h"
 #include "ui/core/frame_command_ids.h"
@@ -27,19 +28,21 @@ TEST_F(FrameTest, OnlyCommandsWithWorkBehindThemAreEnabled) {
     // menus are enabled.
     std::set<int> expected = {cmd::kExit, cmd::kDigitizeManual, cmd::kToolbarSmall,
                               cmd::kToolbarLarge, cmd::kToolbarMain, cmd::kHelpTopics,
-                              cmd::kSingleStep};
+                              cmd::kSingleStep, cmd::kOpen, cmd::kEdit, cmd::kList, cmd::kCreateHomeFile,
+                              cmd::kKeyboard, cmd::kAutoRepeat, cmd::kAutoRun, cmd::kSoftLimits, cmd::kInches,
+                              cmd::kCentimeters, cmd::kMillimeters, cmd::kAbout};
     for (int id = cmd::kTransitSlow; id <= cmd::kJogCustom; ++id) expected.insert(id);
     EXPECT_EQ(enabled, expected);
 
     RecordCommands({cmd::kExit, cmd::kHelpTopics});
     QAction* open = nullptr;
     for (QAction* action : actions) {
-        if (ui::ActionCommand(action) == cmd::kOpen) open = action;
+        if (ui::ActionCommand(action) == cmd::kSimulate) open = action;
     }
     ASSERT_NE(open, nullptr);
     ClickMenuItem(Frame()->menuBar(), open);
     EXPECT_TRUE(ran_.empty()) << "a disabled item runs nothing";
-    EXPECT_FALSE(Frame()->RunCommand(cmd::kOpen));
+    EXPECT_FALSE(Frame()->RunCommand(cmd::kSimulate));
 }
 
 TEST_F(FrameTest, SingleStepFromTheMenuReachesTheViewAndChecksItsItem) {
@@ -69,6 +72,9 @@ TEST_F(FrameTest, EveryEnabledMenuItemReachesItsCommandByMouse) {
     }
     EXPECT_EQ(std::set<int>(menuIds.begin(), menuIds.end()), std::set<int>(expected.begin(), expected.end()));
 
+    // History is enabled once something has run.
+    GetApp().m_History.text[0] = "G0 X1";
+    GetApp().m_History.newest = 0;
     RecordCommands(expected);
     std::vector<int> clicked;
     for (QAction* action : ui::MenuCommandActions(Frame()->menuBar())) {

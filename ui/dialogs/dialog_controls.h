@@ -1,0 +1,23 @@
+// Controls of the dialogs built in code: each carries its control number, by which the
+// translation's exclusion list and the tests find it.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "ui/dialogs/translate_dialog.h"
+
+namespace ui {
+
+template <class T>
+T* WithControlId(int id, T* control) {
+    SetControlId(control, id);
+    control->setObjectName(QStringLiteral("ctl%1").arg(id));
+    return control;
+}
+
+inline QWidget* FindControl(const QWidget* dialog, int id) {
+    return dialog->findChild<QWidget*>(QStringLiteral("ctl%1").arg(id));
+}
+
+}  // namespace ui

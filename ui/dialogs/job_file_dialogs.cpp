@@ -1,0 +1,48 @@
+// File dialogs of the job file commands.
+#include "ui/dialogs/job_file_dialogs.h"
+
+#include <QFileDialog>
+#include <QStringList>
+
+#include "app/settings/settings.h"
+#include "app/texts/app_object.h"
+#include "platform/files.h"
+#include "ui/core/file_dialog_filters.h"
+
+namespace ui {
+namespace {
+
+QStringList Filters(const std::string& pairs) {
+    QStringList filters;
+    for (const std::string& filter : uicore::NameFilters(pairs)) filters << QString::fromUtf8(filter.c_str());
+    return filters;
+}
+
+std::optional<std::string> Ask(QWidget* parent, const std::string& pairs, QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setNameFilters(Filters(pairs));
+    dialog.setDirectory(QString::fromUtf8(platform::ResolvePath(g_WorkFolder).c_str()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front().toStdString();
+}
+
+}  // namespace
+
+std::optional<std::string> AskOpenJobFile(QWidget* parent) {
+    std::string filter;
+    CMorvexApp::BuildJobFileFilter(filter, nullptr, nullptr, 0);
+    return Ask(parent, filter, QFileDialog::AcceptOpen);
+}
+
+std::optional<std::string> AskOpenListFile(QWidget* parent) {
+    return Ask(parent, "List Files (*.LST, *.TAP)|*.LST;*.TAP|All Files (*.*)|*.*||", QFileDialog::AcceptOpen);
+}
+
+std::optional<std::string> AskSaveListFile(QWidget* parent) {
+    return Ask(parent, "List Files (*.LST)|*.LST||", QFileDialog::AcceptSave);
+}
+
+}  // namespace ui

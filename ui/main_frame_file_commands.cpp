@@ -1,0 +1,47 @@
+// The frame's share of the job file and option commands: the view handles them, the
+// frame gives their menu states; the Run button's swap while a job runs; About.
+#include <QAction>
+#include <QToolBar>
+
+#include "app/settings/settings.h"
+#include "app/texts/texts.h"
+#include "app/user_data/machine_state_lines.h"
+#include "app/state/machine_busy.h"
+#include "motion/run_control.h"
+#include "platform/operator_services.h"
+#include "ui/core/frame_command_ids.h"
+#include "ui/core/option_commands.h"
+#include "ui/main_frame.h"
+#include "ui/menus.h"
+#include "ui/toolbars.h"
+
+namespace cmd = uicore::cmd;
+
+void CMainFrame::RegisterFileCommands() {
+    for (int id : {cmd::kOpen, cmd::kEdit, cmd::kHistory, cmd::kList, cmd::kCreateHomeFile}) {
+        m_Commands.Register(id, [this, id] { m_View->SendCommand(id); }, [id] { return uicore::FileCommandState(id); });
+    }
+    for (int id : {cmd::kKeyboard, cmd::kSoftLimits, cmd::kAutoRepeat, cmd::kAutoRun, cmd::kInches,
+                   cmd::kCentimeters, cmd::kMillimeters}) {
+        m_Commands.Register(id, [this, id] { m_View->SendCommand(id); }, [id] { return uicore::OptionCommandState(id); });
+    }
+    // The Run button's command while a job runs: it has nothing to do.
+    m_Commands.Register(cmd::kRunBusy, {});
+    m_Commands.Register(cmd::kAbout, [this] { OnAbout(); });
+}
+
+// The first button of each main bar carries Run while the machine is idle or paused and
+// the inert 32771 while a job runs.
+void CMainFrame::UpdateRunButton() {
+    const int command = uicore::RunButtonCommand(IsMachineBusy(), IsPaused());
+    for (int size = 0; size < 2; ++size) {
+        const QList<QAction*> actions = m_Toolbars->Main(size)->actions();
+        if (!actions.isEmpty() && ui::ActionCommand(actions.front()) != command) actions.front()->setData(command);
+    }
+}
+
+void CMainFrame::OnAbout() {
+    const std::string text = windowTitle().toStdString() + "\n" + app::kMachineStateVersion;
+    platform::GetOperatorPrompt().MessageBox(text, TranslateText("About"),
+                                             {platform::BoxButtons::Ok, platform::BoxIcon::Information});
+}
