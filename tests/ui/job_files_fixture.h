@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <QLineEdit>
+#include <QPixmap>
 
 #include <cmath>
 #include <cstdlib>
@@ -94,6 +95,14 @@ protected:
         ASSERT_NE(action, nullptr) << id;
         ui::UpdateCommandActions({action}, Frame()->Commands());
         ClickMenuItem(Frame()->menuBar(), action);
+    }
+    // A picture of a dialog for the eye, in build/artifacts.
+    static void SavePicture(QWidget* widget, const char* name) {
+        const std::filesystem::path folder = std::filesystem::path(MORVEX_BIN_DIR).parent_path() / "artifacts";
+        std::filesystem::create_directories(folder);
+        const QPixmap picture = widget->grab();
+        EXPECT_FALSE(picture.isNull());
+        EXPECT_TRUE(picture.save(QString::fromStdString((folder / name).string())));
     }
     std::string Canonical(const std::string& path) const {
         return std::filesystem::weakly_canonical(path).string();

@@ -24,6 +24,7 @@ inline constexpr int kFileListStat = 10220;
 }  // namespace ui
 
 class CFileListDlg : public QDialog {
+    Q_OBJECT
 public:
     explicit CFileListDlg(QWidget* parent = nullptr);
 

@@ -17,6 +17,7 @@ inline constexpr int kHistoryCommands = 1019;
 }  // namespace ui
 
 class CHistoryDlg : public QDialog {
+    Q_OBJECT
 public:
     // Translated, its boxes from the kept filter flags and its list filled on creation.
     explicit CHistoryDlg(const CommandHistory& history, QWidget* parent = nullptr);

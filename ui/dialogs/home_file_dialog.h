@@ -12,6 +12,7 @@ inline constexpr int kHomeFileName = 1009;
 }  // namespace ui
 
 class CHomeDlg : public QDialog {
+    Q_OBJECT
 public:
     explicit CHomeDlg(QWidget* parent = nullptr);
 
