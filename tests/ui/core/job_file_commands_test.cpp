@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/recording_services.h"
 #include "tests/platform/temp_folder.h"
+#include "ui/core/file_dialog_filters.h"
 #include "ui/core/job_file_commands.h"
 
 namespace uicore {
@@ -40,6 +41,15 @@ TEST(OpenedJobFileTest, ThePathIsUpperCasedTheFolderFollowsAndAutoPreviewViewsJo
         EXPECT_EQ(opened.workFolder, c.workFolder) << c.chosen;
         EXPECT_EQ(opened.runView, c.runView) << c.chosen << c.autoPreview;
     }
+}
+
+TEST(NameFiltersTest, PairsBecomeDialogFiltersWithBlankSeparatedPatterns) {
+    EXPECT_EQ(NameFilters("Cnc Files (*.tap;*.nc)|*.tap;*.nc|All Files (*.*)|*.*||"),
+              (Args{"Cnc Files (*.tap *.nc)", "All Files (*.*)"}));
+    EXPECT_EQ(NameFilters("List Files (*.LST, *.TAP)|*.LST;*.TAP|All Files (*.*)|*.*||"),
+              (Args{"List Files (*.LST *.TAP)", "All Files (*.*)"}));
+    EXPECT_EQ(NameFilters("Cnc Files ()||All Files (*.*)|*.*||"), (Args{"All Files (*.*)"}));
+    EXPECT_TRUE(NameFilters("").empty());
 }
 
 TEST(ProgramWordsTest, BlanksSplitAndQuotesGroup) {
