@@ -4,7 +4,6 @@
 #include "ui/cnc_view_files.h"
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>

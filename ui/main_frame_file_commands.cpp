@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QToolBar>
 
-#include "app/settings/settings.h"
 #include "app/texts/texts.h"
 #include "app/user_data/machine_state_lines.h"
 #include "app/state/machine_busy.h"

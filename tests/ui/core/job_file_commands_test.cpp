@@ -33,7 +33,7 @@ TEST(OpenedJobFileTest, ThePathIsUpperCasedTheFolderFollowsAndAutoPreviewViewsJo
         {"/home/op/jobs/Part1.tap", false, "/HOME/OP/JOBS/PART1.TAP", "/HOME/OP/JOBS", false},
         {"/home/op/jobs/notes.txt", true, "/HOME/OP/JOBS/NOTES.TXT", "/HOME/OP/JOBS", false},
         {"/home/op/jobs/noext", true, "/HOME/OP/JOBS/NOEXT", "/HOME/OP/JOBS", false},
-        {"/shape.nc", true, "/SHAPE.NC", "", true},
+        {"/shape.nc", true, "/SHAPE.NC", "/", true},
     };
     for (const Case& c : cases) {
         const OpenedJob opened = OpenedJobFile(c.chosen, "*.tap;*.NC", c.autoPreview);
