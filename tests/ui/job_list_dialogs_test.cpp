@@ -245,6 +245,24 @@ TEST_F(JobFilesTest, CreateHomeFileWritesTheOffsetsOfWhereTheMachineStandsAndRun
     EXPECT_EQ(question, "Overwrite existing file?");
     EXPECT_EQ(ReadAll(home), "kept\n");
     EXPECT_EQ(uicore::g_ViewJobsRunning, 0);
+
+    // A file that cannot be made is reported and nothing runs.
+    driver.Rearm([](CHomeDlg* dialog) {
+        dialog->NameEdit()->clear();
+        QTest::keyClicks(dialog->NameEdit(), "no such folder/park.h");
+        QTest::keyClick(dialog->NameEdit(), Qt::Key_Return);
+    });
+    QString failure, caption;
+    no.Rearm([&](QMessageBox* box) {
+        failure = box->text();
+        caption = box->windowTitle();
+        ClickBoxButton(box, QMessageBox::Ok);
+    });
+    Key(Qt::Key_H, Qt::ControlModifier);
+    ASSERT_EQ(no.Times(), 2);
+    EXPECT_EQ(failure, "File Creation Failed.");
+    EXPECT_EQ(caption, "Error");
+    EXPECT_EQ(uicore::g_ViewJobsRunning, 0);
 }
 
 }  // namespace
