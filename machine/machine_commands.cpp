@@ -32,6 +32,9 @@
 #include "machine/run_mode_commands.h"
 #include "machine/step_and_repeat.h"
 #include "machine/virtual_input_commands.h"
+// Torch and height control.
+#include "machine/laser_height_commands.h"
+#include "machine/torch_commands.h"
 
 namespace {
 
@@ -145,6 +148,21 @@ constexpr MachineCommand kMachineCommands[] = {
     {"L100", CmdL100},
     {"L910", CmdL910},
     {"L911", CmdL911},
+    // Torch and height control.
+    {"L36", CmdL36},
+    {"L36.1", CmdL36_1},
+    {"L36.2", CmdL36_2},
+    {"L37", CmdL37},
+    {"L37.1", CmdL37_1},
+    {"L38", CmdL38},
+    {"L39", CmdL39},
+    {"L39.1", CmdL39_1},
+    {"L39.2", CmdL39_2},
+    {"L46", CmdL46},
+    {"L46.1", CmdL46_1},
+    {"L47", CmdL47},
+    {"L47.1", CmdL47_1},
+    {"L48", CmdL48},
 };
 
 }  // namespace

@@ -8,12 +8,14 @@
 #include <numbers>
 
 #include "app/settings/settings.h"
+#include "app/settings/settings_devices.h"
 #include "app/settings/settings_gcode.h"
 #include "app/settings/settings_runtime.h"
 #include "interp/motion_codes.h"
 #include "interp/state.h"
 #include "motion/levels/temp_program.h"
 #include "motion/arc_planner.h"
+#include "app/state/next_line_peek.h"
 #include "app/state/axis_positions.h"
 #include "motion/feed_rate.h"
 #include "motion/move_target.h"
@@ -74,6 +76,12 @@ ArcDivision DivideArc(PlanePoint start, PlanePoint end, bool clockwise) {
     return arc;
 }
 
+int ChordBeforeEnd(const ArcDivision& arc, float distance) {
+    const float length = arc.sweep * arc.radius;
+    if (distance >= length) return 1;
+    return arc.chords - static_cast<int>(static_cast<float>(arc.chords) * distance / length);
+}
+
 float ArcRadiusCorrection(float angle) {
     while (angle < 0.0f) angle += interp::kArcTurn;
     while (angle > interp::kArcTurn) angle -= interp::kArcTurn;
@@ -99,6 +107,12 @@ void ExpandArc(float feed, float ratio) {
     const float feed0 = AxisFeed(a0);
     const float feed1 = AxisFeed(a1);
     const bool vectorLaser = Load(g_SharedMemory, shm::VectorLaserEnabled) != 0;
+    // The last arc of a cut switches the torch off early; the arming is used up.
+    int torchOffChord = 0;
+    if (g_ActiveThcConfig.EarlyOffArmed != 0 && g_NextLineIsMotion == 0) {
+        torchOffChord = ChordBeforeEnd(arc, g_ActiveThcConfig.EarlyOffLength);
+        g_ActiveThcConfig.EarlyOffArmed = 0;
+    }
 
     RewindTempProgram();
     ChordWriter out;
@@ -119,6 +133,10 @@ void ExpandArc(float feed, float ratio) {
                 out.Add("L249.1 F%.2f", static_cast<double>(feed / std::min(feed0, feed1)));
                 out.Flush();
             }
+        }
+        if (i == torchOffChord) {
+            out.Add("M14C%d", g_ActiveThcConfig.TorchOutput);
+            out.Flush();
         }
         const float share = static_cast<float>(i) / static_cast<float>(arc.chords);
         const float angle = arc.startAngle + share * (arc.endAngle - arc.startAngle);

@@ -25,10 +25,17 @@ struct ArcDivision {
 // shorter than g_ArcSegmentLength. Start equal to end is a whole turn.
 ArcDivision DivideArc(PlanePoint start, PlanePoint end, bool clockwise);
 
+// The chord before which the last `distance` units of the arc begin: n - trunc(n x
+// distance / arc length), or 1 when the distance reaches the whole arc. The chord count
+// itself means the distance begins within the last chord.
+int ChordBeforeEnd(const ArcDivision& arc, float distance);
+
 // The radius correction at `angle` (radians) from g_ArcRadiusCorrection.
 float ArcRadiusCorrection(float angle);
 
 // Writes the arc of the move being planned (g_AxisPosition to g_AxisSegmentEnd about
 // g_ArcCentre, direction g_MoveKind) as chords at `feed` (units per minute) with corner
-// speed factor `ratio`, runs them, and leaves the move itself without motion.
+// speed factor `ratio`, runs them, and leaves the move itself without motion. The last
+// arc of a cut with an early torch-off armed gets the torch's "M14C" line before the
+// chord where its distance before the end begins.
 void ExpandArc(float feed, float ratio);

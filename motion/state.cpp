@@ -3,6 +3,7 @@
 
 #include "app/state/axis_positions.h"
 #include "app/state/job_levels.h"
+#include "app/state/next_line_peek.h"
 #include "motion/arc_planner.h"
 #include "motion/cardlink/card_link.h"
 #include "motion/cardlink/dio_boards.h"
@@ -28,6 +29,7 @@ void ResetMotionState() {
     ResetMotionQueueState();
     ResetAxisPositions();
     ResetJobLevels();
+    ResetNextLinePeek();
     ResetMoveTarget();
     ResetMoveExecution();
     ResetArcPlanner();

@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "machine/timed_override.h"
 #include "ui/core/replay_driver.h"
 
 namespace {
@@ -34,6 +35,8 @@ void CncViewTimer::SendCommand(int command) {
 }
 
 void CncViewTimer::RefreshControls() {
+    // A torch-on's held override ends first, so the panels apply the percentage it gives back.
+    EndTimedOverride();
     if (m_Panels != nullptr) m_Panels->RefreshControls();
     if (m_RefreshHook) m_RefreshHook();
 }

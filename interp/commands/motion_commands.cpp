@@ -14,6 +14,7 @@
 #include "app/settings/settings_workmodes.h"
 #include "app/settings/stored_positions.h"
 #include "interp/commands/axis_arguments.h"
+#include "interp/commands/cut_end_moves.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"
 #include "interp/commands/motion_mode.h"
@@ -209,5 +210,9 @@ void CmdG1(char* text) {
         return;
     }
     if (RefuseUnbuilt(KnifeEngaged() || g_SawOn != 0)) return;
-    FeedMove();
+    if (EarlyOffDue()) {
+        LinearMoveWithEarlyOff();
+    } else {
+        FeedMove();
+    }
 }

@@ -6,6 +6,7 @@
 #include "app/state/job_levels.h"
 #include "interp/commands/cutter_comp.h"
 #include "interp/state.h"
+#include "motion/jobs/next_line_peek.h"
 #include "motion/levels/level_lines.h"
 #include "motion/state.h"
 
@@ -37,6 +38,7 @@ bool TakeCompensatedLine(int* countIt, int* fromCutterComp) {
         cutcomp::CopyText(g_DisplayLineText, output == cutcomp::kOutputShown ? shown : "");
         *fromCutterComp = 1;
         if (output == cutcomp::kOutputHidden) *countIt = 0;
+        PeekNextCompensatedLine();
         return true;
     }
 }

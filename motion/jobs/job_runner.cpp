@@ -10,6 +10,7 @@
 #include "digitize/grid_scan.h"
 #include "digitize/probe_job.h"
 #include "app/settings/settings.h"
+#include "app/settings/settings_devices.h"
 #include "app/settings/settings_commands.h"
 #include "app/settings/settings_gcode.h"
 #include "app/settings/settings_runtime.h"
@@ -22,6 +23,8 @@
 #include "motion/levels/sub_files.h"
 #include "motion/levels/level_lines.h"
 #include "app/state/job_mode.h"
+#include "app/state/next_line_peek.h"
+#include "interp/commands/cutter_comp.h"
 #include "motion/linear_planner.h"
 #include "motion/look_ahead.h"
 #include "motion/motion_queue.h"
@@ -34,6 +37,7 @@
 #include "motion/sync_positions.h"
 #include "motion/jobs/compensated_lines.h"
 #include "machine/step_and_repeat.h"
+#include "motion/jobs/next_line_peek.h"
 #include "platform/files.h"
 
 int g_JobStartMode = 0;
@@ -115,6 +119,8 @@ std::string JobFileName(const char* jobText) {
 
 int StartJob(const char* jobText) {
     g_LevelCounted[0] = 1;
+    // An early torch-off belongs to the cut of the job that armed it.
+    g_ActiveThcConfig.EarlyOffArmed = 0;
     g_CmdEndDone = 0;
     g_CommandLineJob = 0;
     g_LevelDisplayOff[0] = 0;
@@ -256,6 +262,9 @@ void ReadNextLine(std::FILE* file, int* countIt, int* fromCutterComp) {
     *fromCutterComp = 0;
     g_LineBuffer[0] = '\0';
     g_LineHeldNul = 0;
+    g_NextMoveTarget[0] = g_NextMoveTarget[1] = interp::kUnsetValue;
+    g_NextDistanceMode = 0;
+    g_NextLineIsMotion = 1;
     if (g_LevelKind[g_JobLevel] != motion::kLevelUserFile) {
         ReadStreamLine(file);
         return;
@@ -263,6 +272,10 @@ void ReadNextLine(std::FILE* file, int* countIt, int* fromCutterComp) {
     for (;;) {
         if (TakeCompensatedLine(countIt, fromCutterComp)) return;
         const bool holdable = ReadStreamLine(file);
+        if (!g_CutterComp.IsActive()) {
+            if (holdable && g_LineBuffer[0] != '\0') PeekNextFileLine(file);
+            return;
+        }
         if (!HandToCutterComp(!holdable)) return;
     }
 }

@@ -8,12 +8,15 @@
 #include "app/texts/messages.h"
 #include "app/settings/settings.h"
 #include "app/settings/settings_axes.h"
+#include "app/settings/settings_devices.h"
+#include "app/state/next_line_peek.h"
 #include "app/settings/settings_motion.h"
 #include "app/settings/settings_runtime.h"
 #include "app/settings/settings_tools.h"
 #include "app/settings/settings_workmodes.h"
 #include "app/settings/stored_positions.h"
 #include "machine/input_actions.h"
+#include "machine/timed_override.h"
 #include "app/state/registers.h"
 #include "motion/axis_masks.h"
 #include "motion/display/display_records.h"
@@ -127,6 +130,11 @@ void ClearFeedMarkers() {
 }
 
 void ResetAfterJob() {
+    // What the torch commands set aside for the job: the timed override's percentage comes
+    // back, and no early torch-off or end-of-cut peek outlives the job.
+    EndTimedOverrideWithJob();
+    g_ActiveThcConfig.EarlyOffArmed = 0;
+    g_TorchNextLineTest = 0;
     g_LineTextOn = 1;
     if (g_SharedMemory != nullptr) Store(g_SharedMemory, shm::HeightHold, g_HeightAdjust.enable);
     g_JogInProgress = 0;
