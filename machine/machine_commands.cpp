@@ -32,8 +32,11 @@
 #include "machine/run_mode_commands.h"
 #include "machine/step_and_repeat.h"
 #include "machine/virtual_input_commands.h"
-// Torch and height control.
+// Torch, height control, feed override, launch and end slowdown.
+#include "machine/end_slowdown_command.h"
+#include "machine/feed_override_commands.h"
 #include "machine/laser_height_commands.h"
+#include "machine/launch_commands.h"
 #include "machine/torch_commands.h"
 
 namespace {
@@ -148,7 +151,7 @@ constexpr MachineCommand kMachineCommands[] = {
     {"L100", CmdL100},
     {"L910", CmdL910},
     {"L911", CmdL911},
-    // Torch and height control.
+    // Torch, height control, feed override, launch and end slowdown.
     {"L36", CmdL36},
     {"L36.1", CmdL36_1},
     {"L36.2", CmdL36_2},
@@ -158,6 +161,11 @@ constexpr MachineCommand kMachineCommands[] = {
     {"L39", CmdL39},
     {"L39.1", CmdL39_1},
     {"L39.2", CmdL39_2},
+    {"L40", CmdL40},
+    {"L40.1", CmdL40_1},
+    {"L41", CmdL41},
+    {"L41.1", CmdL41_1},
+    {"L42", CmdL42},
     {"L46", CmdL46},
     {"L46.1", CmdL46_1},
     {"L47", CmdL47},

@@ -2,10 +2,12 @@
 #include "machine/state.h"
 
 #include "app/state/counters.h"
+#include "machine/feed_override_commands.h"
 #include "machine/input_actions.h"
 #include "machine/input_functions.h"
 #include "machine/input_wait_commands.h"
 #include "machine/job_list_commands.h"
+#include "machine/launch_commands.h"
 #include "machine/material_rect_commands.h"
 #include "machine/output_commands.h"
 #include "machine/position_file_commands.h"
@@ -29,4 +31,6 @@ void ResetMachineState() {
     ResetSpindleOutput();
     ResetStepAndRepeat();
     ResetVirtualInputCommands();
+    ResetFeedOverrideCommands();
+    ResetLaunchCommands();
 }

@@ -15,6 +15,7 @@
 #include "interp/state.h"
 #include "motion/levels/temp_program.h"
 #include "motion/arc_planner.h"
+#include "app/state/end_slowdown.h"
 #include "app/state/next_line_peek.h"
 #include "app/state/axis_positions.h"
 #include "motion/feed_rate.h"
@@ -113,6 +114,7 @@ void ExpandArc(float feed, float ratio) {
         torchOffChord = ChordBeforeEnd(arc, g_ActiveThcConfig.EarlyOffLength);
         g_ActiveThcConfig.EarlyOffArmed = 0;
     }
+    const int slowChord = g_EndSlowOn != 0 ? ChordBeforeEnd(arc, g_EndSlowDistance) : 0;
 
     RewindTempProgram();
     ChordWriter out;
@@ -136,6 +138,10 @@ void ExpandArc(float feed, float ratio) {
         }
         if (i == torchOffChord) {
             out.Add("M14C%d", g_ActiveThcConfig.TorchOutput);
+            out.Flush();
+        }
+        if (i == slowChord) {
+            out.Add("F%.1f %c%c", static_cast<double>(std::min(feed0, feed1) * g_EndSlowPercent / 100.0f), l0, l1);
             out.Flush();
         }
         const float share = static_cast<float>(i) / static_cast<float>(arc.chords);

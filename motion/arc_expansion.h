@@ -36,6 +36,6 @@ float ArcRadiusCorrection(float angle);
 // Writes the arc of the move being planned (g_AxisPosition to g_AxisSegmentEnd about
 // g_ArcCentre, direction g_MoveKind) as chords at `feed` (units per minute) with corner
 // speed factor `ratio`, runs them, and leaves the move itself without motion. The last
-// arc of a cut with an early torch-off armed gets the torch's "M14C" line before the
-// chord where its distance before the end begins.
+// arc of a cut with an early torch-off armed gets the torch's "M14C" line, and the end
+// slowdown its slower feed, before the chord where their distance before the end begins.
 void ExpandArc(float feed, float ratio);

@@ -2,6 +2,7 @@
 #include "motion/state.h"
 
 #include "app/state/axis_positions.h"
+#include "app/state/end_slowdown.h"
 #include "app/state/job_levels.h"
 #include "app/state/next_line_peek.h"
 #include "motion/arc_planner.h"
@@ -30,6 +31,7 @@ void ResetMotionState() {
     ResetAxisPositions();
     ResetJobLevels();
     ResetNextLinePeek();
+    ResetEndSlowdown();
     ResetMoveTarget();
     ResetMoveExecution();
     ResetArcPlanner();

@@ -10,6 +10,7 @@ packages=(
   fonts-liberation
   locales
   clang libclang-rt-14-dev
+  xdg-utils
 )
 
 missing=()

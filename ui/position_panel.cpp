@@ -17,6 +17,7 @@
 #include "app/settings/settings_motion.h"
 #include "app/settings/units.h"
 #include "app/state/axis_positions.h"
+#include "machine/override_refresh.h"
 #include "motion/motion_queue.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
@@ -143,9 +144,7 @@ void CPosDisp::Refresh() {
 
 void CPosDisp::RefreshControls() {
     RefreshLimitMarks();
-    if (g_OverrideEnabled == 0 || g_OverrideChanged == 0) return;
-    g_OverrideChanged = 0;
-    if (AppDriverSharedMemory* block = g_SharedMemory) LockedStore(block, shm::FeedOverride, FeedOverrideWord());
+    if (!TakeOverrideChange()) return;
     ShowOverride(g_OverridePercent);
 }
 

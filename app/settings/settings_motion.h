@@ -69,6 +69,7 @@ extern int g_OverrideMaxPercent;
 extern int g_OverrideHighPercent;
 extern int g_OverridePercent;
 extern int g_OverrideCentrePercent;
+// The percentage L40 A0 keeps for L40 A1 to bring back.
 extern int g_OverrideThirdPercent;
 extern int g_OverrideInputMode;
 extern int g_OverrideInputWords[3];

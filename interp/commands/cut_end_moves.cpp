@@ -1,7 +1,8 @@
-// The early torch-off of the G1 feed move.
+// The early torch-off and the end slowdown of the G1 feed move.
 //
-// It splits the move in two at a distance before its end, measured along X and Y: the
-// first part as programmed, then the torch switched off for the rest.
+// Each splits the move in two at a distance before its end, measured along X and Y: the
+// first part as programmed, then the torch switched off, or the slower rates, for the
+// rest.
 #include "interp/commands/cut_end_moves.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "app/settings/settings_devices.h"
 #include "app/settings/settings_runtime.h"
 #include "app/state/axis_positions.h"
+#include "app/state/end_slowdown.h"
 #include "app/state/job_levels.h"
 #include "app/state/machine_busy.h"
 #include "app/state/next_line_peek.h"
@@ -18,6 +20,7 @@
 #include "interp/commands/motion_steps.h"
 #include "interp/motion_codes.h"
 #include "interp/state.h"
+#include "motion/display/display_writers.h"
 #include "motion/feed_rate.h"
 #include "motion/move_execution.h"
 #include "motion/move_target.h"
@@ -32,6 +35,7 @@ constexpr int kX = 0;
 constexpr int kY = 1;
 // SetOutput's code for an output off without the settle dwells.
 constexpr int kOutputOffNoSettle = 2014;
+constexpr int kFeedSlot = 1;
 
 bool Incremental() {
     return g_DistanceModeOnce == app::kDistanceIncremental ||
@@ -62,6 +66,23 @@ AxisTravel TravelOf(int slot) {
 void TakeLineFeed() {
     RestoreStoredRates(motion::kFeedNormal);
     if (g_ProgrammedFeed > 0.0f) SetFeedRate(g_FeedAxisMask, g_ProgrammedFeed, motion::kFeedNormal);
+}
+
+int AxisSlots() { return std::clamp(GetAxisCount(), 0, app::kMaxAxes); }
+
+// The current feed of an axis in units per minute; 0 without a rate.
+float CurrentFeed(int slot) {
+    if (g_StepsPerUnit[slot] == 0.0f) return 0.0f;
+    return static_cast<float>(g_AxisFeedRate[slot]) / g_StepsPerUnit[slot] * 60.0f;
+}
+
+// The slower of the X and Y feeds that are set; 0 when neither is.
+float SlowerPlaneFeed() {
+    const float x = CurrentFeed(kX);
+    const float y = CurrentFeed(kY);
+    if (x <= 0.0f) return std::max(y, 0.0f);
+    if (y <= 0.0f) return x;
+    return std::min(x, y);
 }
 
 void MoveTo(const float* ends, int slots) {
@@ -95,5 +116,45 @@ void LinearMoveWithEarlyOff() {
     g_ActiveThcConfig.EarlyOffArmed = 0;
     const float ends[] = {x.end, y.end};
     MoveTo(ends, 2);
+    ClearAxisTargets();
+}
+
+bool EndSlowdownDue() {
+    return g_EndSlowOn != 0 && g_LevelKind[g_JobLevel] == motion::kLevelUserFile;
+}
+
+void LinearMoveWithEndSlowdown() {
+    g_MoveKind = interp::kCodeG1;
+    const int slots = AxisSlots();
+    float ends[app::kMaxAxes];
+    float travels[app::kMaxAxes];
+    for (int slot = 0; slot < slots; ++slot) {
+        const AxisTravel axis = TravelOf(slot);
+        ends[slot] = axis.end;
+        travels[slot] = axis.travel;
+    }
+    TakeLineFeed();
+    if (travels[kX] == 0.0f && travels[kY] == 0.0f) {
+        MoveTo(ends, slots);
+        return;
+    }
+    const float share = g_EndSlowDistance / std::hypot(travels[kX], travels[kY]);
+    if (share < 1.0f) {
+        float firstEnds[app::kMaxAxes];
+        for (int slot = 0; slot < slots; ++slot) firstEnds[slot] = ends[slot] - travels[slot] * share;
+        MoveTo(firstEnds, slots);
+        if (g_LineError != 0) return;
+        RestoreStoredRates(motion::kFeedNormal);
+    }
+    // Without any X or Y rate there is nothing to take a percentage of: the rates stay.
+    const float slowFeed = SlowerPlaneFeed() * g_EndSlowPercent / 100.0f;
+    if (slowFeed > 0.0f) {
+        for (const int slot : {kX, kY}) {
+            g_AxisFeedRate[slot] = static_cast<int32_t>(slowFeed / 60.0f * g_StepsPerUnit[slot]);
+            WriteDisplayAxisSpeed(slot, kFeedSlot, slowFeed, false);
+        }
+    }
+    MoveTo(ends, slots);
+    RestoreStoredRates(motion::kFeedNormal);
     ClearAxisTargets();
 }

@@ -1,7 +1,7 @@
-// The form the G1 feed move takes at the end of a cut: the early torch-off of the cut's
-// last move.
+// The two forms the G1 feed move takes near the end of a move: the early torch-off of a
+// cut's last move, and the slowdown over the last part of every move (L42).
 //
-// It takes the line's axis words from g_CommandValues, as the plain G1 does, and move
+// Both take the line's axis words from g_CommandValues, as the plain G1 does, and move
 // through ExecuteMove in absolute program coordinates. Job thread only.
 #pragma once
 
@@ -12,3 +12,10 @@ bool EarlyOffDue();
 // output off without its settle wait, then the rest. Disarms the early torch-off.
 void LinearMoveWithEarlyOff();
 
+// Whether the G1 of this line slows before its end: the slowdown is set and the line
+// belongs to a user file.
+bool EndSlowdownDue();
+// The move at its feed up to the slowdown distance before its end (in XY), the rest at
+// the slowdown percentage of the lower X and Y rate; a move shorter than the distance
+// runs wholly slowed.
+void LinearMoveWithEndSlowdown();

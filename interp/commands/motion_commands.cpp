@@ -212,6 +212,8 @@ void CmdG1(char* text) {
     if (RefuseUnbuilt(KnifeEngaged() || g_SawOn != 0)) return;
     if (EarlyOffDue()) {
         LinearMoveWithEarlyOff();
+    } else if (EndSlowdownDue()) {
+        LinearMoveWithEndSlowdown();
     } else {
         FeedMove();
     }

@@ -16,6 +16,7 @@
 #include "app/settings/settings_workmodes.h"
 #include "app/settings/stored_positions.h"
 #include "machine/input_actions.h"
+#include "machine/override_log.h"
 #include "machine/timed_override.h"
 #include "app/state/registers.h"
 #include "motion/axis_masks.h"
@@ -131,10 +132,11 @@ void ClearFeedMarkers() {
 
 void ResetAfterJob() {
     // What the torch commands set aside for the job: the timed override's percentage comes
-    // back, and no early torch-off or end-of-cut peek outlives the job.
+    // back, and no early torch-off or end-of-cut peek outlives the job; so does the log.
     EndTimedOverrideWithJob();
     g_ActiveThcConfig.EarlyOffArmed = 0;
     g_TorchNextLineTest = 0;
+    CloseOverrideLog();
     g_LineTextOn = 1;
     if (g_SharedMemory != nullptr) Store(g_SharedMemory, shm::HeightHold, g_HeightAdjust.enable);
     g_JogInProgress = 0;

@@ -46,15 +46,16 @@ TEST_F(TorchJobTest, TheLastMoveOfACutSwitchesTheTorchOffItsDistanceBeforeTheEnd
     }
 }
 
-TEST_F(TorchJobTest, TheLastArcOfACutGetsTheTorchOffBeforeChord80) {
+TEST_F(TorchJobTest, TheLastArcOfACutGetsTheTorchOffAndTheSlowdownBeforeChord80) {
     // A quarter of radius 10: 91 chords, 15.71 units; 2 units before the end is 91 -
-    // trunc(91 x 2 / 15.71) = chord 80.
+    // trunc(91 x 2 / 15.71) = chord 80. F600 on X and Y slowed to 40 % is F240.
     struct ArcCase {
         const char* lines;
         const char* marker;
     };
     const ArcCase cases[] = {
         {"L39.1 T2\nL38\nG1 X10 Y0 F600\nG3 X0 Y10 I-10 J0 F600\nL39\n", "M14C4"},
+        {"L42 D2 P40\nG1 X10 Y0 F600\nG3 X0 Y10 I-10 J0 F600\nL42\n", "F240.0 XY"},
     };
     for (const ArcCase& c : cases) {
         SCOPED_TRACE(c.lines);
