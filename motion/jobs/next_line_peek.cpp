@@ -22,21 +22,21 @@ constexpr char kLineNumberChars[] = " N0123456789.\t\n\r";
 constexpr char kCutLetters[] = "MLFSTP";
 constexpr int kWordSize = 64;
 
+char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
 const char* SkipLineNumber(const char* text) {
-    while (*text != '\0' && std::strchr(kLineNumberChars, std::toupper(static_cast<unsigned char>(*text))) != nullptr) {
-        ++text;
-    }
+    while (*text != '\0' && std::strchr(kLineNumberChars, Upper(*text)) != nullptr) ++text;
     return text;
 }
-
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
 // The whole number of a G word (G01 and G1.9 give 1); -1 when no digit follows.
 int GNumber(const char* word) {
     const char* digit = word + 1;
     if (std::isdigit(static_cast<unsigned char>(*digit)) == 0) return -1;
     int number = 0;
-    for (; std::isdigit(static_cast<unsigned char>(*digit)) != 0 && number < 1000; ++digit) number = number * 10 + (*digit - '0');
+    for (; std::isdigit(static_cast<unsigned char>(*digit)) != 0 && number < 1000; ++digit) {
+        number = number * 10 + (*digit - '0');
+    }
     return number;
 }
 
@@ -91,10 +91,8 @@ int ModalCodeAfter(const char* line, int modalCode) {
     return IsCutWord(word) ? interp::kCodeG0 + number * 10 : modalCode;
 }
 
-bool IsBlankOrComment(const char* line) {
-    return line[0] == '\0' || line[0] == '\n' || (line[0] == '\r' && line[1] == '\n') || (line[0] == '\r' && line[1] == '\0') ||
-           interp::IsCommentChar(line[0]);
-}
+// A line the peek passes over: nothing before its line end, or a comment.
+bool IsBlankOrComment(const char* line) { return std::strcspn(line, "\r\n") == 0 || interp::IsCommentChar(line[0]); }
 
 void TorchReader(const char* line, const char* next) { ClassifyMotionLines(line, next); }
 
