@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/settings/settings_gcode.h"
 #include "app/state/next_line_peek.h"
 #include "motion/jobs/next_line_peek.h"
 #include "torch_job_fixture.h"
@@ -78,6 +79,14 @@ TEST_F(TorchJobTest, AnArcFollowedByMoreCutIsExpandedWithoutTheTorchOff) {
     ASSERT_EQ(RunLines("L39.1 T2\nL38\nG1 X10 Y0 F600\nG3 X0 Y10 I-10 J0 F600\nG1 X0 Y20\nL39\n"), 0);
     EXPECT_EQ(ReadBack("CNC.TMP").find("M14C"), std::string::npos);
     EXPECT_EQ(g_ActiveThcConfig.EarlyOffArmed, 0);
+}
+
+TEST_F(TorchJobTest, CutterCompensationsLinesAreClassifiedAsItGivesThemBack) {
+    g_CutCompOptions = {0, 1, 0.0005f, {0.003f, 0.1f}};
+    ASSERT_EQ(RunCut("L39.1 T2\nL38\nG41 O0.1\nG1 X10 F600\nG1 X20\nG40\nL39\n"), 0);
+    // The first offset move runs plain; the last one the compensation gives back ends the cut.
+    const std::vector<TorchSwitch> expected = {{0, true, true}, {1800, false, false}};
+    EXPECT_EQ(TorchSwitches(), expected);
 }
 
 struct MotionLineCase {
