@@ -126,8 +126,9 @@ bool EndSlowdownDue() {
 void LinearMoveWithEndSlowdown() {
     g_MoveKind = interp::kCodeG1;
     const int slots = AxisSlots();
-    float ends[app::kMaxAxes];
-    float travels[app::kMaxAxes];
+    // A machine of one axis has no Y: its travel reads 0.
+    float ends[app::kMaxAxes] = {};
+    float travels[app::kMaxAxes] = {};
     for (int slot = 0; slot < slots; ++slot) {
         const AxisTravel axis = TravelOf(slot);
         ends[slot] = axis.end;
