@@ -142,6 +142,8 @@ void RemapCommand(char* text, int which, const char* prefix) {
 
 void CmdL11(char* text) { RemapCommand(text, motion::kRemapTextL11, ""); }
 
+void ClearAxisLetterRemap() { RemapAxes(""); }
+
 void CmdL12(char* text) {
     const std::string firstTwo(g_AxisLetters, strnlen(g_AxisLetters, 2));
     RemapCommand(text, motion::kRemapTextL12, firstTwo.c_str());

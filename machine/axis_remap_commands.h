@@ -6,3 +6,6 @@
 void CmdL11(char* text);
 void CmdL12(char* text);
 void CmdL13(char* text);
+
+// What L11 without letters does: every slot takes its own letter again.
+void ClearAxisLetterRemap();

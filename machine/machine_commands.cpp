@@ -11,6 +11,7 @@
 #include "machine/counter_commands.h"
 #include "machine/dac_commands.h"
 #include "machine/distance_commands.h"
+#include "machine/homing_command.h"
 #include "machine/homing_flag_commands.h"
 #include "machine/input_wait_commands.h"
 #include "machine/jog_commands.h"
@@ -171,6 +172,7 @@ constexpr MachineCommand kMachineCommands[] = {
     {"L47", CmdL47},
     {"L47.1", CmdL47_1},
     {"L48", CmdL48},
+    {"G28", CmdG28},
 };
 
 }  // namespace

@@ -35,6 +35,7 @@ int g_AutoView;
 int g_SimulationUnit;
 int g_HomingSecond[app::kMaxAxes];
 int g_HomingRun;
+int g_HomingActive;
 int g_HomeStepOffset[app::kMaxAxes];
 int g_VirtualInputs[2];
 int g_VirtualInputsAtStart[2];
@@ -68,7 +69,7 @@ void ResetRuntimeSettings() {
     ZeroSettings(g_ScaleCentre, g_ScaleEnabled, g_ScaleFactor, g_DistanceMode,
                  g_DistanceModeSaved, g_WorkShifts, g_WorkOffset, g_LocalOffset, g_WorkMode);
     ZeroSettings(g_AutoRun, g_AutoRepeat, g_AutoRepeatSecond, g_WatchMode, g_AutoView,
-                 g_SimulationUnit, g_HomingSecond, g_HomingRun, g_HomeStepOffset,
+                 g_SimulationUnit, g_HomingSecond, g_HomingRun, g_HomingActive, g_HomeStepOffset,
                  g_VirtualInputs, g_VirtualInputsAtStart, g_SubmitState);
     ZeroSettings(g_ManualDigitizeType, g_ToolbarHidden, g_ToolbarSize, g_ButtonOptions,
                  g_NumericKeypad, g_JogTravelAdjust, g_KeyboardPauseEnabled, g_AutoGasCommand,

@@ -50,9 +50,11 @@ extern std::atomic<int> g_WatchPicked;
 extern int g_AutoView;
 extern int g_SimulationUnit;
 // The second per-axis homing marks (L29.3, L29.4), the homing run and the step offsets
-// homing leaves.
+// homing leaves. g_HomingActive is 1 while G28 queues its homing moves; every job end
+// clears it, so a homing run an error or a stop cut short never outlives its job.
 extern int g_HomingSecond[app::kMaxAxes];
 extern int g_HomingRun;
+extern int g_HomingActive;
 extern int g_HomeStepOffset[app::kMaxAxes];
 extern int g_VirtualInputs[2];
 extern int g_VirtualInputsAtStart[2];

@@ -242,6 +242,8 @@ int JobThreadProc(const std::string& jobText) {
     // Whatever compensation still holds belongs to this job; the next starts without it.
     g_CutterComp.Reset();
     RestoreProbeJobState();
+    // A homing run that an error or a stop cut short leaves its flag behind.
+    g_HomingActive = 0;
 
     JobEndFacts facts = TidyUpAfterRing();
     ReportJobEnd(facts, jobText);

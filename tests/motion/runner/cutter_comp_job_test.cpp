@@ -92,10 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
         CompJobCase{"g40_inside_a_line", "G41 O0.1\nG1 X10 F600\nG1 Y10\nG90 G40\nG1 X0\nG1 Y0\nG1 X5\nG1 Y5\n", 0,
                     5.0f, 5.0f},
         CompJobCase{"after_g40_uncompensated", "G41 O0.1\nG1 X10 F600\nG1 Y10\nG40 G1 X0 Y0\nG1 X3\n", 0, 3.0f, 0.0f},
-        // Homing is its own line, not an arc of the G2 it begins like: the job reaches it
-        // (not built yet) once the moves before it have run.
-        CompJobCase{"homing_word", "G41 O0.1\nG1 X10 F600\nG1 Y10\nG28 Z0\nG1 X0\nG1 Y0\n",
-                    interp::kErrorNotImplemented, 10.1f, 10.1f},
+        // Homing is its own line, not an arc of the G2 it begins like: it homes (no phase
+        // here, so only its L28 acts) and the compensated moves go on after it.
+        CompJobCase{"homing_word", "G41 O0.1\nG1 X10 F600\nG1 Y10\nG28 Z0\nG1 X0\nG1 Y0\n", 0, -0.1f, 0.0f},
         CompJobCase{"helical_arc", "G41 O0.1\nG1 X10 F600\nG1 Y10\nG1 X0\nG2 X0 Y0 I0 J-5 K1\n",
                     interp::kErrorCutCompHelical, 10.1f, -0.1f}),
     [](const auto& info) { return std::string(info.param.name); });
