@@ -62,8 +62,11 @@ bool Closing() { return g_AppRunning.load() == 0; }
 std::mutex g_simulationMutex;
 SimulationResult g_simulationResult;
 
+// A deferred command waits for the machine on any level but a generated one, which reads
+// on meanwhile: a sub-program's or CNC.TMP's wait must not spin the thread either.
 bool DeferredCommandWaits() {
-    return g_SharedMemory != nullptr && g_JobLevel == 0 &&
+    const int level = std::clamp(g_JobLevel, 0, motion::kJobLevelCount - 1);
+    return g_SharedMemory != nullptr && g_LevelKind[level] != motion::kLevelGenerated &&
            Load(g_SharedMemory, shm::DeferredState) != 0;
 }
 
