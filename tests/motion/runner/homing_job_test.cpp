@@ -7,7 +7,12 @@
 
 #include "app/settings/settings_axes.h"
 #include "app/settings/settings_gcode.h"
+#include "app/settings/settings_limits.h"
+#include "app/user_data/positions.h"
 #include "interp/commands/cutter_comp.h"
+#include "motion/compensation_maps.h"
+#include "motion/maps/map_switches.h"
+#include "motion/soft_limits.h"
 #include "homing_job_fixture.h"
 #include "interp/state.h"
 #include "motion/levels/temp_program.h"
@@ -69,6 +74,89 @@ TEST_F(HomingJobTest, PhaseOfXAndYSearchesBacksOffApproachesAndEndsAtTheOffset) 
     EXPECT_EQ(g_SegmentEndSteps[kX], 10'000);
     EXPECT_EQ(g_HomingActive, 0);
     EXPECT_EQ(g_HomingRun, 0);
+}
+
+// The generated program for each machine state, and the state after it ran: the maps
+// and limits it switched off are on again, the debounce count back at its setting.
+class HomingProgramTest : public HomingJobTest {
+protected:
+    void TearDown() override {
+        ResetCompensationMaps();
+        ResetMapSwitches();
+        ResetSoftLimits();
+        g_SoftLimitMode = 0;
+        MachineJobTest::TearDown();
+    }
+    static void MapXAxis() {
+        g_AxisMap.configured = 1;
+        g_AxisMap.axisConfigured[kX] = 1;
+        g_AxisMap.axisInEffect[kX] = 1;
+        g_AxisMap.start[kX] = 0;
+        g_AxisMap.end[kX] = 100;
+        g_AxisMap.spacing[kX] = 10;
+        g_AxisMap.Allocate();
+        g_Positions.LoadAxisMaps();
+    }
+    static void SoftLimitsOn() {
+        g_SoftLimitMode = 1;
+        SetSoftLimitLow({-1000.0f, -1000.0f, -1000.0f, 1e8f, 1e8f, 1e8f});
+        SetSoftLimitHigh({1000.0f, 1000.0f, 1000.0f, 1e8f, 1e8f, 1e8f});
+        EnableSoftLimits(1);
+    }
+    static void AreaMapsOn() {
+        g_SurfaceMap.area = MapArea{1, 1, 0, 1, 2, 0, 0, 0, 0, 0, 20, 10, 0, 10, 0.5f, 0};
+        g_SurfaceMap.Allocate();
+        g_GridMap.area = MapArea{1, 1, 0, 1, 2, 0, 0, 0, 0, 0, 10, 10, 1, 10, 0.5f, 0};
+        g_GridMap.Allocate();
+    }
+};
+
+TEST_F(HomingProgramTest, ProgramSwitchesOffWhatIsOnAroundTheHomingAndOnAgain) {
+    struct Case {
+        const char* name;
+        void (*setUp)();
+        const char* line;
+        const char* program;
+    };
+    const Case cases[] = {
+        {"defaults", [] {}, "G28 X Y\n", "G28 X Y\nL28X0.0000Y0.0000\n"},
+        {"one axis", [] {}, "G28 Z\n", "G28 Z\nL28Z0.0000\n"},
+        {"every axis", [] { g_HomeCoordinates[kY] = 12.5f; }, "G28\n", "G28 \nL28X0.0000Y12.5000Z0.0000\n"},
+        {"axis map and soft limits",
+         [] {
+             MapXAxis();
+             SoftLimitsOn();
+         },
+         "G28 X Y\n", "L600\nL21\nG28 X Y\nL28X0.0000Y0.0000\nL601\nL20\n"},
+        {"all three maps",
+         [] {
+             MapXAxis();
+             AreaMapsOn();
+         },
+         "G28 X\n", "L600\nL610\nL620\nG28 X\nL28X0.0000\nL601\nL611\nL621\n"},
+        {"debounce count", [] { g_HomeLimitCount = 5; }, "G28 X Y\n", "L901 D5\nG28 X Y\nL901\nL28X0.0000Y0.0000\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetCompensationMaps();
+        ResetMapSwitches();
+        ResetSoftLimits();
+        g_SoftLimitMode = 0;
+        SetHomingDefaults();
+        Store(g_SharedMemory, shm::LimitDebounceDefault, 1);
+        Store(g_SharedMemory, shm::LimitDebounce, kX, 1);
+        c.setUp();
+        const bool axisMap = g_AxisMap.axisInEffect[kX] != 0;
+        const bool limits = SoftLimitsEnabled();
+        const bool areas = g_SurfaceMap.area.inEffect != 0;
+        EXPECT_EQ(RunLines(c.line), 0);
+        EXPECT_EQ(TempProgram(), c.program);
+        EXPECT_EQ(g_AxisMap.axisInEffect[kX] != 0, axisMap);
+        EXPECT_EQ(SoftLimitsEnabled(), limits);
+        EXPECT_EQ(g_SurfaceMap.area.inEffect != 0, areas);
+        EXPECT_EQ(g_GridMap.area.inEffect != 0, areas);
+        EXPECT_EQ(Load(g_SharedMemory, shm::LimitDebounce, kX), 1);
+    }
 }
 
 TEST_F(HomingJobTest, PhaseWithMFinishesBeforeTheNextPhaseSearches) {

@@ -1,0 +1,68 @@
+// G28 on the real job thread: an operator stop during the switch search ends the job,
+// and nothing of the homing run reaches the next job.
+#include <cstdint>
+#include <string>
+
+#include "homing_job_fixture.h"
+#include "job_thread_fixture.h"
+#include "motion/jobs/job_thread.h"
+#include "motion/run_control.h"
+#include "motion/shared/shared_fields.h"
+
+namespace runnertest {
+namespace {
+
+constexpr int kX = 0;
+
+class HomingThreadTest : public JobThreadTest {
+protected:
+    void SetUp() override {
+        JobThreadTest::SetUp();
+        if (HasFatalFailure()) return;
+        SetHomingDefaults();
+    }
+    void TearDown() override {
+        if (card_ != nullptr) card_->SetInputModel(nullptr);
+        g_HomingActive = g_HomingRun = 0;
+        JobThreadTest::TearDown();
+    }
+};
+
+TEST_F(HomingThreadTest, OperatorStopDuringTheSearchEndsTheJobAndTheNextStartsWithoutHoming) {
+    // No switch is ever reached: the search would run 400 units.
+    SetPhase(0, {{kX, -5.0f}});
+    atPause_ = [this] {
+        if (card_->State().lines[kX].position < 300) return false;
+        RequestStop(1);
+        return true;
+    };
+    WriteFile("MAIN.TAP", "G28 X\nG1 X1 F600\n");
+    ASSERT_TRUE(RunOnThread("MAIN.TAP"));
+    EXPECT_EQ(g_JobAbortFlag, 1);
+    EXPECT_EQ(g_HomingActive, 0);
+    EXPECT_EQ(g_HomingRun, 0);
+    const std::int32_t stoppedAt = Load(g_SharedMemory, shm::AxisPosition, kX);
+    EXPECT_GT(stoppedAt, 300);
+    EXPECT_LT(stoppedAt, 2'000) << "the search ended at the stop";
+
+    // The next job moves as any job: from where the stop left X, one unit on.
+    WriteFile("NEXT.TAP", "G91 G1 X1 F600\n");
+    ASSERT_TRUE(RunOnThread("NEXT.TAP", 2));
+    EXPECT_EQ(g_JobAbortFlag, 0);
+    EXPECT_EQ(g_JobErrorFlag, 0);
+    EXPECT_EQ(Load(g_SharedMemory, shm::AxisPosition, kX), stoppedAt + 1'000);
+}
+
+TEST_F(HomingThreadTest, JobEndClearsTheFlagOfAHomingRunCutShort) {
+    // As a homing run an error ended leaves it.
+    atPause_ = [] {
+        g_HomingActive = 1;
+        return true;
+    };
+    WriteFile("MAIN.TAP", "G1 X1 F600\n");
+    ASSERT_TRUE(RunOnThread("MAIN.TAP"));
+    EXPECT_EQ(g_HomingActive, 0);
+}
+
+}  // namespace
+}  // namespace runnertest
