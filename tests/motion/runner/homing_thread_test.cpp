@@ -6,7 +6,10 @@
 #include "homing_job_fixture.h"
 #include "job_thread_fixture.h"
 #include "motion/jobs/job_thread.h"
+#include "app/settings/settings_axes.h"
+#include "motion/motion_queue.h"
 #include "motion/run_control.h"
+#include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
 
 namespace runnertest {
@@ -51,6 +54,33 @@ TEST_F(HomingThreadTest, OperatorStopDuringTheSearchEndsTheJobAndTheNextStartsWi
     EXPECT_EQ(g_JobAbortFlag, 0);
     EXPECT_EQ(g_JobErrorFlag, 0);
     EXPECT_EQ(Load(g_SharedMemory, shm::AxisPosition, kX), stoppedAt + 1'000);
+}
+
+TEST_F(HomingThreadTest, AfterTheJobTheMachineShowsAndKeepsTheHomedPositions) {
+    SetPhase(0, {{kX, -5.0f}});
+    g_HomeCoordinates[kX] = 10.0f;
+    WireHighSwitch(kX, 1, 0);
+    card_->SetInputModel(SwitchModel({{0, kX, 800, 1}}));
+    g_HeightAdjust.enable = 1;
+    int heightHoldInRun = -1;
+    // Seen while the homing program waits for the machine.
+    atPause_ = [&heightHoldInRun] {
+        if (LockedLoad(g_SharedMemory, shm::DeferredState) == 0) return false;
+        heightHoldInRun = LockedLoad(g_SharedMemory, shm::HeightHold);
+        return true;
+    };
+    WriteFile("MAIN.TAP", "G28 X\n");
+    ASSERT_TRUE(RunOnThread("MAIN.TAP"));
+    EXPECT_EQ(g_JobErrorFlag, 0);
+    EXPECT_EQ(g_JobAbortFlag, 0);
+    std::int32_t steps[app::kMaxAxes] = {};
+    ReadAxisPositions(steps, app::kMaxAxes);
+    EXPECT_EQ(steps[kX], 10'000);
+    EXPECT_NE(ReadFile("CNC.POS").find("POS=X10.000000"), std::string::npos);
+    // Homing left the height hold off; the job end gave it its setting back.
+    EXPECT_EQ(heightHoldInRun, 0);
+    EXPECT_EQ(Load(g_SharedMemory, shm::HeightHold), 1);
+    g_HeightAdjust.enable = 0;
 }
 
 TEST_F(HomingThreadTest, JobEndClearsTheFlagOfAHomingRunCutShort) {
