@@ -14,6 +14,7 @@
 #include "app/settings/settings_limits.h"
 #include "app/settings/settings_motion.h"
 #include "app/state/machine_busy.h"
+#include "interp/motion_codes.h"
 #include "interp/state.h"
 #include "motion/feed_rate.h"
 #include "motion/move_execution.h"
@@ -51,9 +52,11 @@ void MotorCommand(int code, int axis) {
 }
 
 // The move of the targets set, when there are any; a move without targets would only
-// carry the one-shot record words into the next one.
+// carry the one-shot record words into the next one. Always a straight feed move: in the
+// modal motion of the job an arc mode would hand it to the arc planner.
 void Move(int recordKind, int slowLoops) {
     if (!AnyTarget()) return;
+    g_MoveKind = interp::kCodeG1;
     g_RecordKindNext = recordKind;
     g_SlowLoopsNext = slowLoops;
     ExecuteMove(1, 1, 1);

@@ -13,6 +13,7 @@
 #include "motion/compensation_maps.h"
 #include "motion/maps/map_switches.h"
 #include "motion/soft_limits.h"
+#include "../arc_test_settings.h"
 #include "homing_job_fixture.h"
 #include "interp/state.h"
 #include "motion/levels/temp_program.h"
@@ -285,6 +286,19 @@ TEST_F(HomingJobTest, SwitchThatNeverTripsLetsTheAxisTravelTheSearchAndTheJobGoe
     EXPECT_EQ(runs[4][0], -4'800);
     EXPECT_EQ(runs[5][0], 1'000);
     EXPECT_EQ(EngineSteps(kX), 1'000);
+}
+
+TEST_F(HomingJobTest, HomingMovesAreStraightWhateverTheModalMotion) {
+    SetPhase(0, {{kX, -5.0f}});
+    WireHighSwitch(kX, 1, 0);
+    SetSwitches({{0, kX, 2700, 1}});
+    arctest::SetArcDefaults();
+    g_ArcModal = 1;
+    ASSERT_EQ(RunLines("G2 X2 Y0 I1 J0 F600\nG28 X\n"), 0);
+    EXPECT_EQ(HomingRun(), (Words{"k1 X+", "d20", "k0 X-", "d20", "k1 X+", "d20", "k0 X-", "d20", "k0 X-", "d20", "c5:0",
+                                  "d20"}));
+    ExpectFromTrip(LinePosition(kX), 2700, -5'000);
+    EXPECT_EQ(LinePosition(kY), 0);
 }
 
 TEST_F(HomingJobTest, HomingResetsTheFeedOverrideAndHeightHoldAndMovesAxesStillToBeHomed) {
