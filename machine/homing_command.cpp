@@ -203,6 +203,11 @@ void HomingRun() {
     for (int axis = 0; axis < Axes(); ++axis) selected[axis] = !anyNamed || Given(g_CommandValues[axis]) ? 1 : 0;
     const char distanceMode = g_DistanceMode;
     g_DistanceMode = app::kDistanceIncremental;
+    // The phases' distances are measured from the switches: a program's scaling must not
+    // stretch them.
+    float scales[app::kMaxAxes];
+    std::copy(std::begin(g_ScaleFactor), std::end(g_ScaleFactor), scales);
+    std::fill(std::begin(g_ScaleFactor), std::end(g_ScaleFactor), 1.0f);
     HomingAxes axes;
     for (int phase = 0; phase < app::kHomePhaseCount && g_LineError == 0; ++phase) {
         HomingFlags inPhase{};
@@ -214,6 +219,7 @@ void HomingRun() {
     }
     if (g_LineError == 0) FinishHomed(axes);
     ConfiguredSwitchesBack();
+    std::copy(std::begin(scales), std::end(scales), g_ScaleFactor);
     g_DistanceMode = distanceMode;
     if (g_SharedMemory != nullptr) LockedStore(g_SharedMemory, shm::HeightHold, 0);
     // After an error the job end clears g_HomingActive; g_HomingRun, which lets moves

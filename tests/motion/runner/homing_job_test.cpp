@@ -301,6 +301,23 @@ TEST_F(HomingJobTest, HomingMovesAreStraightWhateverTheModalMotion) {
     EXPECT_EQ(LinePosition(kY), 0);
 }
 
+TEST_F(HomingJobTest, ScalingOfTheProgramDoesNotStretchTheHomingDistances) {
+    SetPhase(0, {{kX, -5.0f}});
+    WireHighSwitch(kX, 1, 0);
+    SetSwitches({{0, kX, 900, 1}});
+    // After homing the scaling holds again: X1 is two units from the home at 0.
+    ASSERT_EQ(RunLines("G51 X2\nG28 X\nG1 X1 F600\n"), 0);
+    const std::vector<long long> planned = PlannedSteps(kX);
+    ASSERT_EQ(planned.size(), 6u);
+    EXPECT_EQ(planned[0], 400'000);
+    EXPECT_EQ(planned[4], -4'800);
+    const std::vector<Run> runs = CardRuns(1);
+    ASSERT_EQ(runs.size(), 6u);
+    ExpectFromTrip(runs[0][0] + runs[1][0] + runs[2][0] + runs[3][0] + runs[4][0], 900, -5'000);
+    EXPECT_EQ(runs[5][0], 2'000);
+    EXPECT_EQ(EngineSteps(kX), 2'000);
+}
+
 TEST_F(HomingJobTest, HomingResetsTheFeedOverrideAndHeightHoldAndMovesAxesStillToBeHomed) {
     g_OverridePercent = 150;
     Store(g_SharedMemory, shm::HeightHold, 1);
