@@ -160,6 +160,22 @@ TEST_F(HomingProgramTest, ProgramSwitchesOffWhatIsOnAroundTheHomingAndOnAgain) {
     }
 }
 
+TEST_F(HomingJobTest, DebounceCountOfHomingHoldsTheSwitchesForItsReads) {
+    // Four reads of a switch before it counts: the slow approach runs on a few steps more.
+    g_HomeLimitCount = 4;
+    Store(g_SharedMemory, shm::LimitDebounceDefault, 1);
+    SetPhase(0, {{kX, -5.0f}});
+    WireHighSwitch(kX, 1, 0);
+    SetSwitches({{0, kX, 1100, 1}});
+    ASSERT_EQ(RunLines("G28 X\n"), 0);
+    const std::int64_t past = LinePosition(kX) - (1100 - 5'000);
+    EXPECT_GE(past, 2) << "one read of the switch stops within a step";
+    EXPECT_LE(past, 4 + kApproachOvershoot);
+    // L901 put the count back to its setting.
+    EXPECT_EQ(Load(g_SharedMemory, shm::LimitDebounce, kX), 1);
+    EXPECT_EQ(Load(g_SharedMemory, shm::LimitDebounceOn), 0);
+}
+
 TEST_F(HomingJobTest, PhaseWithMFinishesBeforeTheNextPhaseSearches) {
     SetPhase(0, {{kZ, -5.0f}}).m = 1;
     SetPhase(1, {{kX, -50.0f}, {kY, -50.0f}});
