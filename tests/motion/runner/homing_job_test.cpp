@@ -290,6 +290,20 @@ TEST_F(HomingJobTest, DwellOfThePhaseFollowsItsSearches) {
     EXPECT_EQ(Words(run.begin(), run.begin() + 8), (Words{"k1 X+ Y+", "d20", "k1 X+", "d20", "k1 Y+", "d20", "d100", "k0 X- Y-"}));
 }
 
+TEST_F(HomingJobTest, DwellOfThePhaseFollowsEachSquaredAxisToo) {
+    MakeGantry(kY, 3);
+    WireHighSwitch(kY, 1, 1);
+    WireHighSwitch(kY, 2, 3);
+    g_HomeAltMove[kY] = 0.05f;
+    SetPhase(0, {{kY, -5.0f}}).d = 0.5f;
+    SetSwitches({{1, kY, 400, 1}, {3, 3, 500, 1}});
+    ASSERT_EQ(RunLines("G28 Y\n"), 0);
+    const Words run = HomingRun();
+    ASSERT_GE(run.size(), 15u);
+    EXPECT_EQ(Words(run.begin(), run.begin() + 15), (Words{"k1 Y+", "d20", "d100", "c6:1", "d20", "k2 Y+", "d20", "c7:1", "d20",
+                                                           "k2 Y+", "d20", "c8:1", "d20", "d100", "k0 Y-"}));
+}
+
 TEST_F(HomingJobTest, SwitchThatNeverTripsLetsTheAxisTravelTheSearchAndTheJobGoesOn) {
     SetPhase(0, {{kX, -5.0f}}).l = 3.0f;
     ASSERT_EQ(RunLines("G28 X\nG1 X1 F600\n"), 0);
