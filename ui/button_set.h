@@ -44,6 +44,11 @@ struct SliderSlot {
 };
 extern SliderSlot g_Sliders[uicore::kSliderSlots];
 void ResetSliderSlots();
+// The slots the settings give the machine a function for (a spindle output, a D/A
+// output, the vector laser's power), enabled with their ranges, before the panel builds.
+void EnableSliderSlots();
+// Moves slot `n`'s value and its slider (when built) to `value`.
+void MoveSlider(int n, float value);
 
 class CButtonSet : public QWidget {
     Q_OBJECT

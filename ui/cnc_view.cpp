@@ -32,7 +32,9 @@ CncView::CncView(CncDoc& document, QWidget* parent) : QWidget(parent), m_Documen
     m_Timer.SetMessageList(m_CmdDisplay.List());
     m_Timer.SetRefreshHook([this] {
         if (m_ButtonSet != nullptr) m_ButtonSet->Refresh();
+        UpdateSliderStatus();
     });
+    WatchApplicationState();
 }
 
 void CncView::OnInitialUpdate() {
@@ -46,12 +48,6 @@ void CncView::OnInitialUpdate() {
     m_Timer.Start();
     g_StartupPhase = 1;
 }
-
-void CncView::StartWorkerThreads() {
-    if (g_DemoFlag != 0) m_Ticker.Start();
-}
-
-void CncView::StopWorkerThreads() { m_Ticker.Stop(); }
 
 bool CncView::HandleWorkerMessage(uint32_t message, intptr_t wParam, intptr_t lParam) {
     switch (message) {
@@ -79,6 +75,8 @@ void CncView::SendCommand(int commandId) { HandlePostedMessage(platform::kComman
 void CncView::HandlePostedMessage(uint32_t message, intptr_t wParam, intptr_t lParam) {
     if (HandleWorkerMessage(message, wParam, lParam)) return;
     ++m_PostedMessages;
+    if (HandleJogMessage(message, wParam, lParam)) return;
+    if (HandleInputMessage(message, wParam, lParam)) return;
     if (HandleCommandWindowMessage(*this, message, wParam, lParam)) return;
     if (HandleRunMessage(*this, message, wParam, lParam)) return;
     if (HandleFileMenuMessage(*this, message, wParam, lParam)) return;

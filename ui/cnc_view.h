@@ -11,6 +11,8 @@
 #include "ui/button_set.h"
 #include "ui/cnc_view_timer.h"
 #include "ui/command_window.h"
+#include "ui/core/slider_status.h"
+#include "ui/core/view_workers.h"
 #include "ui/demo_ticker.h"
 
 class CncDoc;
@@ -50,10 +52,12 @@ public:
     // The graphic pane, when the layout has one: its draw file is cleared and an empty
     // path view built at the first update.
     void SetGraphicPane(CViewDisp* pane) { m_GraphicPane = pane; }
-    // The view's worker threads (the demo ticker in demo mode); stopped before the card
-    // link goes at the exit, and at the latest with the view.
+    // The view's worker threads in the order of the start table (input monitor, control
+    // library poller, demo ticker in demo mode, watchdog toggle); stopped before the card
+    // link goes at the exit, and at the latest with the view (cnc_view_workers.cpp).
     void StartWorkerThreads();
     void StopWorkerThreads();
+    uicore::ViewWorkers& Workers() { return m_Workers; }
     CncViewTimer& Timer() { return m_Timer; }
 
     // The button panel of the layout file; null before the first update.
@@ -71,7 +75,20 @@ public:
     // that mode is checked already. False for other commands.
     bool OnJogMenuCommand(int commandId);
 
+    // Jogs, the override keys and keypad plus and minus (cnc_view_jog.cpp): UM_JOG_START,
+    // UM_JOG_STOP, UM_APP_DEACTIVATED and commands 32826 to 32832; false for others.
+    bool HandleJogMessage(uint32_t message, intptr_t wParam, intptr_t lParam);
+    // The held axes' continuous jog again, after the jog's job ended.
+    void RestartContinuousJog();
+    // The refresh's sliders (the panel's slots) and their status texts.
+    void UpdateSliderStatus();
+
 private:
+    void OnKeypadKey(int sign, bool shift);
+    // UM_INPUT_EVENT and UM_CONTROL_LIBRARY (cnc_view_workers.cpp); false for others.
+    bool HandleInputMessage(uint32_t message, intptr_t wParam, intptr_t lParam);
+    void WatchApplicationState();
+
     // Reads CncScrn.ini from the program folder and reports what is wrong with it
     // (cnc_view_layout.cpp).
     void ReadLayoutFile();
@@ -89,6 +106,8 @@ private:
     CCmdDisplay m_CmdDisplay;
     CncViewTimer m_Timer;
     DemoTicker m_Ticker;
+    uicore::ViewWorkers m_Workers;
+    uicore::SliderStatus m_SliderStatus;
     CButtonSet* m_ButtonSet = nullptr;
     CViewDisp* m_GraphicPane = nullptr;
     std::function<bool(int)> m_RunFrameCommand;

@@ -47,6 +47,7 @@ void CncView::ReadLayoutFile() {
 
 void CncView::CreateButtonSet() {
     const ScreenRect& r = g_ScreenLayout.rects[uicore::kButtonSetRect];
+    EnableSliderSlots();
     m_ButtonSet = new CButtonSet(this, *this);
     m_ButtonSet->setGeometry(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)));
     m_ButtonSet->Create(g_ButtonSetRecords);

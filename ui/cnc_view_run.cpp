@@ -11,14 +11,13 @@
 #include "ui/core/document_submit.h"
 #include "ui/core/frame_command_ids.h"
 #include "ui/core/job_end_handler.h"
+#include "ui/core/jog_control.h"
 #include "ui/core/replay_screen.h"
 #include "ui/core/run_control_commands.h"
 #include "ui/import_dialog.h"
 
 namespace {
 
-// UM_JOG_STOP's wParam that releases every axis: 9999 in both halves.
-constexpr intptr_t kAllAxes = 9999 | (9999 << 16);
 // The mode indicator code of inverse-time feed; flag 0 switches it off.
 constexpr std::uint8_t kInverseTimeCode = ']';
 
@@ -33,10 +32,11 @@ public:
         return text;
     }
     void SetCommandText(const std::string& text) override { m_View.CommandWindow().SetCommandText(text); }
-    void StopAllJogs() override { m_View.HandlePostedMessage(view::UM_JOG_STOP, kAllAxes, 0); }
-    // The screen's jog keys and buttons hold no axis yet.
-    bool AnyJogAxisHeld() const override { return false; }
-    void RestartContinuousJog() override {}
+    void StopAllJogs() override {
+        m_View.HandlePostedMessage(view::UM_JOG_STOP, uicore::JogWord(uicore::kJogAllAxes, uicore::kJogAllAxes), 0);
+    }
+    bool AnyJogAxisHeld() const override { return uicore::AnyJogAxisHeld(); }
+    void RestartContinuousJog() override { m_View.RestartContinuousJog(); }
     // Queued: the close waits for threads, which must not happen inside this handler.
     void CloseMainWindow() override {
         QMetaObject::invokeMethod(m_View.window(), &QWidget::close, Qt::QueuedConnection);

@@ -82,6 +82,12 @@ void CCmdDisplay::ClearCommandLine() {
     if (m_Edit != nullptr) m_Edit->clear();
 }
 
+void CCmdDisplay::AppendCommandText(const std::string& text) {
+    if (m_Edit == nullptr) return;
+    m_Edit->setText(m_Edit->text() + QString::fromStdString(text));
+    m_Edit->end(false);
+}
+
 void CCmdDisplay::FocusCommandLine() {
     if (m_Edit == nullptr) return;
     m_Edit->setFocus(Qt::OtherFocusReason);

@@ -37,6 +37,8 @@ public:
     // Replaces the text, selects all of it and shows the caret's end.
     void SetCommandText(const std::string& text);
     void ClearCommandLine();
+    // Appends `text` (a typed sign) to the command line, the caret at its end.
+    void AppendCommandText(const std::string& text);
     void FocusCommandLine();
     // Read-only while a job runs (true), editable again after (false); nothing when the
     // layout's command option exempts the command line.

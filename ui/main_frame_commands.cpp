@@ -156,7 +156,8 @@ void CMainFrame::OnHelpTopics() {
 // Commands the view handles reach it as sent commands; each is listed here once its
 // handler exists.
 void CMainFrame::RegisterViewCommands() {
-    for (int id : {cmd::kRun, cmd::kStop, cmd::kPause}) {
+    for (int id : {cmd::kRun, cmd::kStop, cmd::kPause, cmd::kOverrideUp, cmd::kOverrideDown, cmd::kOverrideNormal,
+                   cmd::kPadPlus, cmd::kPadMinus, cmd::kShiftPadPlus, cmd::kShiftPadMinus}) {
         m_Commands.Register(id, [this, id] { m_View->SendCommand(id); });
     }
     m_Commands.Register(cmd::kSingleStep, [this] { m_View->SendCommand(cmd::kSingleStep); },

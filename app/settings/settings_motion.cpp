@@ -44,7 +44,7 @@ int g_OverrideCentrePercent;
 int g_OverrideThirdPercent;
 int g_OverrideInputMode;
 int g_OverrideInputWords[3];
-int g_OverrideChanged;
+std::atomic<int> g_OverrideChanged{0};
 
 uint16_t FeedOverrideWord() {
     if (g_OverrideMaxPercent <= 0) return 0;
@@ -64,6 +64,6 @@ void ResetMotionSettings() {
     ZeroSettings(g_OverrideEnabled, g_OverrideSwitch, g_OverrideUpInput, g_OverrideDownInput,
                  g_OverrideMinPercent, g_OverrideLowPercent, g_OverrideMaxPercent,
                  g_OverrideHighPercent, g_OverridePercent, g_OverrideCentrePercent,
-                 g_OverrideThirdPercent, g_OverrideInputMode, g_OverrideInputWords,
-                 g_OverrideChanged);
+                 g_OverrideThirdPercent, g_OverrideInputMode, g_OverrideInputWords);
+    g_OverrideChanged = 0;
 }

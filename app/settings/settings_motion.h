@@ -5,6 +5,7 @@
 // values.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "app/settings/settings.h"
@@ -73,9 +74,10 @@ extern int g_OverrideCentrePercent;
 extern int g_OverrideThirdPercent;
 extern int g_OverrideInputMode;
 extern int g_OverrideInputWords[3];
-// Set when the override percentage changed (the panel's slider, the override keys);
-// the view's refresh writes it to the driver, shows it and clears the flag.
-extern int g_OverrideChanged;
+// Set when the override percentage changed (the panel's slider, the override keys, the
+// input monitor's override inputs); the view's refresh writes it to the driver, shows it
+// and clears the flag. Any thread.
+extern std::atomic<int> g_OverrideChanged;
 // The driver's feed override word: the percentage of the maximum, at most 0.999, of
 // 65535; 0 while no maximum is set.
 uint16_t FeedOverrideWord();

@@ -1,0 +1,138 @@
+// The sliders' refresh.
+#include "ui/core/slider_status.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/settings/settings_laser.h"
+#include "app/settings/settings_outputs.h"
+#include "app/state/machine_busy.h"
+#include "app/state/run_state.h"
+#include "app/texts/texts.h"
+#include "machine/dac_maps.h"
+#include "machine/spindle_output.h"
+#include "motion/shared/controller_access.h"
+#include "motion/shared/shared_fields.h"
+
+namespace uicore {
+
+namespace {
+
+constexpr float kPercent = 100.0f;
+
+std::string Status(const char* label, const char* format, double value) {
+    char number[64];
+    std::snprintf(number, sizeof number, format, value);
+    return std::string(TranslateText(label)) + " " + number;
+}
+
+// Speed per slider step of the spindle slider.
+float SpindleStepSpeed() {
+    const float steps = static_cast<float>(g_SpindleSlider.highest);
+    return steps > 0.0f ? g_SpindleMaxSpeed / steps : g_SpindleMaxSpeed;
+}
+
+// The card D/A takes `volts`: its code through the map, posted now. On a refusal the
+// earlier value and code come back and false is returned.
+bool PostDacVolts(float volts) {
+    const float savedVolts = g_DacInitial;
+    const int savedCode = g_DacCode;
+    g_DacInitial = volts;
+    InterpolateDacMap();
+    if (PostDacValue(1) != 0) return true;
+    g_DacInitial = savedVolts;
+    g_DacCode = savedCode;
+    return false;
+}
+
+// The operator's spindle speed on the output its kind drives; false when the output
+// refused it.
+bool ApplySpindleSpeed(int speed) {
+    switch (g_SpindleOutputType) {
+        case machine::kSpindleDac:
+            if (g_DacConfigured == 0 || g_DacType != app::kDacCard) return true;
+            return PostDacVolts(static_cast<float>(speed) / g_SpindleMaxSpeed * g_DacFullScale);
+        case machine::kSpindleFrequency:
+        case machine::kSpindlePwm:
+        case machine::kSpindlePwmDac:
+            SetSpindleOutput();
+            return true;
+        default:
+            return true;
+    }
+}
+
+}  // namespace
+
+void SliderStatus::Update(SliderScreen& screen) {
+    UpdateSpindle(screen);
+    UpdateDac(screen);
+    UpdateLaser(screen);
+}
+
+void SliderStatus::UpdateSpindle(SliderScreen& screen) {
+    if (!screen.Built(kSpindleSlider) || !(g_SpindleMaxSpeed > 0.0f)) return;
+    const float step = SpindleStepSpeed();
+    const float slider = screen.Value(kSpindleSlider);
+    if (g_SpindleSpeed == m_SpindleSpeed && g_ToolSpeedLimit == m_SpindleLimit && slider == m_SpindleSlider) return;
+    if (g_SpindleSpeed != m_SpindleSpeed) {
+        screen.Move(kSpindleSlider, static_cast<float>(g_SpindleSpeed) / step);
+    } else if (g_SpindleOutputType == machine::kSpindleMacro) {
+        if (!IsMachineBusy()) {
+            char line[32];
+            std::snprintf(line, sizeof line, "S%.0f", static_cast<double>(slider * step));
+            screen.SubmitCommand(line, 1, 1);
+        } else {
+            screen.Move(kSpindleSlider, m_SpindleSlider);
+        }
+    } else if (g_SpindleOutputType != 0) {
+        const float highest = g_ToolSpeedLimit > 0 ? static_cast<float>(g_ToolSpeedLimit) : g_SpindleMaxSpeed;
+        const int speed = static_cast<int>(std::clamp(slider * step, 0.0f, highest));
+        const int savedSpeed = g_SpindleSpeed;
+        g_SpindleSpeed = speed;
+        if (ApplySpindleSpeed(speed)) {
+            screen.Move(kSpindleSlider, static_cast<float>(speed) / step);
+        } else {
+            g_SpindleSpeed = savedSpeed;
+            screen.Move(kSpindleSlider, m_SpindleSlider);
+        }
+    }
+    m_SpindleSpeed = g_SpindleSpeed;
+    m_SpindleLimit = g_ToolSpeedLimit;
+    m_SpindleSlider = screen.Value(kSpindleSlider);
+    screen.SetStatusText(kSpindleSlider, Status("Spindle:", "%.0f rpm", m_SpindleSlider * step));
+}
+
+void SliderStatus::UpdateDac(SliderScreen& screen) {
+    if (!screen.Built(kDacSlider) || !(g_DacFullScale > 0.0f)) return;
+    const float slider = screen.Value(kDacSlider);
+    if (g_DacInitial != m_DacValue) {
+        screen.Move(kDacSlider, std::min(g_DacInitial / g_DacFullScale * kPercent, kPercent));
+    } else if (slider != m_DacSlider && g_DacType == app::kDacCard) {
+        if (!PostDacVolts(slider / kPercent * g_DacFullScale)) screen.Move(kDacSlider, m_DacSlider);
+    }
+    m_DacValue = g_DacInitial;
+    m_DacSlider = screen.Value(kDacSlider);
+    screen.SetStatusText(kDacSlider, Status("D/A:", "%.0f%%", m_DacSlider));
+}
+
+void SliderStatus::UpdateLaser(SliderScreen& screen) {
+    AppDriverSharedMemory* block = g_SharedMemory;
+    if (g_LaserPowerPercent != m_LaserPercent && block != nullptr && Load(block, shm::VectorLaserEnabled) != 0) {
+        if (LockedLoad(block, shm::LaserPowerOn) != 0 && m_LaserPercent >= 0.0f) {
+            // The engine still holds the last power word: the new one waits.
+            g_LaserPowerPercent = m_LaserPercent;
+        } else {
+            m_LaserPercent = g_LaserPowerPercent;
+            const double tick = Load(block, shm::TickClock);
+            const double word = g_LaserPowerPercent / kPercent * (g_LaserFeedFraction * kPercent) * tick * g_LaserClockFactor;
+            LockedStore(block, shm::LaserPowerWord, static_cast<std::int32_t>(word));
+        }
+        if (screen.Built(kLaserSlider)) screen.Move(kLaserSlider, g_LaserPowerPercent);
+    }
+    if (screen.Built(kLaserSlider)) {
+        screen.SetStatusText(kLaserSlider, Status("Laser:", "%.0f%%", screen.Value(kLaserSlider)));
+    }
+}
+
+}  // namespace uicore
