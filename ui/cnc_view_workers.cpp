@@ -1,6 +1,8 @@
 // The view's worker threads and their messages: the start table, the input monitor's
 // events, the control library's events, and the application's loss of activation.
+#include <QEvent>
 #include <QGuiApplication>
+#include <QtGui/qevent.h>
 
 #include "app/settings/settings_startup.h"
 #include "motion/display/view_messages.h"
@@ -59,10 +61,25 @@ bool CncView::HandleInputMessage(uint32_t message, intptr_t wParam, intptr_t lPa
     }
 }
 
-// Posted, as the main frame's activation message is: a jog button still held when the
-// focus went is released by the handler, after whatever the toolkit does with the press.
-void CncView::WatchApplicationState() {
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationActive) platform::GetViewPost().Post(view::UM_APP_DEACTIVATED, 0, 0);
-    });
-}
+namespace {
+
+// The application's state change reaches the application object as an event before its
+// signal; posted on, as the main frame's activation message is, so a jog button still
+// held when the focus went is released by the handler after the toolkit is done with it.
+class ApplicationStateWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == qApp && event->type() == QEvent::ApplicationStateChange &&
+            static_cast<QApplicationStateChangeEvent*>(event)->applicationState() != Qt::ApplicationActive) {
+            platform::GetViewPost().Post(view::UM_APP_DEACTIVATED, 0, 0);
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void CncView::WatchApplicationState() { qApp->installEventFilter(new ApplicationStateWatch(this)); }
