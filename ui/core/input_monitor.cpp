@@ -50,6 +50,7 @@ void StopHeightJog() {
 }  // namespace
 
 bool InputMonitor::WaitForStartup(const std::function<bool()>& keepRunning) {
+    if (g_StartupPhase.load() >= 3) return keepRunning();
     while (keepRunning() && g_StartupPhase.load() < 2) m_Clock.SleepMs(kStartupPollMs);
     if (!keepRunning()) return false;
     const std::uint64_t until = m_Clock.NowMs() + kInputMonitorSettleMs;
