@@ -9,6 +9,8 @@
 #include "motion/state.h"
 #include "platform/operator_services.h"
 #include "platform/files.h"
+#include "motion/display/view_messages.h"
+#include "ui/core/jog_control.h"
 #include "ui/core/main_window_front.h"
 #include "ui/core/run_control_close.h"
 #include "ui/core/screen_layout.h"
@@ -65,10 +67,12 @@ void CMainFrame::OnAppExit() { close(); }
 
 // Every thread leaves its loop once the keep-running flag drops; the waits for them are
 // bounded so a stuck thread never keeps the window from closing.
+//
+// A close during a screen jog releases every held axis, so the jog ramps down and its
+// job ends like any other; a held key or a stuck pendant never keeps the program open.
 void CMainFrame::closeEvent(QCloseEvent* event) {
     if (g_JogContinuous.load() != 0) {
-        event->ignore();
-        return;
+        m_View->HandlePostedMessage(view::UM_JOG_STOP, uicore::JogWord(uicore::kJogAllAxes, uicore::kJogAllAxes), 0);
     }
     if (g_JobThread.load() != nullptr) {
         if (!m_AskQuit()) {

@@ -1,8 +1,11 @@
-// Closing the main window while a job runs, by SIGTERM as the Exit command would: the
-// question, and with Yes the stop, the wait for every thread and the close.
+// Closing the main window while a job or a jog runs, by SIGTERM as the Exit command
+// would: the question, and with Yes the stop, the wait for every thread and the close.
 #include <csignal>
 
+#include "app/settings/settings_runtime.h"
 #include "run_stop_fixture.h"
+#include "ui/core/jog_control.h"
+#include "ui/smart_button.h"
 
 namespace uitest {
 namespace {
@@ -45,6 +48,51 @@ TEST_F(RunStopTest, ClosingDuringAJobAndAnsweringYesStopsWaitsForTheThreadsAndCl
     EXPECT_EQ(g_JobThread.load(), nullptr) << "the job thread was ended, not left behind";
     EXPECT_EQ(uicore::g_ViewJobsRunning, 0) << "its end, posted to a closed view, is not awaited";
     EXPECT_EQ(g_TickerThreadAlive.load(), 0);
+}
+
+}  // namespace
+}  // namespace uitest
+
+
+namespace uitest {
+namespace {
+
+// Demo mode with the watchdog toggle on, so every thread the view starts runs.
+class CloseDuringJogTest : public RunStopTest {
+protected:
+    void BeforeStart() override { folder_.Write("machine/MORVEX.INI", ReadExample("MORVEX.INI") + "WATCH=T4 D5000\n"); }
+    CSmartButton* XPlusButton() const {
+        for (CSmartButton* b : View()->ButtonSet()->Buttons()) {
+            if (b->Type() == "AXISCONTROL" && b->Number() == 0 && b->State() == 1) return b;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(CloseDuringJogTest, ClosingDuringAJogWithEveryThreadRunningExitsInBoundedTime) {
+    Watchdog watchdog(120s);
+    AnswerQuitQuestionWhenAsked();
+    CSmartButton* xPlus = XPlusButton();
+    ASSERT_NE(xPlus, nullptr);
+    QTest::mousePress(xPlus, Qt::LeftButton, {}, xPlus->rect().center());
+    ASSERT_TRUE(ProcessEventsUntil([] { return XSteps() > 200; })) << "the jog moves X";
+    ASSERT_EQ(g_JogContinuous.load(), 1);
+    EXPECT_EQ(g_InputMonitorThreadAlive.load(), 1);
+    EXPECT_EQ(g_TickerThreadAlive.load(), 1);
+    EXPECT_EQ(g_ToggleThreadAlive.load(), 1);
+    EXPECT_TRUE(ProcessEventsUntil([] { return g_ControlLibraryThreadAlive.load() == 0; }))
+        << "the control library does not load, so its poller has ended";
+
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !Frame()->isVisible(); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_FALSE(uicore::AnyJogAxisHeld());
+    EXPECT_EQ(g_JobThreadAlive.load(), 0);
+    EXPECT_EQ(g_InputMonitorThreadAlive.load(), 0);
+    EXPECT_EQ(g_TickerThreadAlive.load(), 0);
+    EXPECT_EQ(g_ToggleThreadAlive.load(), 0);
+    EXPECT_LT(XSteps(), 599 * 200) << "the jog was ramped down, not run to its limit";
 }
 
 }  // namespace
