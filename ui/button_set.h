@@ -45,7 +45,8 @@ struct SliderSlot {
 extern SliderSlot g_Sliders[uicore::kSliderSlots];
 void ResetSliderSlots();
 // The slots the settings give the machine a function for (a spindle output, a D/A
-// output, the vector laser's power), enabled with their ranges, before the panel builds.
+// output, the vector laser's power), enabled with their ranges, before the panel builds;
+// the slots of an earlier panel are forgotten.
 void EnableSliderSlots();
 // Moves slot `n`'s value and its slider (when built) to `value`.
 void MoveSlider(int n, float value);

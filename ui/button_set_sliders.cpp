@@ -11,6 +11,7 @@
 #include "ui/core/slider_status.h"
 
 void EnableSliderSlots() {
+    ResetSliderSlots();
     const auto enable = [](int n, const SliderSettings& settings) {
         if (settings.shown == 0) return;
         SliderSlot& slot = g_Sliders[n];

@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "machine/spindle_output.h"
 #include "machine/timed_override.h"
 #include "ui/core/replay_driver.h"
 
@@ -42,3 +43,6 @@ void CncViewTimer::RefreshControls() {
 }
 
 void CncViewTimer::ReadDisplayQueue() { ReplayDriver(m_Panels, m_List).ReadDisplayQueue(); }
+
+// The card D/A's word again, unless the engine has not yet shifted out the last one.
+void CncViewTimer::PostDacValue() { ::PostDacValue(0); }

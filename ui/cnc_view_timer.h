@@ -1,7 +1,7 @@
 // The view's 1 ms timer: each tick runs the duties the schedule finds due (the start-up
 // job, the repeat button, the display replay with the message list, ...), on the screen's
 // thread. The watched folder's and maintenance duties reach the view as commands; the
-// restart snapshot and the D/A refresh do nothing until their subsystems exist.
+// restart snapshot does nothing until its subsystem exists.
 #pragma once
 
 #include <QObject>
@@ -41,7 +41,7 @@ private:
     void RefreshControls() override;
     void ReadDisplayQueue() override;
     void SaveRestartSnapshot() override {}
-    void PostDacValue() override {}
+    void PostDacValue() override;
 
     QTimer m_Timer;
     ViewTimerSchedule m_Schedule;
