@@ -62,8 +62,8 @@ KeypadTargets ReadKeypadTargets(bool spindleSlider, bool dacSlider) {
     targets.laser = g_SharedMemory != nullptr && Load(g_SharedMemory, shm::VectorLaserEnabled) != 0;
     targets.spindleSlider = spindleSlider;
     targets.dacSlider = dacSlider;
-    targets.torchHeight = g_ActiveThcConfig.ThcOn != 0;
-    targets.laserHeight = g_LhcSettings.controlOn != 0;
+    targets.torchHeight = g_ActiveThcConfig.ThcEnabled != 0 && g_ActiveThcConfig.ThcOn != 0;
+    targets.laserHeight = g_LhcSettings.configured != 0 && g_LhcSettings.controlOn != 0;
     return targets;
 }
 
