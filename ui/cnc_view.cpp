@@ -74,9 +74,9 @@ void CncView::SendCommand(int commandId) { HandlePostedMessage(platform::kComman
 
 void CncView::HandlePostedMessage(uint32_t message, intptr_t wParam, intptr_t lParam) {
     if (HandleWorkerMessage(message, wParam, lParam)) return;
+    if (HandleInputMessage(message, wParam, lParam)) return;
     ++m_PostedMessages;
     if (HandleJogMessage(message, wParam, lParam)) return;
-    if (HandleInputMessage(message, wParam, lParam)) return;
     if (HandleCommandWindowMessage(*this, message, wParam, lParam)) return;
     if (HandleRunMessage(*this, message, wParam, lParam)) return;
     if (HandleFileMenuMessage(*this, message, wParam, lParam)) return;
