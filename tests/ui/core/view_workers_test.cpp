@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/settings/settings.h"
+#include "app/settings/settings_axes.h"
+#include "app/settings/settings_devices.h"
 #include "app/settings/settings_commands.h"
 #include "app/settings/settings_motion.h"
 #include "app/settings/settings_outputs.h"
@@ -193,6 +195,41 @@ TEST_F(ViewWorkersTest, AHeldOverrideInputStepsOncePerRepeatIntervalUpToItsLimit
     changes.clear();
     RunMonitor(monitor, 5'000);
     EXPECT_EQ(g_OverridePercent, 99);
+}
+
+TEST_F(ViewWorkersTest, DuringAJobTheAdjustInputsMoveTheHeightAxisTheSelectInputChose) {
+    g_HeightAdjust = {.axis = 2, .velocity = 60.0f, .upInput = 6, .downInput = 7,
+                      .optionT = 0, .enable = 1, .optionB = 3, .selectInput = 5};
+    g_StepsPerUnit[2] = 1000.0f;
+    g_StepsPerUnit[3] = 500.0f;
+    Store(block_->bytes, shm::TickClock, 1'000'000);
+    Store(block_->bytes, shm::HeightAxis, 2);
+    Store(block_->bytes, shm::QueueRunFlag, 1);
+    for (int input : {5, 6, 7}) Input(input, 0);
+    InputMonitor monitor(clock_);
+
+    // The select input reads inactive: its first poll is a change, to the A axis.
+    monitor.Pass();
+    EXPECT_EQ(Load(block_->bytes, shm::HeightAxis), 2);
+    EXPECT_EQ(Load(block_->bytes, shm::HeightSpeedDivisor), 1000);
+    Input(5, 1);
+    monitor.Pass();
+    EXPECT_EQ(Load(block_->bytes, shm::HeightAxis), 3) << "the select input on chooses the B axis";
+    EXPECT_EQ(Load(block_->bytes, shm::HeightSpeedDivisor), 2000);
+
+    Input(6, 1);
+    monitor.Pass();
+    EXPECT_EQ(Load(block_->bytes, shm::HeightTargetValid), 1) << "up moves the height axis";
+    Input(7, 1);
+    monitor.Pass();
+    EXPECT_EQ(Load(block_->bytes, shm::HeightTargetValid), 0) << "both inputs on stop it";
+    Input(7, 0);
+    g_ActiveThcConfig.TorchOn = 1;
+    monitor.Pass();
+    EXPECT_EQ(Load(block_->bytes, shm::HeightTargetValid), 0) << "not while the torch is on";
+    g_ActiveThcConfig.TorchOn = 0;
+    monitor.Pass();
+    EXPECT_EQ(Load(block_->bytes, shm::HeightTargetValid), 1);
 }
 
 TEST_F(ViewWorkersTest, TheViewAnswersEachInputEvent) {
