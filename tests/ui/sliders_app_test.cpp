@@ -1,6 +1,7 @@
 // The panel's sliders in the running controller (demo mode, offscreen), dragged with the
 // mouse: the end of a drag sets the slot, and the view's refresh turns it into the laser
 // power word or the spindle's D/A word; a move without the end of a drag changes nothing.
+// The view's timer posts the D/A word again at the DA= refresh period.
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -19,7 +20,7 @@ namespace {
 class SlidersAppTest : public CommandRunTest {
 protected:
     void BeforeStart() override {
-        folder_.Write("machine/MORVEX.INI", ReadExample("MORVEX.INI") + "SPINDLE=T1 R24000\nDA=V10\nLASER=P50 D100\n");
+        folder_.Write("machine/MORVEX.INI", ReadExample("MORVEX.INI") + "SPINDLE=T1 R24000\nDA=V10 R50\nLASER=P50 D100\n");
         folder_.Write("machine/CncScrn.ini", ReadExample("CncScrn.ini") +
                                                  "SLIDECONTROL 10 170 300 50 0 0 \"\" \"\" \"\" 0 0 \"\" 0\n"
                                                  "SLIDECONTROL 320 170 300 50 2 0 \"\" \"\" \"\" 0 0 \"\" 0\n");
@@ -99,6 +100,18 @@ TEST_F(SlidersAppTest, ASpindleSliderOnADacSpindlePostsTheDacWord) {
     EXPECT_EQ(LockedLoad(g_SharedMemory, shm::DacValue), DacWordOf(g_DacCode));
     EXPECT_GT(g_DacCode, 0);
     EXPECT_EQ(Readout(0).toStdString(), "Spindle: " + std::to_string(value) + " rpm");
+}
+
+TEST_F(SlidersAppTest, TheTimerPostsTheDacWordAgainAtItsRefreshPeriod) {
+    ASSERT_EQ(g_DacRefreshMs, 50);
+    ASSERT_TRUE(Refreshed());
+    const std::int32_t word = DacWordOf(g_DacCode);
+    // The engine has shifted the word out and the block forgot it.
+    RunUnderInterruptLock([] {
+        Store(g_SharedMemory, shm::DacValue, std::int32_t{-1});
+        Store(g_SharedMemory, shm::DacSendState, 0);
+    });
+    EXPECT_TRUE(ProcessEventsUntil([word] { return LockedLoad(g_SharedMemory, shm::DacValue) == word; }));
 }
 
 }  // namespace
