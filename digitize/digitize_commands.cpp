@@ -1,12 +1,17 @@
 // The probing and digitizing commands' handlers, attached to the built-in table.
 #include "digitize/digitize_commands.h"
 
+#include "app/settings/settings_digitize.h"
 #include "digitize/adjust_axis_commands.h"
 #include "digitize/grid_scan.h"
+#include "digitize/outline_scan.h"
 #include "digitize/probe_point_command.h"
+#include "digitize/probe_state.h"
+#include "digitize/profile_scan.h"
 #include "digitize/touch_probe_commands.h"
 #include "interp/command_table.h"
 #include "interp/parser.h"
+#include "motion/arc_expansion.h"
 
 namespace {
 
@@ -19,12 +24,17 @@ constexpr DigitizeCommand kDigitizeCommands[] = {
     {"L82", CmdL82},   {"L82.1", CmdL82_1}, {"L82.2", CmdL82_2}, {"L82.3", CmdL82_3},
     {"L83", CmdL83},   {"L800", CmdL800},   {"L801", CmdL801},   {"L802", CmdL802},
     {"L803", CmdL803}, {"L804", CmdL804},   {"L820", CmdL820},   {"L821", CmdL821},
-    {"L822", CmdL822},
+    {"L822", CmdL822}, {"L810", CmdL810}, {"L810.1", CmdL810_1}, {"L810.2", CmdL810_2},
+    {"L811", CmdL811},
 };
+
+// Arcs of the outline scan's orbits run at its feed, whatever the arc feed rules say.
+float ProbingArcFeed() { return g_ProbingMotion != 0 ? g_OutlineScanSettings.feed : 0.0f; }
 
 }  // namespace
 
 int RegisterDigitizeCommands() {
+    g_ProbingArcFeed = ProbingArcFeed;
     for (const DigitizeCommand& command : kDigitizeCommands) {
         CommandTableEntry* entry = FindCommand(WordCode(command.name, 0));
         if (entry == nullptr) return 0;

@@ -67,15 +67,6 @@ bool AxesFit(const int (&axes)[digitize::kScanAxes]) {
     return kind(axes[2]) == app::kAxisKindVertical;
 }
 
-// Each axis whose compensation switch is not saved yet is saved and switched off.
-void SaveCompensationSwitches() {
-    for (int axis = 0; axis < app::kMaxAxes; ++axis) {
-        if (g_ScanGrid[axis] != -1) continue;
-        g_ScanGrid[axis] = g_AxisMap.axisInEffect[axis];
-        g_AxisMap.axisInEffect[axis] = 0;
-    }
-}
-
 bool Refuse(int error) {
     g_LineError = error;
     return false;
@@ -178,6 +169,14 @@ void RecordScanNode(float x, float y, float z) {
     if (node < 0 || std::fseek(g_ScanBinFile, 8 + 12 * node, SEEK_SET) != 0) return;
     std::fwrite(record, sizeof record, 1, g_ScanBinFile);
     std::fflush(g_ScanBinFile);
+}
+
+void SaveCompensationSwitches() {
+    for (int axis = 0; axis < app::kMaxAxes; ++axis) {
+        if (g_ScanGrid[axis] != -1) continue;
+        g_ScanGrid[axis] = g_AxisMap.axisInEffect[axis];
+        g_AxisMap.axisInEffect[axis] = 0;
+    }
 }
 
 void RestoreCompensationSwitches() {

@@ -32,5 +32,7 @@ std::string ScanStepText(int step);
 std::string ScanNodeText(int command, float x, float y);
 // Writes x, y, z of the node under the grid cursor into scan.bin.
 void RecordScanNode(float x, float y, float z);
+// Saves each axis's compensation switch not saved yet during this job and switches it off.
+void SaveCompensationSwitches();
 // Puts the compensation switches the scans saved back; nothing saved stays as it is.
 void RestoreCompensationSwitches();

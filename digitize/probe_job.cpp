@@ -8,6 +8,7 @@
 #include "digitize/grid_scan.h"
 #include "digitize/grid_scan_line.h"
 #include "digitize/probe_point_command.h"
+#include "digitize/outline_scan.h"
 #include "digitize/probe_state.h"
 #include "motion/feed_rate.h"
 #include "motion/shared/shared_fields.h"
@@ -43,5 +44,6 @@ void RestoreProbeJobState() {
         CloseFileShared(g_ScanBinFile);
         g_ScanBinFile = nullptr;
     }
+    CloseOutlinePointFile();
     g_ProbingMotion = 0;
 }

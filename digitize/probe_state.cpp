@@ -1,6 +1,8 @@
 // Definitions of the probing and grid-scan state.
 #include "digitize/probe_state.h"
 
+#include "digitize/outline_scan.h"
+#include "digitize/profile_scan.h"
 #include "platform/files.h"
 
 float g_ProbeTravel = 100.0f;
@@ -46,4 +48,6 @@ void ResetProbeState() {
     g_ClearAttempts = 0;
     g_ClearingProbe = 0;
     g_ClearLift = 0.005f;
+    ResetProfileScan();
+    ResetOutlineScan();
 }

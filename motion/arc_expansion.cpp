@@ -93,7 +93,13 @@ float ArcRadiusCorrection(float angle) {
     return g_ArcRadiusCorrection[k] + (g_ArcRadiusCorrection[k + 1] - g_ArcRadiusCorrection[k]) * weight;
 }
 
+float (*g_ProbingArcFeed)() = nullptr;
+
 void ExpandArc(float feed, float ratio) {
+    if (g_ProbingArcFeed != nullptr) {
+        const float probing = g_ProbingArcFeed();
+        if (probing > 0.0f) feed = probing;
+    }
     const int a0 = g_ArcPlane.first;
     const int a1 = g_ArcPlane.second;
     const PlanePoint start{g_AxisPosition[a0] - g_ArcCentre.x, g_AxisPosition[a1] - g_ArcCentre.y};

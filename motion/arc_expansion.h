@@ -33,9 +33,14 @@ int ChordBeforeEnd(const ArcDivision& arc, float distance);
 // The radius correction at `angle` (radians) from g_ArcRadiusCorrection.
 float ArcRadiusCorrection(float angle);
 
+// The feed (units per minute) of arcs planned while a probing command moves, 0 when
+// none moves; the probing layer sets the hook.
+extern float (*g_ProbingArcFeed)();
+
 // Writes the arc of the move being planned (g_AxisPosition to g_AxisSegmentEnd about
-// g_ArcCentre, direction g_MoveKind) as chords at `feed` (units per minute) with corner
-// speed factor `ratio`, runs them, and leaves the move itself without motion. The last
-// arc of a cut with an early torch-off armed gets the torch's "M14C" line, and the end
-// slowdown its slower feed, before the chord where their distance before the end begins.
+// g_ArcCentre, direction g_MoveKind) as chords at `feed` (units per minute; the probing
+// feed instead while a probing command moves) with corner speed factor `ratio`, runs
+// them, and leaves the move itself without motion. The last arc of a cut with an early
+// torch-off armed gets the torch's "M14C" line, and the end slowdown its slower feed,
+// before the chord where their distance before the end begins.
 void ExpandArc(float feed, float ratio);

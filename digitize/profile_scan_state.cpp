@@ -1,0 +1,58 @@
+// The run state of profile digitizing and the name rules its files share.
+#include <cstring>
+
+#include "app/settings/settings.h"
+#include "digitize/probe_state.h"
+#include "digitize/profile_scan.h"
+#include "platform/c_numbers.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr float kDefaultStepLength = 0.25f;
+
+}  // namespace
+
+ProfileScan g_ProfileScan{{}, 0.0f, 0.0f, digitize::kUnset, digitize::kUnset, 0.0f, 0.0f, 0.0f, 0.0f,
+                          digitize::kUnset, kDefaultStepLength, {}, {digitize::kUnset, digitize::kUnset, digitize::kUnset}};
+std::string g_SectionName;
+int g_SectionPending = 0;
+
+void ResetProfileScan() {
+    g_ProfileScan = {{}, 0.0f, 0.0f, digitize::kUnset, digitize::kUnset, 0.0f, 0.0f, 0.0f, 0.0f,
+                     digitize::kUnset, kDefaultStepLength, {}, {digitize::kUnset, digitize::kUnset, digitize::kUnset}};
+    g_SectionName.clear();
+    g_SectionPending = 0;
+}
+
+std::string ProgramFolderFile(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.front() == '\\' || name.find("..") != std::string::npos ||
+        (name.size() > 1 && name[1] == ':')) {
+        return {};
+    }
+    return platform::JoinPath(g_ProgramFolder, name);
+}
+
+std::string TakeFirstWord(char* text) {
+    char* start = text + std::strspn(text, " \t,");
+    const std::size_t length = std::strcspn(start, " \t,\r\n");
+    std::string word(start, length);
+    std::memset(text, ' ', static_cast<std::size_t>(start - text) + length);
+    return word;
+}
+
+bool ReadThreeValues(const char* line, double& x, double& y, double& z) {
+    double* values[3] = {&x, &y, &z};
+    const char* at = line;
+    for (int n = 0; n < 3; ++n) {
+        char* end = nullptr;
+        *values[n] = platform::ReadCDouble(at, &end);
+        if (end == at) return false;
+        at = end + std::strspn(end, " \t");
+        if (n < 2) {
+            if (*at != ',') return false;
+            ++at;
+        }
+    }
+    return true;
+}

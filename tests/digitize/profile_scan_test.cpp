@@ -1,0 +1,221 @@
+// Profile scans (L810) over a moulding under the simulated card's probe, with their
+// profile files and temp.bin on disk.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/settings/scan_file_settings.h"
+#include "app/settings/settings_digitize.h"
+#include "app/settings/settings_laser.h"
+#include "app/state/run_state.h"
+#include "digitize/probe_state.h"
+#include "digitize/profile_scan.h"
+#include "motion/jobs/job_thread.h"
+#include "motion/run_control.h"
+#include "probe_fixture.h"
+
+namespace digitizetest {
+namespace {
+
+constexpr double kTripTolerance = 1.5 * kStep;
+
+struct Point {
+    double x, y, z;
+};
+
+struct Profile {
+    std::string header;  // the section line, without its line end; empty when none
+    std::vector<Point> points;
+};
+
+Profile ReadProfile(const std::string& text) {
+    Profile profile;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line[0] == '[') {
+            EXPECT_TRUE(profile.points.empty()) << "a section line after points: " << line;
+            profile.header = line;
+            continue;
+        }
+        Point p{};
+        EXPECT_EQ(std::sscanf(line.c_str(), "%lf, %lf, %lf", &p.x, &p.y, &p.z), 3) << line;
+        profile.points.push_back(p);
+    }
+    return profile;
+}
+
+// A moulding section: a gentle rise and fall, its drops within one lift per step.
+double Moulding(double x) { return -2.0 + 0.4 * std::sin(x / 3.0); }
+
+class ProfileScanTest : public ProbeJobTest {
+protected:
+    void SetUp() override {
+        ProbeJobTest::SetUp();
+        if (HasFatalFailure()) return;
+        g_FrameScanSettings.feedXY = 600.0f;
+        g_FrameScanSettings.feedZ = 60.0f;
+        SetSurface([](double x, double) { return Moulding(x); });
+    }
+    Profile ProfileFile(const std::string& name) const { return ReadProfile(ReadProgramFile(name)); }
+};
+
+TEST_F(ProfileScanTest, AnXScanRecordsTheSectionAndEndsExactlyAtTheScanEnd) {
+    ASSERT_EQ(Run("L810 PROF.TXT X20 I0.75 K0.2"), 0);
+    const Profile profile = ProfileFile("PROF.TXT");
+    EXPECT_TRUE(profile.header.empty()) << "no section pending";
+    ASSERT_EQ(profile.points.size(), 28u);
+    for (size_t n = 0; n < profile.points.size(); ++n) {
+        const Point& p = profile.points[n];
+        const double x = n + 1 < profile.points.size() ? 0.75 * static_cast<double>(n) : 20.0;
+        EXPECT_NEAR(p.x, x, 0.0005) << n;
+        EXPECT_NEAR(p.y, 0.0, 0.0005) << n;
+        EXPECT_NEAR(p.z, Moulding(x), kTripTolerance + 0.0005) << n;
+    }
+    EXPECT_DOUBLE_EQ(profile.points.back().x, 20.0) << "the last step shortened to the end";
+    EXPECT_NEAR(CardPosition(2), 0.0, kStep) << "retracted to the probe axis's zero";
+}
+
+// A Y scan steps by the centre zones whatever I says.
+TEST_F(ProfileScanTest, AYScanStepsByTheCentreZonesNotByI) {
+    FrameScanFileSettings& zones = g_FrameScanFileSettings;
+    zones.centerIncrement[0] = 0.5f;
+    zones.centerIncrement[1] = 0.25f;
+    zones.centerIncrement[2] = 1.0f;
+    zones.centerStart[1] = 1.0f;
+    zones.centerStart[2] = 2.0f;
+    ASSERT_EQ(Run("L810 CENTRE.TXT Y3 I0.1 K0.2"), 0);
+    const Profile profile = ProfileFile("CENTRE.TXT");
+    const double ys[] = {0.0, 0.5, 1.0, 1.25, 1.5, 1.75, 2.0, 3.0};
+    ASSERT_EQ(profile.points.size(), std::size(ys));
+    for (size_t n = 0; n < std::size(ys); ++n) {
+        EXPECT_NEAR(profile.points[n].y, ys[n], 0.0005) << n;
+        EXPECT_NEAR(profile.points[n].z, -2.0, kTripTolerance + 0.0005) << n;
+    }
+}
+
+// A descent that meets nothing steps back one step; the next descent meets the hole's
+// wall there and the scan goes on past the hole.
+TEST_F(ProfileScanTest, AHoleMakesTheScanStepBackOnce) {
+    SetSurface([](double x, double) { return x > 2.4 && x < 2.6 ? -10.0 : -2.0; });
+    ASSERT_EQ(Run("L810 HOLE.TXT X4 I0.5 K0.2"), 0);
+    const Profile profile = ProfileFile("HOLE.TXT");
+    std::vector<double> xs;
+    for (const Point& p : profile.points) xs.push_back(p.x);
+    ASSERT_EQ(xs.size(), 10u) << ReadProgramFile("HOLE.TXT");
+    EXPECT_NEAR(xs[4], 2.0, 0.0005);
+    EXPECT_NEAR(xs[5], 2.4, 2 * kStep) << "the wall met on the step back";
+    EXPECT_NEAR(xs[6], 2.9, 2 * kStep) << "one step on from the wall";
+    EXPECT_NEAR(xs.back(), 4.0, 0.0005);
+}
+
+// Without L810.1 the file has no section line and scans append to it; with it the file
+// starts afresh under the section's name.
+TEST_F(ProfileScanTest, SectionLinesAndAppending) {
+    ASSERT_EQ(Run("L810 P.TXT X1 I0.5 K0.2"), 0);
+    ASSERT_EQ(Run("L810 P.TXT X1 I0.5 K0.2"), 0);
+    Profile profile = ProfileFile("P.TXT");
+    EXPECT_TRUE(profile.header.empty());
+    EXPECT_EQ(profile.points.size(), 6u) << "two scans of three points";
+    WriteFile("SECT.TAP", "L810.1 FRAME7\nL810 P.TXT X1 I0.5 K0.2\n");
+    ASSERT_EQ(Run("SECT.TAP"), 0);
+    profile = ProfileFile("P.TXT");
+    EXPECT_EQ(profile.header, "[FRAME7");
+    EXPECT_EQ(profile.points.size(), 3u);
+    EXPECT_EQ(g_SectionPending, 1) << "until L810.2 merges it";
+}
+
+struct RefusalCase {
+    const char* line;
+    int scanType;
+    int error;
+};
+
+TEST_F(ProfileScanTest, RefusedLines) {
+    const RefusalCase cases[] = {
+        {"L810 P.TXT", 2, 3},          {"L810 P.TXT X1 Y1", 2, 3},       {"L810 P.TXT X1", 1, 41},
+        {"L810 ../P.TXT X1", 2, 35},   {"L810 /tmp/P.TXT X1", 2, 35},    {"L810.1", 2, 23},
+        {"L810.1 S", 0, 41},           {"L810.2 T", 1, 41},              {"L810 P.TXT X1 #12", 2, 3},
+    };
+    for (const RefusalCase& c : cases) {
+        g_ScanType = static_cast<std::uint8_t>(c.scanType);
+        EXPECT_EQ(Run(c.line), c.error) << c.line;
+    }
+    g_ScanType = 2;
+    EXPECT_FALSE(ProgramFileExists("P.TXT"));
+}
+
+// In Simulate the parse stage still checks the line: "#3" without X or Y is a step of a
+// scan under way and accepted; without the step number it is refused. Nothing moves and
+// no file is written.
+TEST_F(ProfileScanTest, AStepNumberWithoutXOrYIsAcceptedInSimulate) {
+    const struct {
+        const char* line;
+        bool refused;
+    } cases[] = {{"L810 P.TXT #3", false}, {"L810 P.TXT", true}, {"L810 P.TXT X2", false}};
+    size_t ends = 0;
+    for (const auto& c : cases) {
+        g_PreviewMode = 3;
+        ASSERT_TRUE(RunOnThread(c.line, ++ends)) << c.line;
+        EXPECT_EQ(g_JobErrorFlag != 0, c.refused) << c.line;
+    }
+    g_PreviewMode = 0;
+    EXPECT_EQ(card_->State().lines[2].pulses, 0u);
+    EXPECT_FALSE(ProgramFileExists("P.TXT"));
+    EXPECT_FALSE(ProgramFileExists("temp.bin"));
+}
+
+// A probe still closed after the back-off: notice 74, the operator's wait, and the point
+// measured again.
+TEST_F(ProfileScanTest, AStuckProbeIsMeasuredAgainAfterTheOperator) {
+    std::atomic<int> contacts{0};
+    bool wasClosed = false;
+    onRead_ = [&](double, double, double, bool closed) {
+        if (closed && !wasClosed && ++contacts == 2) stuck_ = true;
+        wasClosed = closed;
+    };
+    atPause_ = [&] {
+        if (!IsDwellWaiting()) return false;
+        stuck_ = false;
+        ClearRunState();
+        return true;
+    };
+    ASSERT_TRUE(RunOnThread("L810 STUCK.TXT X1 I0.5 K0.2"));
+    EXPECT_EQ(g_JobErrorFlag, 0);
+    const Profile profile = ProfileFile("STUCK.TXT");
+    ASSERT_EQ(profile.points.size(), 3u);
+    for (size_t n = 0; n < 3; ++n) {
+        EXPECT_NEAR(profile.points[n].x, 0.5 * static_cast<double>(n), 0.0005) << n;
+        EXPECT_NEAR(profile.points[n].z, Moulding(0.5 * static_cast<double>(n)), kTripTolerance + 0.0005) << n;
+    }
+    bool noticed = false;
+    for (const std::string& text : MessageTexts()) noticed |= text == "Probe Stuck - Clear Probe and Push ENTER";
+    EXPECT_TRUE(noticed);
+}
+
+// The stylus radius comes off the points in the scan's plane and its size goes back onto
+// Z: the ball's lowest point rides on a flat profile. A profile of one point cannot be
+// offset: error 61, the point still written.
+TEST_F(ProfileScanTest, TheStylusRadiusIsCompensatedAndAFailureStillWritesThePoints) {
+    SetSurface([](double, double) { return -2.0; });
+    g_FrameScanSettings.stylusDiameter = 0.1f;
+    ASSERT_EQ(Run("L810 R.TXT X1 I0.5 K0.2"), 0);
+    Profile profile = ProfileFile("R.TXT");
+    ASSERT_EQ(profile.points.size(), 3u);
+    for (size_t n = 0; n < 3; ++n) {
+        EXPECT_NEAR(profile.points[n].x, 0.5 * static_cast<double>(n), 0.0005) << n;
+        EXPECT_NEAR(profile.points[n].z, -2.0, kTripTolerance + 0.0005) << n;
+    }
+    EXPECT_EQ(Run("L810 ONE.TXT X0 K0.2"), 61);
+    profile = ProfileFile("ONE.TXT");
+    ASSERT_EQ(profile.points.size(), 1u);
+    EXPECT_NEAR(profile.points[0].z, -2.0, kTripTolerance + 0.0005);
+}
+
+}  // namespace
+}  // namespace digitizetest
