@@ -55,6 +55,7 @@ constexpr int kSlotN = 3;
 constexpr int kLastStep = 10;
 constexpr int kSlotArcI = 10;
 constexpr int kSlotArcJ = 11;
+constexpr int kSlotArcK = 12;
 constexpr char kNoAxes[motion::kFeedMaskLength + 1] = "        ";
 constexpr float kDegree = 3.1415927f / 180.0f;
 // How far past the start, against the X direction, the outline must get to have left it.
@@ -120,6 +121,9 @@ void ArcMove(float x, float y, const float (&offset)[2], bool clockwise, int fla
     g_ProbeFlagsNext = flags;
     g_ProbingMotion = 1;
     ExecuteMove(1, 1, 1);
+    // The expansion's last line puts the modal G2 or G3 back; centre words left behind
+    // would make it another whole circle.
+    for (int slot = kSlotArcI; slot <= kSlotArcK; ++slot) g_MoveTarget[slot] = interp::kUnsetValue;
     g_LastArcCentre[0] = g_ArcCentre.x;
     g_LastArcCentre[1] = g_ArcCentre.y;
     g_ArcPlane = plane;

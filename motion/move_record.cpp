@@ -36,6 +36,7 @@ constexpr double kFeedLimitMax = 65535.0;
 constexpr double kFeedLimitHalf = 32768.0;
 constexpr int kSlowModeOff[] = {512, 0, 30, 0};
 constexpr std::uint16_t kFullPower = 0xFFFF;
+constexpr int kProbeClearLatches = 0x10;
 
 // Switch and probe moves run the engine with fewer card loops per interrupt; the first
 // ordinary move after them switches back.
@@ -188,6 +189,9 @@ void QueueLinearMove(int displayPos) {
 
     void* r = CurrentMotionRecord();
     Store(r, rec::ProbeFlags, static_cast<std::uint8_t>(g_ProbeFlagsNext));
+    // The latches clear where a move starts: an arc's later chords keep a trip its earlier
+    // ones latched (the stop ramp runs on into them).
+    g_ProbeFlagsNext &= ~kProbeClearLatches;
     if (g_PendingLaserId != -1) {
         LockedAdd(g_SharedMemory, shm::LaserPowerOn, 1);
         Store(r, rec::LaserPower, g_PendingLaserId);
