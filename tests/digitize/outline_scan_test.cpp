@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/settings/scan_file_settings.h"
 #include "app/settings/settings_digitize.h"
 #include "app/settings/settings_laser.h"
 #include "app/settings_file/default_settings_parts.h"
@@ -225,6 +226,72 @@ TEST_F(OutlineScanTest, ArcsRunAtTheOutlineFeedWhileProbingCommandsMove) {
     WriteFile("PROBED.TAP", "L83 X0 Y-3\nG1 F90\nG2 X0 Y-3 I0.5 J0\n");
     ASSERT_EQ(Run("PROBED.TAP"), 0);
     EXPECT_EQ(ChordFeedLine(ReadProgramFile("CNC.TMP")), "F25.0 XY");
+}
+
+// A probe that stays closed after a back-off is cleared by arcs back to the touch, up to
+// the attempt limit, then waits for the operator; the scan then goes on round the wall.
+TEST_F(OutlineScanTest, AStuckProbeIsClearedThenWaitsForTheOperator) {
+    g_ProbeSettings.optionU = 2;
+    std::atomic<int> contacts{0};
+    bool wasClosed = false;
+    onRead_ = [&](double, double, double, bool closed) {
+        if (closed && !wasClosed && ++contacts == 3) stuck_ = true;
+        wasClosed = closed;
+    };
+    atPause_ = [&] {
+        if (!IsDwellWaiting()) return false;
+        stuck_ = false;
+        ClearRunState();
+        return true;
+    };
+    ASSERT_TRUE(RunOnThread("L811 I1 T0 N\"STUCK\""));
+    EXPECT_EQ(g_JobErrorFlag, 0);
+    int clearing = 0;
+    int waits = 0;
+    for (const std::string& t : MessageTexts()) {
+        clearing += t == "Probe Stuck - Attempting to Clear" ? 1 : 0;
+        waits += t == "Probe Stuck - Clear Probe and Push ENTER" ? 1 : 0;
+    }
+    EXPECT_EQ(clearing, 2);
+    EXPECT_EQ(waits, 1);
+    const std::vector<Point> points = ReadPoints(ReadProgramFile("STUCK.txt"), nullptr);
+    ASSERT_GE(points.size(), 5u);
+    ExpectOnCircle(points, kRadius);
+    EXPECT_GT(points.back().y, kCentreY + 0.9 * kRadius) << "half way round";
+}
+
+// The frame digitizer's variant: X negated, no height, the points appended to the frame
+// output after the merged profiles; the probe follows the bottom centre profile's height
+// when bcenter.txt belongs to that output, else it stays where it is.
+TEST_F(OutlineScanTest, TheFrameVariantAppendsToTheFrameOutput) {
+    g_DoOutlineScan = 1;
+    g_FrameScanFileSettings.outlineIncrement[0] = 1.0f;
+    g_FrameScanFileSettings.outlineStart[1] = digitize::kUnset;
+    g_FrameScanFileSettings.outlineStart[2] = digitize::kUnset;
+    std::snprintf(g_FrameScanFileName, sizeof g_FrameScanFileName, "%s", "FRAME.TXT");
+    WriteFile("FRAME.TXT", "[TCenter\n1.000, 2.000, 3.000\n");
+    WriteFile("bcenter.txt", "[frame.txt\n0.000, 0.000, -0.500\n0.000, 10.000, -0.500\n");
+    ASSERT_EQ(Run("L811 I1 T0 N\"OUTLINE\""), 0);
+    const std::string frame = ReadProgramFile("FRAME.TXT");
+    const std::string head = "[TCenter\n1.000, 2.000, 3.000\n\n[Outline\n";
+    ASSERT_EQ(frame.substr(0, head.size()), head);
+    std::vector<Point> points = ReadPoints(frame.substr(head.size()), nullptr);
+    ASSERT_GE(points.size(), 5u);
+    for (Point& p : points) {
+        EXPECT_EQ(p.z, 0.0);
+        p.x = -p.x;
+    }
+    ExpectOnCircle(points, kRadius);
+    EXPECT_NEAR(CardPosition(2), -0.5, kStep) << "at the bottom profile's height";
+
+    WriteFile("BACK.TAP", "G0 Y6\nG0 X-3\nG0 Y0\nG0 X0 Z0\n");
+    ASSERT_EQ(Run("BACK.TAP"), 0);
+    WriteFile("bcenter.txt", "[OTHER.TXT\n0.000, 0.000, -0.500\n");
+    ASSERT_EQ(Run("L811 I1 T0 N\"OUTLINE\""), 0);
+    EXPECT_NEAR(CardPosition(2), 0.0, kStep) << "without its header the height stays";
+    std::remove((folder_.Path() + "/bcenter.txt").c_str());
+    ASSERT_EQ(Run("BACK.TAP"), 0);
+    EXPECT_EQ(Run("L811 I1 T0 N\"OUTLINE\""), 35) << "no bcenter.txt";
 }
 
 }  // namespace
