@@ -15,8 +15,10 @@
 #include "app/state/run_state.h"
 #include "digitize/probe_state.h"
 #include "digitize/profile_scan.h"
+#include "motion/compensation_maps.h"
 #include "motion/jobs/job_thread.h"
 #include "motion/run_control.h"
+#include "motion/shared/shared_fields.h"
 #include "probe_fixture.h"
 
 namespace digitizetest {
@@ -215,6 +217,24 @@ TEST_F(ProfileScanTest, TheStylusRadiusIsCompensatedAndAFailureStillWritesThePoi
     profile = ProfileFile("ONE.TXT");
     ASSERT_EQ(profile.points.size(), 1u);
     EXPECT_NEAR(profile.points[0].z, -2.0, kTripTolerance + 0.0005);
+}
+
+// The same job twice with axis-map compensation on: off while each scan runs, on again
+// after each job, and the guard back as it was.
+TEST_F(ProfileScanTest, CompensationSwitchesComeBackAfterEachJob) {
+    g_AxisMap.axisInEffect[0] = 1;
+    bool onDuringScan = false;
+    // Down at the moulding the scan is under way.
+    onRead_ = [&](double, double, double z, bool) { onDuringScan |= z < -1.0 && g_AxisMap.axisInEffect[0] != 0; };
+    for (size_t job = 1; job <= 2; ++job) {
+        onDuringScan = false;
+        ASSERT_TRUE(RunOnThread("L810 P.TXT X1 I0.5 K0.2", job));
+        EXPECT_FALSE(onDuringScan) << job;
+        EXPECT_EQ(g_AxisMap.axisInEffect[0], 1) << job;
+        EXPECT_EQ(g_ScanGrid[0], -1) << job;
+        EXPECT_EQ(Load(g_SharedMemory, shm::ProbeArmed), 0) << job;
+    }
+    EXPECT_EQ(ProfileFile("P.TXT").points.size(), 6u);
 }
 
 }  // namespace
