@@ -507,6 +507,8 @@ bool ParseOutlineLine(char* text) {
         g_OutlineScan.loopState = 0;
         g_OutlineScan.recordingDone = 0;
     }
+    // An orbit of no size never meets the wall: the scan would circle on the spot.
+    if (Given(i) && !(i > 0.0f)) return Refuse(interp::kErrorSyntax);
     line.i = Given(i) ? i : g_OutlineScan.incrementArg;
     line.type = Given(type) ? IntValue(type) : g_OutlineScan.outputType;
     if (Given(i)) g_OutlineScan.increment = g_OutlineScan.incrementArg = i;

@@ -139,6 +139,7 @@ void Start() {
     scan.endX = g_AxisPosition[kX] + scan.spanX;
     scan.endY = g_AxisPosition[kY] + scan.spanY;
     const float length = Given(g_line.i) ? std::fabs(g_line.i) : scan.stepLength;
+    scan.lineStep = length;
     scan.stepX = Given(g_line.x) ? std::copysign(length, g_line.x) : 0.0f;
     scan.stepY = Given(g_line.x) ? 0.0f : std::copysign(length, g_line.y);
     if (Given(g_line.k)) scan.lift = g_line.k;
@@ -255,10 +256,13 @@ float CentreZoneStep() {
         const float at = y0 + d * start;
         return d > 0.0f ? y >= at : y <= at;
     };
-    float step = s.centerIncrement[0] * d;
-    if (passed(s.centerStart[1])) step = s.centerIncrement[1] * d;
-    if (passed(s.centerStart[2])) step = s.centerIncrement[2] * d;
-    return step;
+    float increment = s.centerIncrement[0];
+    if (passed(s.centerStart[1])) increment = s.centerIncrement[1];
+    if (passed(s.centerStart[2])) increment = s.centerIncrement[2];
+    // A zone without an increment (0 by default) would step on the spot for ever: the
+    // scan's own step serves there.
+    if (!(increment > 0.0f) || increment == digitize::kUnset) increment = scan.lineStep;
+    return increment * d;
 }
 
 void StepSideways() {

@@ -26,6 +26,7 @@ struct ProfileScan {
     float endY;
     float lift;        // K; unset until a K is given (the probe settings' lift)
     float stepLength;  // default step of I
+    float lineStep;    // this scan's I, or the default
     float trip[3];     // X, Y and probe axis at the last touch
     float last[3];     // the last recorded touch; unset after the start
 };

@@ -14,13 +14,13 @@ constexpr float kDefaultStepLength = 0.25f;
 }  // namespace
 
 ProfileScan g_ProfileScan{{}, 0.0f, 0.0f, digitize::kUnset, digitize::kUnset, 0.0f, 0.0f, 0.0f, 0.0f,
-                          digitize::kUnset, kDefaultStepLength, {}, {digitize::kUnset, digitize::kUnset, digitize::kUnset}};
+                          digitize::kUnset, kDefaultStepLength, kDefaultStepLength, {}, {digitize::kUnset, digitize::kUnset, digitize::kUnset}};
 std::string g_SectionName;
 int g_SectionPending = 0;
 
 void ResetProfileScan() {
     g_ProfileScan = {{}, 0.0f, 0.0f, digitize::kUnset, digitize::kUnset, 0.0f, 0.0f, 0.0f, 0.0f,
-                     digitize::kUnset, kDefaultStepLength, {}, {digitize::kUnset, digitize::kUnset, digitize::kUnset}};
+                     digitize::kUnset, kDefaultStepLength, kDefaultStepLength, {}, {digitize::kUnset, digitize::kUnset, digitize::kUnset}};
     g_SectionName.clear();
     g_SectionPending = 0;
 }

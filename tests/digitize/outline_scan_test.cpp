@@ -190,6 +190,8 @@ TEST_F(OutlineScanTest, RefusedLines) {
         {"L811 I1 N\"E\"", 2, 23},
         {"L811 I1 T0 N\"E\"", 1, 41},
         {"L811 N\"E\" #7", 2, 3},
+        {"L811 I0 T0 N\"E\"", 2, 3},
+        {"L811 I-1 T0 N\"E\"", 2, 3},
     };
     for (const RefusalCase& c : cases) {
         g_ScanType = static_cast<std::uint8_t>(c.scanType);

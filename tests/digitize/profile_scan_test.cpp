@@ -101,6 +101,16 @@ TEST_F(ProfileScanTest, AYScanStepsByTheCentreZonesNotByI) {
     }
 }
 
+// A zone without an increment (the settings' default 0) steps by the scan's own step
+// rather than on the spot.
+TEST_F(ProfileScanTest, AYScanWithoutCentreIncrementsStepsByI) {
+    ASSERT_EQ(Run("L810 ZERO.TXT Y1 I0.5 K0.2"), 0);
+    const Profile profile = ProfileFile("ZERO.TXT");
+    ASSERT_EQ(profile.points.size(), 3u);
+    EXPECT_NEAR(profile.points[1].y, 0.5, 0.0005);
+    EXPECT_NEAR(profile.points[2].y, 1.0, 0.0005);
+}
+
 // A descent that meets nothing steps back one step; the next descent meets the hole's
 // wall there and the scan goes on past the hole.
 TEST_F(ProfileScanTest, AHoleMakesTheScanStepBackOnce) {
