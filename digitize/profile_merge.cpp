@@ -134,9 +134,8 @@ bool SectionMatches(const std::string& header) {
     const std::string wanted = "[" + g_SectionName;
     if (header.size() < wanted.size()) return false;
     for (std::size_t n = 0; n < wanted.size(); ++n) {
-        if (std::toupper(static_cast<unsigned char>(header[n])) != std::toupper(static_cast<unsigned char>(wanted[n]))) {
-            return false;
-        }
+        const auto upper = [](char c) { return std::toupper(static_cast<unsigned char>(c)); };
+        if (upper(header[n]) != upper(wanted[n])) return false;
     }
     return true;
 }

@@ -75,8 +75,8 @@ void Defer(int step) {
 float ZFeed() { return g_FrameScanSettings.feedZ; }
 
 void MoveProbeAxis(int axis, float value, digitize::Place place, int flags) {
-    MoveAxis(axis, value, place, place == digitize::Place::kAbsolute ? digitize::Frame::kMachine : digitize::Frame::kWork,
-             flags, ZFeed());
+    const bool absolute = place == digitize::Place::kAbsolute;
+    MoveAxis(axis, value, place, absolute ? digitize::Frame::kMachine : digitize::Frame::kWork, flags, ZFeed());
 }
 
 // X and Y to a machine position.

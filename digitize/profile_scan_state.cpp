@@ -11,16 +11,23 @@ namespace {
 
 constexpr float kDefaultStepLength = 0.25f;
 
+ProfileScan StartUpScan() {
+    ProfileScan scan{};
+    scan.givenX = scan.givenY = digitize::kUnset;
+    scan.lift = digitize::kUnset;
+    scan.stepLength = scan.lineStep = kDefaultStepLength;
+    for (float& value : scan.last) value = digitize::kUnset;
+    return scan;
+}
+
 }  // namespace
 
-ProfileScan g_ProfileScan{{}, 0.0f, 0.0f, digitize::kUnset, digitize::kUnset, 0.0f, 0.0f, 0.0f, 0.0f,
-                          digitize::kUnset, kDefaultStepLength, kDefaultStepLength, {}, {digitize::kUnset, digitize::kUnset, digitize::kUnset}};
+ProfileScan g_ProfileScan = StartUpScan();
 std::string g_SectionName;
 int g_SectionPending = 0;
 
 void ResetProfileScan() {
-    g_ProfileScan = {{}, 0.0f, 0.0f, digitize::kUnset, digitize::kUnset, 0.0f, 0.0f, 0.0f, 0.0f,
-                     digitize::kUnset, kDefaultStepLength, kDefaultStepLength, {}, {digitize::kUnset, digitize::kUnset, digitize::kUnset}};
+    g_ProfileScan = StartUpScan();
     g_SectionName.clear();
     g_SectionPending = 0;
 }
