@@ -16,6 +16,9 @@
 #include "app/settings_file/default_settings_parts.h"
 #include "app/state/run_state.h"
 #include "digitize/outline_scan.h"
+#include "import/dxf_to_gcode.h"
+#include "import/import_segment.h"
+#include "import/import_settings.h"
 #include "digitize/probe_state.h"
 #include "motion/jobs/job_thread.h"
 #include "motion/run_control.h"
@@ -148,6 +151,33 @@ TEST_F(OutlineScanTest, AFullTurnStopsBackAtItsStartAndItsDxfCloses) {
     bool saved = false;
     for (const std::string& t : MessageTexts()) saved |= t == "File Saved";
     EXPECT_TRUE(saved);
+
+    // The drawing import reads the outline back: one straight segment from each point to
+    // the next, the last back to the first, to the text output's three decimals.
+    import::ImportSettings settings;
+    settings.machineType = import::kMachineOther2D;
+    settings.feedXY = 1000.0f;
+    settings.passes = 1;
+    settings.scaleFactor = 1.0f;
+    import::CDxfToGcode reader;
+    ASSERT_EQ(reader.Convert(nullptr, folder_.Path() + "/ROUND.DXF", folder_.Path() + "/ROUND.TAP", settings), 1);
+    std::FILE* work = std::fopen((folder_.Path() + "/dxf.tmp").c_str(), "rb");
+    ASSERT_NE(work, nullptr);
+    std::vector<import::ImportSegmentRecord> segments;
+    for (import::ImportSegmentRecord r; import::ReadSegmentRecord(work, import::RecordForm::kDxf, r);) {
+        segments.push_back(r);
+    }
+    std::fclose(work);
+    ASSERT_EQ(segments.size(), text.size());
+    for (size_t n = 0; n < segments.size(); ++n) {
+        const Point& from = text[n];
+        const Point& to = text[(n + 1) % text.size()];
+        EXPECT_EQ(segments[n].code, 1) << n;
+        EXPECT_NEAR(segments[n].startX, from.x, 0.0005 + 2 * kStep) << n;
+        EXPECT_NEAR(segments[n].startY, from.y, 0.0005 + 2 * kStep) << n;
+        EXPECT_NEAR(segments[n].endX, to.x, 0.0005 + 2 * kStep) << n;
+        EXPECT_NEAR(segments[n].endY, to.y, 0.0005 + 2 * kStep) << n;
+    }
 }
 
 // Back to the start round the boss (a scan ends beside its wall).
