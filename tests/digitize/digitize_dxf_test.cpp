@@ -61,7 +61,7 @@ DigitizeRecord EndRecord() {
     return r;
 }
 
-class PointFileTest : public testing::Test {
+class DigitizeDxfTest : public testing::Test {
 protected:
     void SetUp() override {
         std::snprintf(g_ProgramFolder, sizeof g_ProgramFolder, "%s", folder_.Path().c_str());
@@ -78,7 +78,7 @@ protected:
 
 // Deleting the last manual point writes the end record over it: the stale record
 // behind it is never read.
-TEST_F(PointFileTest, ReadersStopAtTheEndRecordWhateverFollows) {
+TEST_F(DigitizeDxfTest, ReadersStopAtTheEndRecordWhateverFollows) {
     WritePoints({Record(0, 0, 0), Record(1, 1, 0), EndRecord(), Record(1, 9, 9)});
     std::vector<DigitizeRecord> records;
     ASSERT_TRUE(ReadPointFile(PointFilePath(), records));
@@ -93,7 +93,7 @@ TEST_F(PointFileTest, ReadersStopAtTheEndRecordWhateverFollows) {
 
 // A break draws nothing; the arc after it starts at its point. A rapid starts a new
 // polyline.
-TEST_F(PointFileTest, ABreakGivesNoVertexButStartsTheNextArc) {
+TEST_F(DigitizeDxfTest, ABreakGivesNoVertexButStartsTheNextArc) {
     // Counter-clockwise quarter circle of radius 1 about (2, 0), from the break at (3, 0).
     WritePoints({Record(0, 0, 0), Record(1, 1, 0), Record(-1, 3, 0), Record(3, 2, 1, -1, 0), Record(0, 5, 5),
                  Record(1, 6, 5)});
@@ -119,7 +119,7 @@ TEST_F(PointFileTest, ABreakGivesNoVertexButStartsTheNextArc) {
 
 // An arc too small for a chord (radius below half the deviation) and one so large that
 // a float step would be 0 each give only their end vertex or a finite list.
-TEST_F(PointFileTest, DegenerateArcsEndAtTheirEndVertex) {
+TEST_F(DigitizeDxfTest, DegenerateArcsEndAtTheirEndVertex) {
     WritePoints({Record(0, 0, 0), Record(2, 0.0002f, 0, 0.0001f, 0), Record(1, 1, 1),
                  Record(3, 1, 1.00001f, -100000.0f, 0.000005f)});
     ASSERT_EQ(WriteDigitizeDxf(Out().c_str()), 1);
@@ -131,7 +131,7 @@ TEST_F(PointFileTest, DegenerateArcsEndAtTheirEndVertex) {
 }
 
 // A closed outline returns to its first point.
-TEST_F(PointFileTest, AClosedListEndsOnItsFirstVertex) {
+TEST_F(DigitizeDxfTest, AClosedListEndsOnItsFirstVertex) {
     WritePoints({Record(1, 0, 0, app::kDigitizeUnset, app::kDigitizeUnset, 1),
                  Record(1, 1, 0, app::kDigitizeUnset, app::kDigitizeUnset, 1),
                  Record(1, 1, 1, app::kDigitizeUnset, app::kDigitizeUnset, 1)});
@@ -145,7 +145,7 @@ TEST_F(PointFileTest, AClosedListEndsOnItsFirstVertex) {
 }
 
 // No point at all: an empty file, one shorter than a record, or an end record first.
-TEST_F(PointFileTest, NoPointsMeansNoDxfContentAndFailure) {
+TEST_F(DigitizeDxfTest, NoPointsMeansNoDxfContentAndFailure) {
     const std::vector<std::string> contents = {"", std::string(20, 'x')};
     for (const std::string& content : contents) {
         std::ofstream(PointFilePath(), std::ios::binary | std::ios::trunc) << content;
