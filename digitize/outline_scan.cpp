@@ -1,11 +1,11 @@
 // L811: the steps of an outline scan, from the first move toward the wall to the output.
 #include "digitize/outline_scan.h"
+#include "digitize/outline_output.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "app/settings/scan_file_settings.h"
 #include "app/settings/settings.h"
@@ -24,7 +24,6 @@
 #include "digitize/profile_scan.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"
-#include "interp/commands/cutter_comp.h"
 #include "interp/motion_codes.h"
 #include "interp/parser.h"
 #include "interp/state.h"
@@ -37,7 +36,6 @@
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
-#include "platform/c_numbers.h"
 #include "platform/files.h"
 
 OutlineScan g_OutlineScan{};
@@ -60,8 +58,6 @@ constexpr char kNoAxes[motion::kFeedMaskLength + 1] = "        ";
 constexpr float kDegree = 3.1415927f / 180.0f;
 // How far past the start, against the X direction, the outline must get to have left it.
 constexpr float kLeftStart = 0.01f;
-constexpr int kNoticeFileSaved = 54;
-constexpr int kNoticeErrorSavingFile = 56;
 
 struct OutlineLine {
     float i;
@@ -76,9 +72,6 @@ bool Refuse(int error) {
     return false;
 }
 
-bool FrameVariant() { return g_DoOutlineScan != 0; }
-int XDirection() { return g_OutlineScanSettings.xDirection; }
-int YDirection() { return g_OutlineScanSettings.yDirection; }
 // Orbits run clockwise when the directions have opposite signs.
 bool OppositeSigns() { return (XDirection() < 0) != (YDirection() < 0); }
 float OutlineFeed() { return g_OutlineScanSettings.feed; }
@@ -151,13 +144,6 @@ bool AppendPoint(const float (&c)[2], float z) {
         return Refuse(digitize::kErrorCouldNotCloseFile);
     }
     return true;
-}
-
-// An absolute name as it is, a plain one in the program folder.
-std::string OutputPath(const std::string& name) {
-    const bool absolute = !name.empty() && (name.front() == '/' || name.front() == '\\' ||
-                                            (name.size() > 1 && name[1] == ':'));
-    return absolute ? name : platform::JoinPath(g_ProgramFolder, name);
 }
 
 void ReportWithLineDisplay(int notice) {
@@ -416,79 +402,6 @@ void OrbitFromProgram() {
     Defer(5);
 }
 
-// The probe ball's radius taken off the points in XY.
-bool CompensateStylus() {
-    const int axis = ProbeAxis();
-    const std::string path = PointFilePath();
-    if (FrameVariant()) {
-        const float radius = g_FrameScanSettings.stylusDiameter - g_FrameScanSettings.triggerAdjust;
-        if (radius == 0.0f) return true;
-        return g_CutterComp.OffsetPointFile(path.c_str(), radius, kX, kY, axis, -XDirection(), YDirection(), -1) == 1;
-    }
-    const float radius = g_OutlineScanSettings.stylusDiameter - g_OutlineScanSettings.triggerAdjust;
-    if (!(radius > 0.0f)) return true;
-    return g_CutterComp.OffsetPointFile(path.c_str(), radius, kX, kY, axis, XDirection(), YDirection(), -1) == 1;
-}
-
-bool WriteTextOutput() {
-    const OutlineScan& scan = g_OutlineScan;
-    const int axis = ProbeAxis();
-    std::vector<DigitizeRecord> records;
-    if (!ReadPointFile(PointFilePath(), records)) return Refuse(interp::kErrorCouldNotOpenFile);
-    std::FILE* out = OpenFileShared(scan.output.c_str(), "wt");
-    if (out == nullptr) return Refuse(interp::kErrorCouldNotOpenFile);
-    if (!FrameVariant()) std::fputs("[Outline]\n", out);
-    for (const DigitizeRecord& record : records) {
-        char line[160];
-        platform::FormatC(line, sizeof line, "%.3f, %.3f, %.3f\n", static_cast<double>(record.Axis[kX]),
-                          static_cast<double>(record.Axis[kY]), static_cast<double>(record.Axis[axis]));
-        std::fputs(line, out);
-    }
-    const bool failed = std::ferror(out) != 0;
-    if (CloseFileShared(out) != 0 || failed) return Refuse(digitize::kErrorCouldNotCloseFile);
-    return true;
-}
-
-// The frame variant's points follow the merged profiles in the frame output file.
-bool AppendToFrameOutput() {
-    std::FILE* in = OpenFileShared(g_OutlineScan.output.c_str(), "rt");
-    if (in == nullptr) return Refuse(interp::kErrorCouldNotOpenFile);
-    const std::string framePath = OutputPath(g_FrameScanFileName);
-    std::FILE* out = OpenFileShared(framePath.c_str(), "a+");
-    if (out == nullptr) {
-        CloseFileShared(in);
-        return Refuse(interp::kErrorCouldNotOpenFile);
-    }
-    std::fseek(out, 0, SEEK_END);
-    std::fputs("\n[Outline\n", out);
-    char line[256];
-    while (std::fgets(line, sizeof line, in) != nullptr) std::fputs(line, out);
-    const bool failed = std::ferror(out) != 0;
-    const bool inClosed = CloseFileShared(in) == 0;
-    if (CloseFileShared(out) != 0 || !inClosed || failed) return Refuse(digitize::kErrorCouldNotCloseFile);
-    return true;
-}
-
-void WriteOutput() {
-    OutlineScan& scan = g_OutlineScan;
-    if (scan.pointFile != nullptr) {
-        const bool closed = CloseFileShared(scan.pointFile) == 0;
-        scan.pointFile = nullptr;
-        if (!closed) {
-            Refuse(digitize::kErrorCouldNotCloseFile);
-            return;
-        }
-    }
-    const bool compensated = CompensateStylus();
-    if (scan.outputType == 0 || scan.outputType == 1) {
-        if (!WriteTextOutput()) return;
-        if (FrameVariant() && !AppendToFrameOutput()) return;
-    } else if (scan.outputType == 2) {
-        ReportNotice(WriteDigitizeDxf(scan.output.c_str()) == 1 ? kNoticeFileSaved : kNoticeErrorSavingFile);
-    }
-    if (!compensated) Refuse(digitize::kErrorRadiusCompensation);
-}
-
 bool ParseOutlineLine(char* text) {
     if (g_ScanType < 2) return Refuse(digitize::kErrorProbeNotEnabled);
     if (ParseArguments(text, "IT#N") == nullptr) return false;
@@ -532,7 +445,7 @@ void RunOutlineStep() {
         case 6: AfterBackOff(); break;
         case 8: ClosingTest(); break;
         case 9: OrbitFromProgram(); break;
-        case 10: WriteOutput(); break;
+        case 10: WriteOutlineOutput(); break;
         default: Refuse(interp::kErrorSyntax); break;
     }
 }
