@@ -1,5 +1,6 @@
 // PlanLinearMove: limits, step rates, pieces and the records of one straight move.
 #include "motion/linear_planner.h"
+#include "motion/job_statistics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -234,6 +235,7 @@ void CompensateSegmentEnd() {
 PathRecordingHooks g_PathRecordingHooks;
 
 void PlanLinearMove() {
+    if (g_PreviewMode.load() != 0) RecordMoveExtents();
     if (g_PathRecordingHooks.recordSegment) g_PathRecordingHooks.recordSegment();
     std::fill(std::begin(g_KindDistance), std::end(g_KindDistance), 0.0f);
     CompensateSegmentEnd();

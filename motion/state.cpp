@@ -10,6 +10,7 @@
 #include "motion/cardlink/dio_boards.h"
 #include "motion/display/display_replay.h"
 #include "motion/display/display_state.h"
+#include "motion/job_statistics.h"
 #include "motion/look_ahead.h"
 #include "motion/motion_queue.h"
 #include "motion/move_execution.h"
@@ -40,4 +41,5 @@ void ResetMotionState() {
     ClearProgrammedFeed();
     ResetRestartRemapTexts();
     ResetRestartPreamble();
+    ClearJobStatistics();
 }

@@ -16,6 +16,7 @@
 #include "app/state/local_offsets.h"
 #include "app/state/axis_positions.h"
 #include "motion/feed_rate.h"
+#include "motion/job_statistics.h"
 #include "app/state/job_levels.h"
 #include "motion/segment_positions.h"
 #include "motion/shared/controller_access.h"
@@ -93,6 +94,21 @@ void ScalePositionsAndOffsets(float f) {
     });
 }
 
+// A pass's figures stay readable in the unit the result page shows them in; the
+// distances follow the extents, or a pass that changed the unit would mix two.
+void ScaleJobStatistics(float f) {
+    JobStatistics& s = g_JobStatistics;
+    ForLinearAxes([f, &s](int axis) {
+        for (AxisFigure* figure : {&s.minimum[axis], &s.maximum[axis], &s.start[axis], &s.last[axis]}) {
+            Scale(f, figure->machine, figure->program);
+        }
+        s.size[axis] *= f;
+    });
+    for (double* distance : {&s.rapidDistance, &s.feedDistance, &s.arcDistance, &s.arcRun, &s.totalDistance}) {
+        *distance *= f;
+    }
+}
+
 // Set fences of linear axes among the first six, applied again so their step tables
 // follow.
 void ScaleLimits(float f) {
@@ -127,6 +143,7 @@ int ConvertAllUnits(int from, int to) {
     ScaleAxes(f);
     ScaleArcSettings(f);
     ScalePositionsAndOffsets(f);
+    ScaleJobStatistics(f);
     app::ScaleToolAndTableSettings(f);
     ScaleLimits(f);
     app::ScaleMachineSettings(f);

@@ -25,6 +25,7 @@
 #include "app/state/job_mode.h"
 #include "app/state/next_line_peek.h"
 #include "interp/commands/cutter_comp.h"
+#include "motion/job_statistics.h"
 #include "motion/linear_planner.h"
 #include "motion/look_ahead.h"
 #include "motion/motion_queue.h"
@@ -36,6 +37,7 @@
 #include "motion/state.h"
 #include "motion/sync_positions.h"
 #include "motion/jobs/compensated_lines.h"
+#include "machine/run_state_snapshot.h"
 #include "machine/step_and_repeat.h"
 #include "motion/jobs/next_line_peek.h"
 #include "platform/files.h"
@@ -126,6 +128,7 @@ int StartJob(const char* jobText) {
     g_LevelDisplayOff[0] = 0;
     ResetCornerHistory();
     g_LineCounter = 0;
+    ResetJobStatistics();
     ResetMotionQueue();
     StartProbeJob();
     if (g_SingleStepState != 0) g_SingleStepState = kSingleStepOn;
@@ -161,6 +164,7 @@ int StartJob(const char* jobText) {
         Store(g_SharedMemory, shm::DeferredState, 0);
     }
     TakeStartPositions(g_JobStartPosition);
+    if (InPreview()) SaveRunState();
     SaveLevelOffsets();
     if (g_PlannerMode == motion::kPlannerNoJunctionLimit) SetPlannerMode(motion::kPlannerIterative);
 

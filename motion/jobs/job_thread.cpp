@@ -41,6 +41,7 @@
 #include "motion/record_writers.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
+#include "machine/run_state_snapshot.h"
 #include "motion/state.h"
 #include "motion/display/view_messages.h"
 #include "platform/operator_services.h"
@@ -183,6 +184,8 @@ JobEndFacts TidyUpAfterRing() {
     ClearFeedMarkers();
     // The watched folder may pick its next file once a real run of its last one is over.
     if (!facts.preview) g_WatchPicked = 0;
+    // The pass leaves the controller as it found it.
+    if (facts.preview) RestoreRunState();
     if (facts.runFlag < 0) {
         ResyncPositions();
         if (facts.continuousJog && g_AutoAux.enabled != 0 && g_AutoAux.whileJogging != 0 &&

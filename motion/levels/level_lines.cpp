@@ -16,3 +16,7 @@ void ShowLineText(const char* text, int showEmpty) {
 }
 
 void ShowCurrentLine(int showEmpty) { ShowLineText(g_LineBuffer, showEmpty); }
+
+void SetLineDisplay(int on) { g_LineDisplayOff = on != 0 ? 0 : 1; }
+
+bool IsLineDisplayOn() { return g_LineDisplayOff == 0; }

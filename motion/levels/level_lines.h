@@ -8,3 +8,6 @@
 void ShowCurrentLine(int showEmpty);
 // The same for another text (a line that cutter compensation produced).
 void ShowLineText(const char* text, int showEmpty);
+// Switches the line records on or off (g_LineDisplayOff).
+void SetLineDisplay(int on);
+bool IsLineDisplayOn();

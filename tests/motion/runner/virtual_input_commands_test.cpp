@@ -87,7 +87,7 @@ TEST_F(VirtualInputCommandsTest, SimulateChangesOnlyThePreviewCopy) {
     SetWords(1, 0);
     g_PreviewVirtualInputs[0] = g_PreviewVirtualInputs[1] = 0;
     ASSERT_EQ(SimulateLines("L61 C3 C40\n"), 0);
-    EXPECT_EQ(g_PreviewVirtualInputs[0], 4);
+    EXPECT_EQ(g_PreviewVirtualInputs[0], 5) << "the copy starts from the live inputs";
     EXPECT_EQ(g_PreviewVirtualInputs[1], 128);
     EXPECT_EQ(g_VirtualInputs[0], 1);
     EXPECT_EQ(g_VirtualInputs[1], 0);

@@ -1,0 +1,15 @@
+// The interpreter state a Simulate or View pass saves at its start and puts back at its
+// end, so a pass leaves the controller as it found it.
+//
+// Job thread only.
+#pragma once
+
+// Keeps the snapshot, gives the pass copies of the live map switches and virtual inputs
+// to change, and switches the line records off.
+void SaveRunState();
+// Puts the snapshot back: the unit first (rescaling everything held), then the modes,
+// rates, scaling, tools and switches; the line records on again.
+void RestoreRunState();
+// Map switches and virtual inputs as the snapshot holds them: the live ones, which the
+// pass only changed in its copies.
+void RestoreSavedSwitches();
