@@ -10,6 +10,7 @@
 #include "interp/command_protocol.h"
 #include "interp/parser.h"
 #include "interp/state.h"
+#include "motion/file_restart.h"
 #include "motion/record_writers.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
@@ -91,6 +92,7 @@ void SetOutput(int output, int code) {
     if (!on && !off) return;
     if (Previewing()) {
         g_PreviewOutputs[output - 1] = on ? 1 : 0;
+        if (g_PreviewMode.load() == motion::kRunModeRestartView) g_FileRestart.RecordOutput(output, on ? 1 : 0);
         return;
     }
     AppDriverSharedMemory* block = g_SharedMemory;

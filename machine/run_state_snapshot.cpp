@@ -121,10 +121,7 @@ void RestoreRunState() {
     if (s.unit != g_CurrentUnit) SetUnits(s.unit);
     std::copy(std::begin(s.moveTarget), std::end(s.moveTarget), g_MoveTarget);
     // Nothing moved: the planner stands where the pass began.
-    std::copy(std::begin(s.position), std::end(s.position), g_AxisPosition);
-    std::copy(std::begin(s.position), std::end(s.position), g_AxisSegmentEnd);
-    std::copy(std::begin(s.positionSteps), std::end(s.positionSteps), g_SegmentStartSteps);
-    std::copy(std::begin(s.positionSteps), std::end(s.positionSteps), g_SegmentEndSteps);
+    RestoreSavedPosition();
     g_WorkMode = s.workMode;
     std::copy(std::begin(s.workOffset), std::end(s.workOffset), g_WorkOffset);
     std::memcpy(g_WorkShifts, s.workShifts, sizeof s.workShifts);
@@ -149,4 +146,16 @@ void RestoreRunState() {
     RestoreSavedSwitches();
     RecomputeStepLimits();
     SetLineDisplay(1);
+}
+
+int SavedRunStateTool(int changer) {
+    return changer >= 0 && changer < app::kChangerCount ? g_snapshot.tools[changer] : -1;
+}
+
+void RestoreSavedPosition() {
+    const RunStateSnapshot& s = g_snapshot;
+    std::copy(std::begin(s.position), std::end(s.position), g_AxisPosition);
+    std::copy(std::begin(s.position), std::end(s.position), g_AxisSegmentEnd);
+    std::copy(std::begin(s.positionSteps), std::end(s.positionSteps), g_SegmentStartSteps);
+    std::copy(std::begin(s.positionSteps), std::end(s.positionSteps), g_SegmentEndSteps);
 }

@@ -13,3 +13,7 @@ void RestoreRunState();
 // Map switches and virtual inputs as the snapshot holds them: the live ones, which the
 // pass only changed in its copies.
 void RestoreSavedSwitches();
+// The tool of changer `changer` (0 or 1) when the snapshot was taken.
+int SavedRunStateTool(int changer);
+// The planner back where the pass began, machine coordinates and steps.
+void RestoreSavedPosition();

@@ -10,6 +10,7 @@
 #include "motion/cardlink/dio_boards.h"
 #include "motion/display/display_replay.h"
 #include "motion/display/display_state.h"
+#include "motion/file_restart.h"
 #include "motion/job_statistics.h"
 #include "motion/look_ahead.h"
 #include "motion/motion_queue.h"
@@ -42,4 +43,5 @@ void ResetMotionState() {
     ResetRestartRemapTexts();
     ResetRestartPreamble();
     ClearJobStatistics();
+    g_FileRestart.Reset();
 }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "app/user_data/positions.h"
+#include "motion/file_restart.h"
 #include "ui/core/message_list.h"
 #include "ui/core/replay_screen.h"
 #include "ui/core/view_timer.h"
@@ -40,7 +42,9 @@ private:
     void SendCommand(int command) override;
     void RefreshControls() override;
     void ReadDisplayQueue() override;
-    void SaveRestartSnapshot() override {}
+    void SaveRestartSnapshot() override {
+        if (g_FileRestart.SnapshotLine()) g_Positions.SaveRestartState();
+    }
     void PostDacValue() override;
 
     QTimer m_Timer;

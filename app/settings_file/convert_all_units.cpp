@@ -16,6 +16,7 @@
 #include "app/state/local_offsets.h"
 #include "app/state/axis_positions.h"
 #include "motion/feed_rate.h"
+#include "motion/file_restart.h"
 #include "motion/job_statistics.h"
 #include "app/state/job_levels.h"
 #include "motion/segment_positions.h"
@@ -109,6 +110,14 @@ void ScaleJobStatistics(float f) {
     }
 }
 
+// The restart list's offsets and the ones a restart chose.
+void ScaleRestartOffsets(float f) {
+    ForLinearAxes([f](int axis) {
+        for (RestartEntry& entry : g_FileRestart.entries) entry.offsets[axis] *= f;
+        g_FileRestart.restartOffsets[axis] *= f;
+    });
+}
+
 // Set fences of linear axes among the first six, applied again so their step tables
 // follow.
 void ScaleLimits(float f) {
@@ -144,6 +153,7 @@ int ConvertAllUnits(int from, int to) {
     ScaleArcSettings(f);
     ScalePositionsAndOffsets(f);
     ScaleJobStatistics(f);
+    ScaleRestartOffsets(f);
     app::ScaleToolAndTableSettings(f);
     ScaleLimits(f);
     app::ScaleMachineSettings(f);

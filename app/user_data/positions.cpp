@@ -83,8 +83,6 @@ void CCncPositions::ResetToStartState() {
     }
 }
 
-void CCncPositions::LoadRestartState() {}
-
 void ResetUserDataState() {
     g_Positions.ResetToStartState();
     g_LastToolLibrary[0] = '\0';

@@ -21,6 +21,7 @@ constexpr char kMachineStateFile[] = "CNC.POS";
 constexpr char kMachineStateBackupFile[] = "CNCBU.POS";
 constexpr char kStoredPositionsFile[] = "SPOS.POS";
 constexpr char kFrameScanFile[] = "FRAMESCAN.POS";
+constexpr char kRestartFile[] = "RESTART.POS";
 constexpr char kEdgeScanFile[] = "EDGESCAN.POS";
 }  // namespace app
 
@@ -67,8 +68,10 @@ public:
     void LoadGridMap();
     void SaveAxisMap(int axis);
     void SaveSurfaceMap();
-    // ---- Restart file: it comes with the restart recorder; until then nothing is loaded.
+    // ---- Restart file (RESTART.POS): the restart list of g_FileRestart. A missing file is
+    // written at once; the saver writes nothing before the loader has run.
     void LoadRestartState();
+    void SaveRestartState();
 
     // Back to the state after construction: nothing loaded, no records.
     void ResetToStartState();

@@ -11,6 +11,7 @@
 #include "interp/parser.h"
 #include "interp/commands/program_flow.h"
 #include "interp/state.h"
+#include "motion/file_restart.h"
 #include "motion/display/display_writers.h"
 #include "motion/feed_rate.h"
 #include "app/state/job_levels.h"
@@ -84,6 +85,7 @@ void CmdF0(char* text) {
 void CmdS0(char* text) {
     const bool previewing = g_PreviewMode.load() != 0;
     if (text == nullptr) {
+        if (g_PreviewMode.load() == motion::kRunModeRestartView) g_FileRestart.spindleSpeed = g_SpindleSpeed;
         if (IsCommandDeferred() || previewing) return;
         if (g_SpindleSpeed < 0 || static_cast<float>(g_SpindleSpeed) > g_SpindleMaxSpeed) return;
         if (g_SpindleOutputType == kMacroOutput) {

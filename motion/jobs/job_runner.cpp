@@ -25,6 +25,7 @@
 #include "app/state/job_mode.h"
 #include "app/state/next_line_peek.h"
 #include "interp/commands/cutter_comp.h"
+#include "motion/file_restart.h"
 #include "motion/job_statistics.h"
 #include "motion/linear_planner.h"
 #include "motion/look_ahead.h"
@@ -37,6 +38,7 @@
 #include "motion/state.h"
 #include "motion/sync_positions.h"
 #include "motion/jobs/compensated_lines.h"
+#include "machine/restart_preamble_writer.h"
 #include "machine/run_state_snapshot.h"
 #include "machine/step_and_repeat.h"
 #include "motion/jobs/next_line_peek.h"
@@ -301,6 +303,7 @@ int OpenJobFile(const char* jobText, const char* name, const char* folder) {
     }
     g_JobFiles[0] = file;
     g_JobMode = motion::kJobFile;
+    g_FileRestart.AddFile(path.c_str());
     AddRecentFile(jobText, path.c_str(), kHistoryFile);
     return 0;
 }
@@ -380,6 +383,11 @@ int RunJobStep(const char* jobText) {
     if (g_LevelCounted[g_JobLevel] != 0 && countIt != 0) ++g_LineCounter;
     CMorvexApp::UpperCaseOutsideQuotes(g_LineBuffer);
     StripLineEnd();
+    if (g_RestartLine != 0 && g_LineCounter >= g_RestartLine && g_FileRestart.AtRestartPoint(g_LineBuffer)) {
+        g_LevelDisplayOff[g_JobLevel] = 0;
+        WriteRestartPreamble();
+        return g_LineError != 0 ? FailJob() : 1;
+    }
     if (std::strlen(g_LineBuffer) > kLongestLine) g_LineError = interp::kErrorLineTooLong;
     if (g_LineHeldNul != 0) g_LineError = interp::kErrorSyntax;
     if (g_LineBuffer[0] != '\0' && g_LineError == 0) {

@@ -42,6 +42,7 @@
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
 #include "machine/run_state_snapshot.h"
+#include "motion/file_restart.h"
 #include "motion/state.h"
 #include "motion/display/view_messages.h"
 #include "platform/operator_services.h"
@@ -185,7 +186,13 @@ JobEndFacts TidyUpAfterRing() {
     // The watched folder may pick its next file once a real run of its last one is over.
     if (!facts.preview) g_WatchPicked = 0;
     // The pass leaves the controller as it found it.
-    if (facts.preview) RestoreRunState();
+    if (facts.preview) {
+        RestoreRunState();
+        if (g_RestartLine != 0 && facts.error == 0 && facts.runFlag >= 0) {
+            g_RestartLine = 0;
+            ReportNotice(26);
+        }
+    }
     if (facts.runFlag < 0) {
         ResyncPositions();
         if (facts.continuousJog && g_AutoAux.enabled != 0 && g_AutoAux.whileJogging != 0 &&
@@ -257,10 +264,12 @@ int JobThreadProc(const std::string& jobText) {
         g_PathRecordingHooks.endJob(g_PreviewMode.load(), facts.aborted || facts.error != 0 ? 1 : 0);
     }
     ResetMotionQueue();
+    g_FileRestart.RecordJobEnd(facts.error != 0 || facts.aborted ? 1 : 0);
     g_Positions.SaveMachineState();
     if (facts.stopCode == 0) PostSimulationResult(g_PreviewMode.load(), facts.error, simulation);
 
     g_PreviewMode = 0;
+    g_RestartLine = 0;
     g_JogContinuous = 0;
     ResetAfterJob();
     // A probing or switch move may have left the engine on its slow loop count.

@@ -1,0 +1,156 @@
+// Job restart on the job thread: the restart list kept in RESTART.POS, and a job run from
+// a line after a View pass and the preamble it writes into CNC.TMP.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app/settings/settings_axes.h"
+#include "app/settings/settings_commands.h"
+#include "app/settings/settings_outputs.h"
+#include "app/settings/units.h"
+#include "app/state/job_levels.h"
+#include "app/state/run_state.h"
+#include "app/user_data/positions.h"
+#include "interp/state.h"
+#include "job_thread_fixture.h"
+#include "motion/display/display_replay.h"
+#include "motion/file_restart.h"
+#include "motion/levels/temp_program.h"
+#include "motion/shared/controller_access.h"
+#include "motion/shared/shared_fields.h"
+
+namespace runnertest {
+namespace {
+
+class JobRestartTest : public JobThreadTest {
+protected:
+    void SetUp() override {
+        JobThreadTest::SetUp();
+        if (HasFatalFailure()) return;
+        g_RestartOptions = {0, 1, 0, 1, 10};
+        g_Positions.m_RestartLoaded = 1;
+    }
+
+    void TearDown() override {
+        g_RestartOptions = {};
+        g_CmdRestart = {};
+        g_PreviewMode = 0;
+        JobThreadTest::TearDown();
+    }
+
+    const RestartEntry& Newest() const { return g_FileRestart.entries[g_FileRestart.entryCount - 1]; }
+
+    std::string Names() const {
+        std::string names;
+        for (int i = 0; i < g_FileRestart.entryCount; ++i) names += std::string(g_FileRestart.entries[i].name) + ";";
+        return names;
+    }
+};
+
+// Inches in the file, millimetres on the machine: every offset 25.4 times, written back
+// in the machine's unit.
+TEST_F(JobRestartTest, AnInchFileIsSavedBackInTheMachinesMillimetres) {
+    g_MachineUnit = g_CurrentUnit = g_PreviousUnit = app::kUnitMillimetre;
+    WriteFile("RESTART.POS",
+              "[Do Not Change This File]\nUNIT=IN\nUSEG92=1\nNUMFILES=2\nNAME=a.tap\nLINENUM=12\nSTATUS=1\n"
+              "G92=A1 B-0.5\nNAME=\"Sub/b.tap\"\nLINENUM=3\nSTATUS=0\nG92=C0.5 F0.1\n");
+    g_Positions.m_RestartLoaded = 0;
+    g_Positions.LoadRestartState();
+    ASSERT_EQ(g_FileRestart.entryCount, 2);
+    EXPECT_EQ(g_FileRestart.useOffsets, 1);
+    EXPECT_FLOAT_EQ(g_FileRestart.entries[0].offsets[1], -12.7f);
+    g_Positions.SaveRestartState();
+    EXPECT_EQ(ReadFile("RESTART.POS"),
+              "[Do Not Change This File]\nUNIT=MM\nUSEG92=1\nNUMFILES=2\nNAME=A.TAP\nLINENUM=12\nSTATUS=1\n"
+              "G92=A25.400000 B-12.700000 C0.000000 D0.000000 E0.000000 F0.000000\n"
+              "NAME=\"Sub/b.tap\"\nLINENUM=3\nSTATUS=0\n"
+              "G92=A0.000000 B0.000000 C12.700000 D0.000000 E0.000000 F2.540000\n");
+}
+
+TEST_F(JobRestartTest, TheFilesCountIsHeldWithinTheLargestList) {
+    g_RestartOptions.maxEntries = 3;
+    WriteFile("RESTART.POS", "[Do Not Change This File]\nUNIT=IN\nNUMFILES=25\nNAME=A\nG92=A1\n");
+    g_Positions.LoadRestartState();
+    EXPECT_EQ(g_FileRestart.entryCount, 3);
+    WriteFile("RESTART.POS", "[Do Not Change This File]\nUNIT=IN\nNUMFILES=-4\n");
+    g_Positions.LoadRestartState();
+    EXPECT_EQ(g_FileRestart.entryCount, 0);
+}
+
+TEST_F(JobRestartTest, TheListKeepsTheNewestLastAndMovesAFileRunAgain) {
+    for (const char* name : {"A.TAP", "B.TAP", "C.TAP"}) g_FileRestart.AddFile(name);
+    g_FileRestart.entries[1].lineNumber = 3;
+    g_FileRestart.AddFile("b.tap");
+    EXPECT_EQ(Names(), "A.TAP;C.TAP;B.TAP;");
+    EXPECT_EQ(Newest().lineNumber, 3) << "kept until the next snapshot";
+
+    g_RestartOptions.maxEntries = 2;
+    g_FileRestart.Reset();
+    for (const char* name : {"A.TAP", "B.TAP", "C.TAP"}) g_FileRestart.AddFile(name);
+    EXPECT_EQ(Names(), "B.TAP;C.TAP;") << "the oldest dropped";
+
+    g_RestartOptions.maxEntries = 1;
+    g_FileRestart.AddFile("D.TAP");
+    g_FileRestart.AddFile("E.TAP");
+    EXPECT_EQ(Names(), "E.TAP;") << "M1: each file replaces the entry";
+}
+
+TEST_F(JobRestartTest, ARunRecordsItsFileLineAndHowItEnded) {
+    WriteFile("MAIN.TAP", "G1 X1 F600\nG4 X0.2\nG1 X2\n");
+    int snapshotLine = -1;
+    atPause_ = [&] {
+        if (g_ShownLine.load() != 2) return false;
+        if (g_FileRestart.SnapshotLine()) snapshotLine = Newest().lineNumber;
+        return true;
+    };
+    ASSERT_TRUE(RunOnThread("MAIN.TAP"));
+    EXPECT_EQ(snapshotLine, 2) << "the shown line during the job";
+    EXPECT_EQ(Newest().stopped, 0);
+    EXPECT_EQ(g_FileRestart.recording, 0);
+
+    WriteFile("BAD.TAP", "G1 X1 F600\nG1 Q\n");
+    atPause_ = nullptr;
+    ASSERT_TRUE(RunOnThread("BAD.TAP", 2));
+    g_Positions.SaveRestartState();
+    const std::string saved = ReadFile("RESTART.POS");
+    EXPECT_NE(saved.find("BAD.TAP\nLINENUM=2\nSTATUS=1\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("MAIN.TAP\nLINENUM=3\nSTATUS=0\n"), std::string::npos) << saved;
+}
+
+TEST_F(JobRestartTest, OnlyTextJobsRestart) {
+    struct Case {
+        const char* name;
+        bool restartable;
+    } cases[] = {{"PART.TAP", true}, {"part.DXF", false}, {"LOGO.bmp", false}, {"CUT.PLT", false}, {"NOEXT", true}};
+    for (const Case& c : cases) EXPECT_EQ(CFileRestart::Restartable(c.name), c.restartable) << c.name;
+}
+
+TEST_F(JobRestartTest, ALinePastTheEndReportsItInTheViewPass) {
+    WriteFile("MAIN.TAP", "G1 X1 F600\nG1 X2\n");
+    g_FileRestart.BeginRestart(9);
+    ASSERT_TRUE(RunOnThread("MAIN.TAP"));
+    const std::vector<std::string> lines = DrainLines();
+    const std::string notice = Reported(526);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(notice, 0) == 0; }))
+        << ::testing::PrintToString(lines);
+    EXPECT_EQ(g_RestartLine, 0);
+    EXPECT_FLOAT_EQ(Load(g_SharedMemory, shm::AxisPosition, 0), 0.0f) << "nothing moved";
+}
+
+TEST_F(JobRestartTest, ARestartLinesKindIsReadFromItsText) {
+    struct Case {
+        const char* line;
+        int motionMode;
+        int kind;
+    } cases[] = {
+        {"G0 X1", 710010, 0},      {"N10 G1 X1", 710000, 1}, {"G01X1", 710000, 1},
+        {"g2 X1 I1", 710000, 2},   {"G03 X1", 710000, 3},    {"G53 X1", 710010, 0},
+        {"G17", 710000, 1},        {"G10 L2", 710000, 1},    {"L91 G1 X1", 710000, 1},
+        {"X1 Y2", 710010, 1},      {"X1 Y2", 710000, 0},     {"Y2", 710030, 3},
+        {"M11 C1", 710010, -1},    {"G54", 710010, -1},       {"(comment)", 710010, -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ClassifyMotionLine(c.line, 'Z', c.motionMode), c.kind) << c.line;
+}
+
+}  // namespace
+}  // namespace runnertest
