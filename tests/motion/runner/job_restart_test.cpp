@@ -15,7 +15,6 @@
 #include "job_thread_fixture.h"
 #include "motion/display/display_replay.h"
 #include "motion/file_restart.h"
-#include "motion/levels/temp_program.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
 
@@ -150,6 +149,113 @@ TEST_F(JobRestartTest, ARestartLinesKindIsReadFromItsText) {
         {"M11 C1", 710010, -1},    {"G54", 710010, -1},       {"(comment)", 710010, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(ClassifyMotionLine(c.line, 'Z', c.motionMode), c.kind) << c.line;
+}
+
+// A job of 14 lines restarted at its twelfth: the View pass moves nothing, the preamble
+// brings back the outputs, the spindle speed, the vertical axis and inverse-time feed, and
+// the job ends where an uninterrupted run ends.
+constexpr char kFixtureJob[] =
+    "G0 X1 Y1\n"
+    "M11 C3 C5\n"
+    "M12 C5\n"
+    "S1200\n"
+    "G1 X2 F600\n"
+    "G93\n"
+    "G1 X3 F30\n"
+    "G94\n"
+    "G1 Y2 F600\n"
+    "Z-0.5\n"
+    "G93\n"
+    "G1 X5 Y3 F20\n"
+    "G94\n"
+    "G0 X6 Y4\n";
+
+class JobRestartRunTest : public JobRestartTest {
+protected:
+    void SetUp() override {
+        JobRestartTest::SetUp();
+        if (HasFatalFailure()) return;
+        g_AxisKinds[2] = app::kAxisKindVertical;
+        g_SpindleMaxSpeed = 24000.0f;
+        for (int output = 0; output < motion::kRestartOutputs; ++output) Store(g_SharedMemory, shm::RestartState, output, -1);
+        std::snprintf(g_CmdRestart.text, sizeof g_CmdRestart.text, "%s", "M11 C7");
+        g_CmdRestart.given = 1;
+    }
+
+    void TearDown() override {
+        g_AxisKinds[2] = 0;
+        g_SpindleMaxSpeed = 0.0f;
+        JobRestartTest::TearDown();
+    }
+
+    float CardPosition(int axis) const {
+        return static_cast<float>(Load(g_SharedMemory, shm::AxisPosition, axis)) / g_StepsPerUnit[axis];
+    }
+
+    // CNC.TMP up to the end mark of its last program.
+    std::string TempProgram() const {
+        const std::string text = ReadFile("CNC.TMP");
+        return text.substr(0, text.find('\x1a'));
+    }
+};
+
+TEST_F(JobRestartRunTest, TheJobGoesOnFromItsLineInTheStateItHadThere) {
+    WriteFile("MAIN.TAP", kFixtureJob);
+    g_FileRestart.BeginRestart(12);
+    bool viewPassMoved = false;
+    atPause_ = [&] {
+        if (g_PreviewMode.load() != 0 && Load(g_SharedMemory, shm::QueueRunFlag) != 0) viewPassMoved = true;
+        return false;
+    };
+    ASSERT_TRUE(RunOnThread("MAIN.TAP"));
+    EXPECT_EQ(g_LineError, 0) << g_LineErrorText;
+    EXPECT_FALSE(viewPassMoved);
+    EXPECT_EQ(TempProgram(),
+              "G94\n"
+              "G53\n"
+              "G53 X3.0000 Y2.0000 \n"
+              "M11 C3 \n"
+              "M12 C5 \n"
+              "S1200\n"
+              "M11 C7\n"
+              "L90 G1 Z-0.5000 \n"
+              "L92\n"
+              "G93\n"
+              "~L100\n");
+    EXPECT_NEAR(CardPosition(0), 6.0f, 1e-3);
+    EXPECT_NEAR(CardPosition(1), 4.0f, 1e-3);
+    EXPECT_NEAR(CardPosition(2), -0.5f, 1e-3);
+    EXPECT_EQ(g_PreviewMode.load(), 0);
+    EXPECT_EQ(g_RestartLine, 0);
+}
+
+// With feed-line start the restart waits for a feed line: line 13 is G94, 14 a rapid, so
+// the job's last line that feeds is the twelfth, and asking for line 1 begins at line 5.
+TEST_F(JobRestartRunTest, AFeedLineStartSkipsRapidLines) {
+    g_RestartOptions.feedLineStart = 1;
+    g_RestartOptions.moveVertical = 0;
+    g_CmdRestart = {};
+    WriteFile("MAIN.TAP", kFixtureJob);
+    g_FileRestart.BeginRestart(1);
+    ASSERT_TRUE(RunOnThread("MAIN.TAP"));
+    EXPECT_EQ(g_LineError, 0) << g_LineErrorText;
+    EXPECT_EQ(TempProgram(), "G94\nG53\nG53 X1.0000 Y1.0000 \nM11 C3 \nM12 C5 \nS1200\nL92\n~L100\n");
+    EXPECT_NEAR(CardPosition(0), 6.0f, 1e-3);
+    EXPECT_NEAR(CardPosition(2), -0.5f, 1e-3);
+}
+
+// Many outputs on: an M11 line is written once its text passes 69 characters (71 here).
+TEST_F(JobRestartRunTest, ManyOutputsSplitTheirLines) {
+    g_CmdRestart = {};
+    g_RestartOptions.moveVertical = 0;
+    WriteFile("MAIN.TAP", "M11 C1 C2 C3 C4 C5 C6 C7 C8 C9 C10 C11 C12 C13 C14 C15 C16 C17 C18 C19 C20 C21\nG1 X1 F600\n");
+    g_FileRestart.BeginRestart(2);
+    ASSERT_TRUE(RunOnThread("MAIN.TAP"));
+    EXPECT_EQ(TempProgram(),
+              "G94\nG53\nG53 X0.0000 Y0.0000 \n"
+              "M11 C1 C2 C3 C4 C5 C6 C7 C8 C9 C10 C11 C12 C13 C14 C15 C16 C17 C18 C19 \n"
+              "M11 C20 C21 \n"
+              "L92\n~L100\n");
 }
 
 }  // namespace
