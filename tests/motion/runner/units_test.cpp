@@ -1,5 +1,8 @@
 // Unit changes: the whole held state rescaled by SetUnits, on values worked out by hand,
 // and G20 in a job switching once the machine has reached it.
+#include <cmath>
+#include <functional>
+
 #include "app/settings/settings.h"
 #include "app/settings/settings_axes.h"
 #include "app/settings/settings_runtime.h"
@@ -8,6 +11,8 @@
 #include "app/state/registers.h"
 #include "app/state/axis_positions.h"
 #include "motion/feed_rate.h"
+#include "motion/file_restart.h"
+#include "motion/job_statistics.h"
 #include "motion/segment_positions.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
@@ -74,6 +79,46 @@ TEST_F(UnitsTest, InchesRescaleLengthsFeedsAndStepsWhileTheMachineStaysPut) {
     char name[] = "SAFEZ";
     ASSERT_EQ(FindConstant(name, &safeZ), 1);
     EXPECT_NEAR(safeZ, 0.5f, 1e-6);
+}
+
+// A pass's figures and the restart list's offsets, inches to millimetres and back: each
+// value 25.4 times, then as it was within float rounding.
+TEST_F(UnitsTest, PassFiguresAndRestartOffsetsFollowTheUnitThereAndBack) {
+    g_CurrentUnit = g_PreviousUnit = app::kUnitInch;
+    JobStatistics& s = g_JobStatistics;
+    struct Row {
+        const char* name;
+        double inches;
+        std::function<double()> read;
+        std::function<void(double)> write;
+    };
+    auto floatRow = [](const char* name, double inches, float* value) {
+        return Row{name, inches, [value] { return static_cast<double>(*value); },
+                   [value](double v) { *value = static_cast<float>(v); }};
+    };
+    auto doubleRow = [](const char* name, double inches, double* value) {
+        return Row{name, inches, [value] { return *value; }, [value](double v) { *value = v; }};
+    };
+    const Row rows[] = {
+        floatRow("minimum X machine", -1.5, &s.minimum[0].machine),
+        floatRow("maximum Y program", 2.25, &s.maximum[1].program),
+        floatRow("start Z machine", 0.125, &s.start[2].machine),
+        floatRow("last X program", 3.0, &s.last[0].program),
+        floatRow("size Y", 4.5, &s.size[1]),
+        doubleRow("rapid distance", 10.0, &s.rapidDistance),
+        doubleRow("feed distance", 536.6972, &s.feedDistance),
+        doubleRow("arc distance", 7.5, &s.arcDistance),
+        doubleRow("arc run", 0.75, &s.arcRun),
+        doubleRow("total distance", 554.1972, &s.totalDistance),
+        floatRow("restart entry X offset", 0.5, &g_FileRestart.entries[0].offsets[0]),
+        floatRow("last restart entry Y offset", -1.25, &g_FileRestart.entries[9].offsets[1]),
+        floatRow("chosen restart Z offset", 2.0, &g_FileRestart.restartOffsets[2]),
+    };
+    for (const Row& row : rows) row.write(row.inches);
+    SetUnits(app::kUnitMillimetre);
+    for (const Row& row : rows) EXPECT_NEAR(row.read(), row.inches * 25.4, 1e-4 * std::abs(row.inches * 25.4)) << row.name;
+    SetUnits(app::kUnitInch);
+    for (const Row& row : rows) EXPECT_NEAR(row.read(), row.inches, 1e-5 * std::abs(row.inches)) << row.name;
 }
 
 TEST_F(UnitsTest, RapidFeedStaysTheSameSpeedInTheNewUnit) {
