@@ -22,6 +22,7 @@ float g_LevelLocalOffset[motion::kJobLevelCount][8] = {};
 float g_LevelScaleFactor[motion::kJobLevelCount][8] = {};
 float g_LevelScaleCentre[motion::kJobLevelCount][8] = {};
 int g_LevelKeepOffsets[motion::kJobLevelCount] = {};
+float g_LevelSavedFeed[motion::kJobLevelCount][2] = {};
 int g_FirstUncountedLevel = 0;
 
 void ResetJobLevels() {
@@ -43,5 +44,6 @@ void ResetJobLevels() {
     std::memset(g_LevelScaleFactor, 0, sizeof g_LevelScaleFactor);
     std::memset(g_LevelScaleCentre, 0, sizeof g_LevelScaleCentre);
     std::memset(g_LevelKeepOffsets, 0, sizeof g_LevelKeepOffsets);
+    std::memset(g_LevelSavedFeed, 0, sizeof g_LevelSavedFeed);
     g_FirstUncountedLevel = 0;
 }

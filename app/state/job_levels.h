@@ -54,6 +54,9 @@ extern float g_LevelLocalOffset[motion::kJobLevelCount][8];
 extern float g_LevelScaleFactor[motion::kJobLevelCount][8];
 extern float g_LevelScaleCentre[motion::kJobLevelCount][8];
 extern int g_LevelKeepOffsets[motion::kJobLevelCount];
+// The feeds of the first two axes (units per minute) when a temporary-program level was
+// entered: a job that ends inside it gets them back.
+extern float g_LevelSavedFeed[motion::kJobLevelCount][2];
 // The first level whose lines are not counted (0 none).
 extern int g_FirstUncountedLevel;
 

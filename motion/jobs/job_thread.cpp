@@ -35,6 +35,7 @@
 #include "motion/jobs/job_runner.h"
 #include "motion/jobs/job_thread_steps.h"
 #include "motion/linear_planner.h"
+#include "motion/feed_rate.h"
 #include "motion/look_ahead.h"
 #include "motion/motion_queue.h"
 #include "motion/move_execution.h"
@@ -107,6 +108,21 @@ void JoinAndDelete(std::thread* thread) {
     if (thread == nullptr) return;
     if (thread->joinable()) thread->join();
     delete thread;
+}
+
+// A job that ended inside generated lines (an arc's chords, say) leaves the feeds of the
+// first two axes as those lines set them: the ones saved on entry come back.
+void RestoreLevelFeeds() {
+    // Innermost first: the feeds from before the outermost such level are the job's.
+    for (int level = motion::kJobLevelCount - 1; level >= 0; --level) {
+        if (g_LevelKind[level] == motion::kLevelUserFile) continue;
+        for (int axis = 0; axis < 2; ++axis) {
+            if (g_LevelSavedFeed[level][axis] <= 0.0f) continue;
+            char mask[motion::kFeedMaskLength + 1] = "        ";
+            mask[axis] = '1';
+            SetFeedRate(mask, g_LevelSavedFeed[level][axis], motion::kFeedNormal);
+        }
+    }
 }
 
 }  // namespace
@@ -250,7 +266,10 @@ int JobThreadProc(const std::string& jobText) {
         simulation.lastLine = std::move(lastLine);
         simulation.fileName = g_LevelFileName[std::clamp(g_JobLevel, 0, motion::kJobLevelCount - 1)];
     }
+    RestoreLevelFeeds();
     CloseJobStreams();
+    // A curve line's lowered feeds must not outlive the job that lowered them.
+    RestoreCurveFeed();
     ResetLookAhead();
     // Whatever compensation still holds belongs to this job; the next starts without it.
     g_CutterComp.Reset();

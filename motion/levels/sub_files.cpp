@@ -1,5 +1,6 @@
 // Entering and leaving nesting levels: sub-program files, private copies of the temporary
 // program, and the offsets each level restores when it ends.
+#include "motion/feed_rate.h"
 #include "motion/levels/sub_files.h"
 
 #include <cstdio>
@@ -132,6 +133,8 @@ void PushSubFile(int counted, int fromTempProgram, int displayOff, int generated
     g_LineDisplayOff = g_LevelDisplayOff[level];
     g_LevelCounted[level] = counted != 0 ? 1 : 0;
     if (fromTempProgram != 0) {
+        g_LevelSavedFeed[level][0] = g_StoredAxisFeed[motion::kFeedNormal][0];
+        g_LevelSavedFeed[level][1] = g_StoredAxisFeed[motion::kFeedNormal][1];
         g_LevelKind[level] = generated != 0 ? motion::kLevelGenerated : motion::kLevelTempProgram;
     } else {
         const std::string name(platform::FileNamePart(g_SubFileName));
