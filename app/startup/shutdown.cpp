@@ -40,6 +40,7 @@ bool SaveStateAndTakeDownCard(std::chrono::milliseconds timeout) {
     g_CardWork = done->get_future().share();
     std::thread([done] {
         g_Positions.SaveMachineState();
+        g_Positions.SaveRestartState();
         SaveCompensationMaps();
         TakeDownCard();
         CloseCardLink();

@@ -29,7 +29,10 @@ TEST_F(StartupTest, DemoExitHandsBothBuffersBackWithoutStoppingAChip) {
     WriteFile("MORVEX.INI", kDemoIni);
     ASSERT_TRUE(Start());
     TakeMessages();
+    EXPECT_TRUE(std::filesystem::exists(programFolder_ + "/RESTART.POS")) << "a missing list is written at start";
+    std::filesystem::remove(programFolder_ + "/RESTART.POS");
     EXPECT_EQ(Exit(), 1);
+    EXPECT_TRUE(std::filesystem::exists(programFolder_ + "/RESTART.POS")) << "and saved at the exit";
     const std::vector<uint32_t> expected = {kKpShutdownCard, kKpFreeSharedBlock,
                                             kKpFreeMotionQueue};
     EXPECT_EQ(TakeMessages(), expected);
