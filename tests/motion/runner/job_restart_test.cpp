@@ -258,5 +258,27 @@ TEST_F(JobRestartRunTest, ManyOutputsSplitTheirLines) {
               "L92\n~L100\n");
 }
 
+// Cutter compensation on at the restart line: the preamble switches it off for its own
+// moves and on again before the line; the job still ends where an uninterrupted run ends.
+TEST_F(JobRestartRunTest, CompensationIsSwitchedOnAgainBeforeTheRestartLine) {
+    g_CmdRestart = {};
+    g_RestartOptions.moveVertical = 0;
+    WriteFile("COMP.TAP", "G0 X0 Y0\nG41 O0.1\nG1 X10 Y0 F600\nY10\nX0\nY0\nG40\nG0 X12 Y12\n");
+    ASSERT_TRUE(RunOnThread("COMP.TAP"));
+    ASSERT_EQ(g_LineError, 0);
+    const float end[2] = {CardPosition(0), CardPosition(1)};
+    WriteFile("HOME.TAP", "G0 X0 Y0\n");
+    ASSERT_TRUE(RunOnThread("HOME.TAP", 2));
+
+    g_FileRestart.BeginRestart(4);
+    ASSERT_TRUE(RunOnThread("COMP.TAP", 3));
+    EXPECT_EQ(g_LineError, 0) << g_LineErrorText;
+    const std::string preamble = TempProgram();
+    EXPECT_EQ(preamble.rfind("G94\nG40\nG53\nG53 X", 0), 0u) << preamble;
+    EXPECT_NE(preamble.find("\nG41 O0.1000\nL92\n~L100\n"), std::string::npos) << preamble;
+    EXPECT_NEAR(CardPosition(0), end[0], 1e-3);
+    EXPECT_NEAR(CardPosition(1), end[1], 1e-3);
+}
+
 }  // namespace
 }  // namespace runnertest
