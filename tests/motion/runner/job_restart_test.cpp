@@ -15,6 +15,7 @@
 #include "job_thread_fixture.h"
 #include "motion/display/display_replay.h"
 #include "motion/file_restart.h"
+#include "motion/run_control.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
 
@@ -110,10 +111,22 @@ TEST_F(JobRestartTest, ARunRecordsItsFileLineAndHowItEnded) {
     WriteFile("BAD.TAP", "G1 X1 F600\nG1 Q\n");
     atPause_ = nullptr;
     ASSERT_TRUE(RunOnThread("BAD.TAP", 2));
+
+    // The operator's stop during the long second move.
+    WriteFile("LONG.TAP", "G1 X0.5 F600\nG1 X50\nG1 X0\n");
+    atPause_ = [] {
+        if (g_ShownLine.load() < 2) return false;
+        RequestStop(1);
+        return true;
+    };
+    ASSERT_TRUE(RunOnThread("LONG.TAP", 3));
     g_Positions.SaveRestartState();
     const std::string saved = ReadFile("RESTART.POS");
     EXPECT_NE(saved.find("BAD.TAP\nLINENUM=2\nSTATUS=1\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("MAIN.TAP\nLINENUM=3\nSTATUS=0\n"), std::string::npos) << saved;
+    const std::size_t aborted = saved.find("LONG.TAP\nLINENUM=");
+    ASSERT_NE(aborted, std::string::npos) << saved;
+    EXPECT_NE(saved.find("\nSTATUS=1\n", aborted), std::string::npos) << saved;
 }
 
 TEST_F(JobRestartTest, OnlyTextJobsRestart) {
