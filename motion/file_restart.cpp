@@ -112,6 +112,14 @@ void CFileRestart::RecordOutput(int output, int on) {
     outputStates[output - 1] = on != 0 ? 1 : 0;
 }
 
+void CFileRestart::RecordTool(int changer, int tool) {
+    if (changer == 0 || changer == 1) tools[changer] = tool;
+}
+
+void CFileRestart::RecordLaserCommand(const char* text) {
+    std::snprintf(laserCommand, sizeof laserCommand, "%s", text != nullptr ? text : "");
+}
+
 void CFileRestart::Reset() {
     *this = {};
     tools[0] = tools[1] = -1;

@@ -48,6 +48,10 @@ public:
     bool AtRestartPoint(const char* line) const;
     // An output switched during the View pass (output 1 to 128).
     void RecordOutput(int output, int on);
+    // For the tool-change commands (changer 0 or 1) and the laser commands, during the
+    // View pass.
+    void RecordTool(int changer, int tool);
+    void RecordLaserCommand(const char* text);
     // A job that can be run from a line: not a bitmap, drawing or plot file.
     static bool Restartable(const char* fileName);
     // "RESTART=" M held in 1 to 10.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/settings/current_tools.h"
 #include "app/settings/settings_axes.h"
 #include "app/settings/settings_commands.h"
 #include "app/settings/settings_outputs.h"
@@ -127,6 +128,23 @@ TEST_F(JobRestartTest, ARunRecordsItsFileLineAndHowItEnded) {
     const std::size_t aborted = saved.find("LONG.TAP\nLINENUM=");
     ASSERT_NE(aborted, std::string::npos) << saved;
     EXPECT_NE(saved.find("\nSTATUS=1\n", aborted), std::string::npos) << saved;
+}
+
+// What the View pass saw of tools and the laser: a tool other than the one in the changer
+// before the pass is asked for, the laser command is written as it was kept.
+TEST_F(JobRestartTest, SeenToolsAndTheLaserCommandGoIntoThePreamble) {
+    g_CurrentTool[0] = 2;
+    g_CurrentTool[1] = 4;
+    WriteFile("MAIN.TAP", "G1 X1 F600\nG1 X2\n");
+    g_RestartOptions.moveVertical = 0;
+    g_FileRestart.BeginRestart(2);
+    g_FileRestart.RecordTool(0, 5);
+    g_FileRestart.RecordTool(1, 4);
+    g_FileRestart.RecordLaserCommand("L250");
+    ASSERT_TRUE(RunOnThread("MAIN.TAP"));
+    const std::string text = ReadFile("CNC.TMP");
+    EXPECT_EQ(text.substr(0, text.find('\x1a')), "G94\nG53\nT5\nG53 X1.0000 Y0.0000 \nL250\nL92\n~L100\n");
+    g_CurrentTool[0] = g_CurrentTool[1] = 0;
 }
 
 TEST_F(JobRestartTest, OnlyTextJobsRestart) {
