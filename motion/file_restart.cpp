@@ -47,6 +47,8 @@ void CFileRestart::AddFile(const char* name) {
         if (strcasecmp(entries[i].name, name) == 0) found = i;
     }
     if (MaxEntries() == 1) {
+        // The single entry: kept for the same file, replaced for any other.
+        if (found != 0) found = -1;
         entryCount = 1;
         currentEntry = 0;
     } else if (found >= 0) {
@@ -64,11 +66,10 @@ void CFileRestart::AddFile(const char* name) {
     }
     RestartEntry& entry = entries[currentEntry];
     // A file run again keeps its recorded line until the next snapshot.
-    if (found < 0 || MaxEntries() == 1) {
+    if (found < 0) {
         entry = {};
         std::snprintf(entry.name, sizeof entry.name, "%s", name);
     }
-    if (found < 0 || MaxEntries() == 1) entry.lineNumber = 0;
     TakeLocalOffsets(entry);
     recording = 1;
 }
