@@ -1,5 +1,6 @@
 // PlanLinearMove: limits, step rates, pieces and the records of one straight move.
 #include "motion/linear_planner.h"
+#include "motion/file_restart.h"
 #include "motion/job_statistics.h"
 
 #include <algorithm>
@@ -76,7 +77,8 @@ void AdvanceToEnd() {
 }
 
 bool LimitsApply() {
-    const bool previewChecked = g_PreviewMode.load() == 0 || g_SoftLimitInPreview != 0;
+    // A restart's View pass stops at a fence as the run it stands for would.
+    const bool previewChecked = g_PreviewMode.load() == 0 || g_RestartLine != 0 || g_SoftLimitInPreview != 0;
     return previewChecked && g_RecordKindNext == 0 && g_HomingRun == 0 && g_SoftLimitMode != 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/settings/current_tools.h"
 #include "app/settings/settings_axes.h"
+#include "app/settings/settings_limits.h"
 #include "app/settings/settings_commands.h"
 #include "app/settings/settings_outputs.h"
 #include "app/settings/units.h"
@@ -17,6 +18,7 @@
 #include "motion/display/display_replay.h"
 #include "motion/file_restart.h"
 #include "motion/run_control.h"
+#include "motion/soft_limits.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
 
@@ -33,6 +35,8 @@ protected:
     }
 
     void TearDown() override {
+        ResetSoftLimits();
+        g_SoftLimitMode = 0;
         g_RestartOptions = {};
         g_CmdRestart = {};
         g_PreviewMode = 0;
@@ -145,6 +149,26 @@ TEST_F(JobRestartTest, SeenToolsAndTheLaserCommandGoIntoThePreamble) {
     const std::string text = ReadFile("CNC.TMP");
     EXPECT_EQ(text.substr(0, text.find('\x1a')), "G94\nG53\nT5\nG53 X1.0000 Y0.0000 \nL250\nL92\n~L100\n");
     g_CurrentTool[0] = g_CurrentTool[1] = 0;
+}
+
+// Limits hold in a restart's View pass (not in a plain Simulate pass): a move past a fence
+// before the restart line ends the job with the limit's error and writes no preamble.
+TEST_F(JobRestartTest, TheViewPassStopsAtASoftLimit) {
+    constexpr float kNone = 1e8f;
+    g_SoftLimitMode = 1;
+    SetSoftLimitLow({-20.0f, kNone, kNone, kNone, kNone, kNone});
+    SetSoftLimitHigh({3.0f, kNone, kNone, kNone, kNone, kNone});
+    SetBoundaryLow(1, {kNone, kNone, kNone, kNone, kNone, kNone});
+    SetBoundaryHigh(1, {kNone, kNone, kNone, kNone, kNone, kNone});
+    EnableSoftLimits(1);
+    WriteFile("MAIN.TAP", "G1 X5 F600\nG1 X2\nG1 X1\n");
+    g_PreviewMode = 3;
+    ASSERT_TRUE(RunOnThread("MAIN.TAP"));
+    EXPECT_EQ(g_LineError, 0) << "a Simulate pass only reports extents";
+    g_FileRestart.BeginRestart(3);
+    ASSERT_TRUE(RunOnThread("MAIN.TAP", 2));
+    EXPECT_EQ(g_LineError, 8);
+    EXPECT_EQ(ReadFile("CNC.TMP").find("~L100"), std::string::npos);
 }
 
 TEST_F(JobRestartTest, OnlyTextJobsRestart) {
