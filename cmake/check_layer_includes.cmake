@@ -4,6 +4,8 @@
 # would carry down. Folders are matched longest first, so interp/commands/ is not interp/.
 # The configuration chooser stands beside the stack: it may include the platform layer
 # and its own headers (its core without the dialog's), and nothing of the stack includes it.
+# The pendant libraries stand beside it likewise: they include only their own headers, and
+# the stack includes of them only the interface header the two sides share.
 set(layer_folders
   "platform/:0" "app/settings/:1" "app/texts/:1" "app/state/:1" "motion/shared/:1"
   "import/:5"
@@ -37,7 +39,8 @@ file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}
   ${SOURCE_DIR}/digitize/*.cpp ${SOURCE_DIR}/digitize/*.h
   ${SOURCE_DIR}/import/*.cpp ${SOURCE_DIR}/import/*.h
   ${SOURCE_DIR}/ui/*.cpp ${SOURCE_DIR}/ui/*.h
-  ${SOURCE_DIR}/chooser/*.cpp ${SOURCE_DIR}/chooser/*.h)
+  ${SOURCE_DIR}/chooser/*.cpp ${SOURCE_DIR}/chooser/*.h
+  ${SOURCE_DIR}/pendant/*.cpp ${SOURCE_DIR}/pendant/*.h)
 set(chooser_may_include
   "chooser/core/:platform/,chooser/core/"
   "chooser/:platform/,chooser/")
@@ -75,6 +78,28 @@ function(chooser_allows file header out)
   endforeach()
 endfunction()
 
+# Sets `out` to TRUE when `file` may include `header` as far as the pendant libraries go.
+function(pendant_allows file header out)
+  string(FIND "${file}" "pendant/" mine)
+  string(FIND "${header}" "pendant/" theirs)
+  if(mine EQUAL 0)
+    if(theirs EQUAL 0)
+      set(${out} TRUE PARENT_SCOPE)
+    else()
+      string(FIND "${header}" "platform/" platform)
+      if(platform EQUAL 0)
+        set(${out} TRUE PARENT_SCOPE)
+      else()
+        set(${out} FALSE PARENT_SCOPE)
+      endif()
+    endif()
+  elseif(theirs EQUAL 0 AND NOT header STREQUAL "pendant/pendant_api.h")
+    set(${out} FALSE PARENT_SCOPE)
+  else()
+    set(${out} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
+
 set(upward 0)
 foreach(file IN LISTS files)
   layer_of("${file}" own)
@@ -89,6 +114,11 @@ foreach(file IN LISTS files)
     chooser_allows("${file}" "${header}" allowed)
     if(NOT allowed)
       message(SEND_ERROR "${file} includes ${header}: the chooser shares only the platform layer with the controller, and its core does without its dialog")
+      math(EXPR upward "${upward} + 1")
+    endif()
+    pendant_allows("${file}" "${header}" allowed)
+    if(NOT allowed)
+      message(SEND_ERROR "${file} includes ${header}: the pendant libraries share only pendant/pendant_api.h with the controller")
       math(EXPR upward "${upward} + 1")
     endif()
   endforeach()

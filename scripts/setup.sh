@@ -11,6 +11,7 @@ packages=(
   locales
   clang libclang-rt-14-dev
   xdg-utils
+  libhidapi-dev
 )
 
 missing=()
