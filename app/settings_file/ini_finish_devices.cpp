@@ -52,9 +52,12 @@ void BuildPendantAxisMap() {
     const int places = std::clamp(g_PendantAxisCount, 0, app::kPendantPlaces);
     const int axes = std::min(GetAxisCount(), static_cast<int>(std::strlen(g_AxisLetters)));
     const char* letters = g_PendantAxisLetters;
+    // Derived afresh on every reading, so a second reading counts nothing twice.
+    g_PendantMappedCount = 0;
     if (letters[0] == '\0') {
         for (int place = 0; place < places; ++place) {
             if (place < axes) {
+                g_PendantAxisMap[place] = static_cast<std::uint8_t>(place);
                 ++g_PendantMappedCount;
             } else {
                 g_PendantAxisMap[place] = app::kPendantNoAxis;

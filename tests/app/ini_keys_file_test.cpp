@@ -177,4 +177,14 @@ TEST_F(IniKeysFileTest, PendantWithoutLettersFollowsTheAxisOrder) {
     EXPECT_EQ(g_PendantMappedCount, 2);
 }
 
+TEST_F(IniKeysFileTest, PendantMapIsDerivedAfreshOnEachReading) {
+    EnableAxes(2);
+    g_PendantAxisCount = 4;
+    for (int place = 0; place < 5; ++place) g_PendantAxisMap[place] = 255;
+    g_PendantMappedCount = 3;
+    EXPECT_TRUE(Read(folder_.Write(app::kMachineIniFile, "XHC=T1\n")).empty());
+    EXPECT_EQ(std::vector<int>(g_PendantAxisMap, g_PendantAxisMap + 2), (std::vector<int>{0, 1}));
+    EXPECT_EQ(g_PendantMappedCount, 2);
+}
+
 }  // namespace
