@@ -10,7 +10,9 @@
 #include "app/texts/messages.h"
 #include "devices/pendant_display_text.h"
 #include "devices/pendant_host_state.h"
+#include "motion/display/view_messages.h"
 #include "motion/run_control.h"
+#include "pendant/pendant_api.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
 
@@ -296,4 +298,17 @@ void OnPendant(PendantView& view, std::intptr_t wParam, std::intptr_t) {
         const int axis = std::clamp(run.axis, 0, kPendantAxes - 1);
         view.SubmitLine(PendantStepLine(g_AxisLetters[axis], run.increment), false);
     }
+}
+
+bool HandlePendantMessage(PendantView& view, std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam) {
+    if (message == static_cast<std::uint32_t>(pendant::kMessageInput)) {
+        OnPendantInput(view, static_cast<std::uintptr_t>(wParam), lParam);
+        return true;
+    }
+    if (message == static_cast<std::uint32_t>(pendant::kMessageIdle)) return true;
+    if (message == view::UM_PENDANT) {
+        OnPendant(view, wParam, lParam);
+        return true;
+    }
+    return false;
 }

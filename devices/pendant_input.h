@@ -35,5 +35,9 @@ void OnPendantInput(PendantView& view, std::uintptr_t wParam, std::intptr_t lPar
 // UM_PENDANT from the pendant thread.
 void OnPendant(PendantView& view, std::intptr_t wParam, std::intptr_t lParam);
 
+// The view's dispatch of a posted message: WM_PENDANT_INPUT (1201) and UM_PENDANT are
+// handled (true); the idle message 1202 is taken and ignored; others are left (false).
+bool HandlePendantMessage(PendantView& view, std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam);
+
 // The feed override one percent up or down within its limits, written to the driver.
 void StepPendantFeedOverride(int direction);
