@@ -20,5 +20,12 @@ echo "run: program folder $folder"
 if [ -x build/bin/Curvemend ]; then
   install -m 755 build/bin/Curvemend "$folder/Curvemend"
 fi
+# The pendant thread loads its library from the program folder alone; the build's copies
+# go there the same way.
+for library in Jogbox.so JogboxB.so; do
+  if [ -f "build/bin/$library" ]; then
+    install -m 755 "build/bin/$library" "$folder/$library"
+  fi
+done
 cd "$folder"
 exec "$top/build/bin/morvex" "$@"
