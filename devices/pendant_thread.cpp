@@ -74,19 +74,26 @@ void SendText(Library& library, const std::string& text, int type) {
     library.send(type == 1 ? static_cast<const void*>(text.c_str()) : text.data(), &length);
 }
 
-void ChooseStepFromJogMode() {
+// The first library's step value is a code (10 for 0.001 per detent, 1 for 0.01, 0.1 for
+// 0.1, 0 continuous) and starts as one; the second library's is the increment itself.
+void ChooseStepFromJogMode(int type) {
     PendantHostState& host = g_PendantHost;
     const int jogMode = g_JogMode;
     host.speedClass = jogMode == 6 ? 1 : (jogMode == 5 ? 2 : 0);
-    static constexpr float kSteps[] = {0.1f, 0.001f, 0.01f, 0.1f, 1.0f};
-    host.stepValue = jogMode >= 1 && jogMode <= 4 ? kSteps[jogMode] : 0.1f;
+    static constexpr float kIncrements[] = {0.1f, 0.001f, 0.01f, 0.1f, 1.0f};
+    static constexpr float kCodes[] = {0.1f, 10.0f, 1.0f, 0.1f, 0.1f, 0.0f, 0.0f, 0.0f};
+    if (type == 1) {
+        host.stepValue = jogMode >= 1 && jogMode <= 7 ? kCodes[jogMode] : 0.1f;
+    } else {
+        host.stepValue = jogMode >= 1 && jogMode <= 4 ? kIncrements[jogMode] : 0.1f;
+    }
 }
 
 void PendantThread(PendantThreadLinks links) {
     const int type = g_PendantType;
     Library library;
-    if (links.view == nullptr || (type != 1 && type != 2) ||
-        !library.Load(PendantLibraryPath(links.programFolder, type))) {
+    const std::string folder = links.programFolder.empty() ? std::string(g_ProgramFolder) : links.programFolder;
+    if (links.view == nullptr || (type != 1 && type != 2) || !library.Load(PendantLibraryPath(folder, type))) {
         g_PendantAlive = 0;
         return;
     }
@@ -95,7 +102,7 @@ void PendantThread(PendantThreadLinks links) {
     library.init();
     PendantShown shown;
     g_PendantHost.type = type;
-    ChooseStepFromJogMode();
+    ChooseStepFromJogMode(type);
     const pendant::PendantWindow window{PostFromLibrary, links.view};
     const bool opened = library.open(&window) == pendant::kResultOk;
     const std::string blank(kType2TextLength, ' ');

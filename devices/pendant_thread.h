@@ -17,7 +17,7 @@ class ViewPost;
 
 struct PendantThreadLinks {
     platform::ViewPost* view = nullptr;  // gets UM_PENDANT and the library's messages
-    std::string programFolder;
+    std::string programFolder;           // empty: the controller's program folder
     // What the display shows; the default reads the engine, planner and settings.
     void (*readDisplayInputs)(PendantDisplayInputs& in) = nullptr;
 };
