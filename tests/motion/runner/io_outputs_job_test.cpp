@@ -117,6 +117,29 @@ TEST_F(IoOutputsJobTest, AMotionOutputIsOffWhileADwellHoldsTheMachine) {
     EXPECT_EQ(ReadOutput(6), 1) << "the program's state is kept for the next move";
 }
 
+// A slow-motion output is forced on while a feed move runs at or below its slow speed
+// (half the feed here): through the ramps at both ends, not at the cruise, not idle.
+TEST_F(IoOutputsJobTest, ASlowMotionOutputIsForcedOnOnlyWhileAFeedMoveRunsSlow) {
+    Set(7, shm::OutputKind, std::uint8_t{3});
+    InitOutputMasks();
+    const float savedPerFeed = g_AuxPerFeed;
+    g_AuxPerFeed = 0.5f;
+    constexpr std::uint32_t kBit6 = 1u << 6;
+    int onWhileMoving = 0;
+    int offWhileMoving = 0;
+    pollHook_ = [&] {
+        const void* r = MotionRecordAt(Load(g_SharedMemory, shm::ConsumerIndex));
+        if (Load(r, rec::State) != kRecordRunning || Load(r, rec::Kind) != kRecordMove) return;
+        ((Port4Lines() & kBit6) != 0 ? onWhileMoving : offWhileMoving)++;
+    };
+    EXPECT_EQ(RunMonitored("G1 X2 F600\n"), 0);
+    g_AuxPerFeed = savedPerFeed;
+    EXPECT_GT(onWhileMoving, 0) << "the ramps run below half the feed";
+    EXPECT_GT(offWhileMoving, 0) << "the cruise runs above it";
+    EXPECT_EQ(ReadOutput(7), 0) << "the program never switched it";
+    EXPECT_EQ(Port4Lines() & kBit6, 0u) << "idle: not forced";
+}
+
 // Outputs 1 keep, 2 off, 3 on in a pause; 9 and 10 share bit 4 and both go off; 11 off
 // and 12 on are on port 5, which the job's later flush does not touch.
 void ConfigurePauseModes() {
