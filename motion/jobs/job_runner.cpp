@@ -288,8 +288,11 @@ void ReadNextLine(std::FILE* file, int* countIt, int* fromCutterComp) {
 
 int OpenJobFile(const char* jobText, const char* name, const char* folder) {
     if (name[0] == '\0') return 0;
+    // An absolute path starts with '/'; names written on Windows mark one with a drive
+    // letter's colon.
     const bool asPath = (std::strchr(name, '\\') != nullptr && std::strchr(name, '/') != nullptr) ||
-                        std::strchr(name, ':') != nullptr || std::strstr(name, "\\\\") != nullptr;
+                        std::strchr(name, ':') != nullptr || std::strstr(name, "\\\\") != nullptr ||
+                        name[0] == '/';
     const std::string path = asPath ? std::string(name) : platform::JoinPath(folder, name);
     std::FILE* file = folder[0] == '\0' && !asPath ? nullptr : OpenFileShared(path.c_str(), "r");
     if (file == nullptr) return 0;

@@ -63,6 +63,15 @@ TEST_F(JobFilesTest, LowerCaseSubFileIsFoundInAnUpperCaseFolder) {
     EXPECT_EQ(DwellSeconds(), (std::vector<double>{0.25, kEndA, kEndB}));
 }
 
+TEST_F(JobFilesTest, AnAbsolutePathRunsAsWrittenWhateverTheFolders) {
+    std::filesystem::create_directory(folder_.Path() + "/Jobs");
+    WriteFile("Jobs/main.tap", "G4 X0.25\n");
+    std::string path = folder_.Path() + "/JOBS/MAIN.TAP";
+    for (char& c : path) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(RunJob(path), 0);
+    EXPECT_EQ(DwellSeconds(), (std::vector<double>{0.25, kEndA, kEndB}));
+}
+
 TEST_F(JobFilesTest, SubProgramReturnsWithM99AndSeesItsCallArguments) {
     WriteFile("MAIN.TAP", "M98 SUB.TAP X1 Y0.2\nG4 X0.1\n");
     // The call's letters are the sub-program's letter variables.
