@@ -124,7 +124,6 @@ protected:
         CloseJobStreams();
         g_PathRecordingHooks.endJob(g_PreviewMode.load(), g_LineError != 0 ? 1 : 0);
         g_PreviewMode = 0;
-        PublishDisplayPosition();
         for (int i = 0; i < 3; ++i) Screen();
     }
 

@@ -203,7 +203,8 @@ void CViewDispFile::Delete(const char* programFolder) {
         m_File = nullptr;
     }
     Unlock();
-    std::remove(m_Path.c_str());
+    // The program folder is held upper-cased; the file was made under its real name.
+    std::remove(platform::ResolvePath(m_Path).c_str());
 }
 
 bool CViewDispFile::GetExtents(float& xMin, float& yMin, float& xMax, float& yMax) const {

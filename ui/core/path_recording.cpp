@@ -16,6 +16,8 @@
 #include "app/state/axis_positions.h"
 #include "app/state/run_state.h"
 #include "motion/display/display_queue.h"
+#include "motion/display/display_replay.h"
+#include "motion/display/display_state.h"
 #include "motion/display/display_writers.h"
 #include "motion/move_target.h"
 #include "motion/move_transform.h"
@@ -129,6 +131,14 @@ void RecordDrawSegment() {
 void EndJobDrawing(int runMode, int incomplete) {
     if (g_GraphicsEnabled == 0 || g_DrawRecording.load() != 1) return;
     WriteDisplayViewFinish(runMode, incomplete);
+    // The job's motion is over (or never reached the card), so nothing else would carry
+    // the display position past this record; and the job thread empties the display queue
+    // right after this hook, so the screen must have taken the record by then, or the
+    // drawing never finishes. The wait is bounded and ends when the program closes.
+    PublishDisplayPosition();
+    for (int tries = 0; tries < kDisplayWaitLimit && !DisplayReplayCaughtUp() && g_AppRunning.load() != 0; ++tries) {
+        g_DisplayPause();
+    }
     g_DrawRecording = 0;
 }
 
