@@ -9,6 +9,7 @@
 #include "ui/ad_monitor_window.h"
 #include "ui/cnc_doc.h"
 #include "ui/cnc_view_files.h"
+#include "ui/cnc_view_path_commands.h"
 #include "ui/cnc_view_run.h"
 #include "ui/command_window_messages.h"
 #include "ui/viewer/view_pane.h"
@@ -79,5 +80,6 @@ void CncView::HandlePostedMessage(uint32_t message, intptr_t wParam, intptr_t lP
     if (HandleJogMessage(message, wParam, lParam)) return;
     if (HandleCommandWindowMessage(*this, message, wParam, lParam)) return;
     if (HandleRunMessage(*this, message, wParam, lParam)) return;
+    if (HandlePathViewMessage(*this, message, wParam, lParam)) return;
     if (HandleFileMenuMessage(*this, message, wParam, lParam)) return;
 }

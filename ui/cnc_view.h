@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "ui/button_set.h"
 #include "ui/cnc_view_timer.h"
@@ -43,6 +44,8 @@ public:
     void StopJob();
     // Pause/Resume (32774): ends a dwell wait, resumes a pause, stops a jog or pauses.
     void PauseResumeJob();
+    // The import menu's drawing, after its file dialogs: the import dialog writes `job`.
+    void ImportDrawing(bool hpgl, const std::string& drawing, const std::string& job);
     // UM_JOB_ENDED: drops the ended job thread and runs the follow-up lParam names.
     void OnJobEnded(intptr_t wParam, intptr_t lParam);
 
@@ -52,6 +55,7 @@ public:
     // The graphic pane, when the layout has one: its draw file is cleared and an empty
     // path view built at the first update.
     void SetGraphicPane(CViewDisp* pane) { m_GraphicPane = pane; }
+    CViewDisp* GraphicPane() const { return m_GraphicPane; }
     // The view's worker threads in the order of the start table (input monitor, control
     // library poller, demo ticker in demo mode, watchdog toggle); stopped before the card
     // link goes at the exit, and at the latest with the view (cnc_view_workers.cpp).

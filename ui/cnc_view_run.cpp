@@ -81,6 +81,11 @@ void CncView::PauseResumeJob() {
     uicore::PauseResumeJob(screen);
 }
 
+void CncView::ImportDrawing(bool hpgl, const std::string& drawing, const std::string& job) {
+    ViewRunScreen screen(*this);
+    uicore::ImportDrawingAs(screen, drawing, job, hpgl);
+}
+
 void CncView::OnJobEnded(intptr_t wParam, intptr_t lParam) {
     ViewRunScreen screen(*this);
     uicore::OnJobEnded(screen, wParam, lParam);

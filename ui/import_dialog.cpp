@@ -21,6 +21,7 @@
 #include "platform/c_numbers.h"
 #include "platform/files.h"
 #include "platform/operator_services.h"
+#include "ui/dialogs/translate_dialog.h"
 
 const ImportDialogIds kDxfImportIds = {124,  1091, 1092, 1093, 1094, 1095, 1242, 1244, 10057, 10058, 1110,
                                        1111, 1096, 1097, 1098, 1099, 1310, 1309, 1296, 1297,  1287,  1100,
@@ -35,6 +36,8 @@ constexpr int kCentres = 9;
 constexpr int kBoxCentre = 5;
 
 QString Tr(const char* text) { return QString::fromUtf8(TranslateText(text)); }
+// The dialog's own texts as built; its language file translates them on opening.
+QString Resource(const char* text) { return QString::fromUtf8(text); }
 
 QString Format(const char* format, double value) {
     char text[64];
@@ -75,7 +78,7 @@ ImportDialog::ImportDialog(const ImportDialogIds& ids, const char* title, const 
       inputPath_(std::move(inputPath)),
       outputPath_(std::move(outputPath)),
       settingsFile_(platform::JoinPath(g_ProgramFolder, settingsFile)) {
-    setWindowTitle(Tr(title));
+    setWindowTitle(Resource(title));
     setModal(true);
     BuildControls();
     OnInitDialog();
@@ -94,7 +97,7 @@ void ImportDialog::BuildControls() {
     auto* grid = new QGridLayout(this);
     int row = 0;
     const auto edit = [&](int id, const char* label, int unitId, QLabel** unitLabel) {
-        grid->addWidget(new QLabel(Tr(label), this), row, 0);
+        grid->addWidget(new QLabel(Resource(label), this), row, 0);
         auto* field = Make<QLineEdit>(id, new QLineEdit(this));
         grid->addWidget(field, row, 1);
         if (unitLabel != nullptr) {
@@ -114,12 +117,12 @@ void ImportDialog::BuildControls() {
     commands_[1] = edit(ids_.endCommand, "End Command:", 0, nullptr);
     commands_[2] = edit(ids_.startFeedCommand, "Start Feed Command:", 0, nullptr);
     commands_[3] = edit(ids_.endFeedCommand, "End Feed Command:", 0, nullptr);
-    smartOrdering_ = Make<QCheckBox>(ids_.smartOrdering, new QCheckBox(Tr("Enable Smart Ordering"), this));
-    lineNumbers_ = Make<QCheckBox>(ids_.lineNumbers, new QCheckBox(Tr("Enable Line Numbering"), this));
+    smartOrdering_ = Make<QCheckBox>(ids_.smartOrdering, new QCheckBox(Resource("Enable Smart Ordering"), this));
+    lineNumbers_ = Make<QCheckBox>(ids_.lineNumbers, new QCheckBox(Resource("Enable Line Numbering"), this));
     grid->addWidget(smartOrdering_, row, 0);
     grid->addWidget(lineNumbers_, row++, 1);
 
-    grid->addWidget(new QLabel(Tr("Size Scaling:"), this), row++, 0);
+    grid->addWidget(new QLabel(Resource("Size Scaling:"), this), row++, 0);
     scalePercent_ = edit(ids_.scalePercent, "Percentage:", 0, nullptr);
     grid->addWidget(new QLabel(QStringLiteral("%"), this), row - 1, 2);
     scaleSpin_ = Make<QSpinBox>(ids_.scaleSpin, new QSpinBox(this));
@@ -128,11 +131,11 @@ void ImportDialog::BuildControls() {
     connect(scaleSpin_, &QSpinBox::valueChanged, this,
             [this](int value) { scalePercent_->setText(QString::number(value)); });
 
-    grid->addWidget(new QLabel(Tr("Rotation:"), this), row, 0);
-    rotationOn_ = Make<QCheckBox>(ids_.rotationOn, new QCheckBox(Tr("Enabled"), this));
+    grid->addWidget(new QLabel(Resource("Rotation:"), this), row, 0);
+    rotationOn_ = Make<QCheckBox>(ids_.rotationOn, new QCheckBox(Resource("Enabled"), this));
     grid->addWidget(rotationOn_, row++, 1);
     rotationAngle_ = edit(ids_.rotationAngle, "Angle:", 0, nullptr);
-    grid->addWidget(new QLabel(Tr("Center:"), this), row, 0);
+    grid->addWidget(new QLabel(Resource("Center:"), this), row, 0);
     auto* centreGrid = new QGridLayout();
     for (int k = 0; k < kCentres; ++k) {
         centres_[k] = Make<QRadioButton>(ids_.firstCentre + k, new QRadioButton(this));
@@ -145,10 +148,10 @@ void ImportDialog::BuildControls() {
     grid->addLayout(centreGrid, row++, 1);
     connect(rotationOn_, &QCheckBox::toggled, this, &ImportDialog::OnRotationToggled);
 
-    grid->addWidget(new QLabel(Tr("Machine Type:"), this), row++, 0);
-    router_ = Make<QRadioButton>(ids_.router, new QRadioButton(Tr("Router"), this));
-    laser_ = Make<QRadioButton>(ids_.laser, new QRadioButton(Tr("Laser"), this));
-    other_ = Make<QRadioButton>(ids_.other, new QRadioButton(Tr("Other (2D)"), this));
+    grid->addWidget(new QLabel(Resource("Machine Type:"), this), row++, 0);
+    router_ = Make<QRadioButton>(ids_.router, new QRadioButton(Resource("Router"), this));
+    laser_ = Make<QRadioButton>(ids_.laser, new QRadioButton(Resource("Laser"), this));
+    other_ = Make<QRadioButton>(ids_.other, new QRadioButton(Resource("Other (2D)"), this));
     auto* machines = new QButtonGroup(this);
     for (QRadioButton* button : {router_, laser_, other_}) {
         machines->addButton(button);
@@ -158,8 +161,8 @@ void ImportDialog::BuildControls() {
     grid->addWidget(laser_, row, 1);
     grid->addWidget(other_, row++, 2);
 
-    grid->addWidget(new QLabel(Tr("Auto Positioning:"), this), row, 0);
-    autoOn_ = Make<QCheckBox>(ids_.autoOn, new QCheckBox(Tr("Enabled"), this));
+    grid->addWidget(new QLabel(Resource("Auto Positioning:"), this), row, 0);
+    autoOn_ = Make<QCheckBox>(ids_.autoOn, new QCheckBox(Resource("Enabled"), this));
     grid->addWidget(autoOn_, row++, 1);
     axis1_ = Make<QLabel>(ids_.axis1, new QLabel(this));
     axis2_ = Make<QLabel>(ids_.axis2, new QLabel(this));
@@ -184,8 +187,8 @@ void ImportDialog::BuildControls() {
     grid->addWidget(progress_, row, 0, 1, 2);
     grid->addWidget(status_, row++, 2);
 
-    auto* ok = Make<QPushButton>(1, new QPushButton(Tr("OK"), this));
-    auto* cancel = Make<QPushButton>(2, new QPushButton(Tr("Cancel"), this));
+    auto* ok = Make<QPushButton>(1, new QPushButton(Resource("OK"), this));
+    auto* cancel = Make<QPushButton>(2, new QPushButton(Resource("Cancel"), this));
     ok->setDefault(true);
     grid->addWidget(ok, row, 0);
     grid->addWidget(cancel, row, 1);
@@ -194,6 +197,8 @@ void ImportDialog::BuildControls() {
 }
 
 void ImportDialog::OnInitDialog() {
+    ExcludeFromTranslation(0, 1);
+    ui::TranslateDialog(g_ProgramFolder, "IMPORTDLG.INI", this);
     settingsFile_.Load(g_CurrentUnit, settings_);
     unit_ = g_CurrentUnit;
     scaleSpin_->setRange(1, 1000);

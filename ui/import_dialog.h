@@ -34,6 +34,7 @@ extern const ImportDialogIds kDxfImportIds;
 extern const ImportDialogIds kHpglImportIds;
 
 class ImportDialog : public QDialog {
+    Q_OBJECT
 public:
     // Runs one conversion; 1 when the job file is written.
     using Converter = std::function<int(import::ImportProgress*, const std::string& input, const std::string& output,

@@ -87,6 +87,7 @@ private:
     void RegisterFileCommands();
     void UpdateRunButton();
     void OnAbout();
+    void OnImport(bool hpgl);
     void ApplyToolbarState();
     void OnHelpTopics();
 

@@ -1,7 +1,11 @@
 // The frame's share of the job file and option commands: the view handles them, the
-// frame gives their menu states; the Run button's swap while a job runs; About.
+// frame gives their menu states; File, Import; the Run button's swap while a job runs;
+// About.
 #include <QAction>
 #include <QToolBar>
+
+#include <optional>
+#include <string>
 
 #include "app/texts/texts.h"
 #include "app/user_data/machine_state_lines.h"
@@ -10,6 +14,8 @@
 #include "platform/operator_services.h"
 #include "ui/core/frame_command_ids.h"
 #include "ui/core/option_commands.h"
+#include "ui/core/path_view_commands.h"
+#include "ui/dialogs/job_file_dialogs.h"
 #include "ui/main_frame.h"
 #include "ui/menus.h"
 #include "ui/toolbars.h"
@@ -20,9 +26,17 @@ void CMainFrame::RegisterFileCommands() {
     for (int id : {cmd::kOpen, cmd::kEdit, cmd::kHistory, cmd::kList, cmd::kCreateHomeFile}) {
         m_Commands.Register(id, [this, id] { m_View->SendCommand(id); }, [id] { return uicore::FileCommandState(id); });
     }
-    for (int id : {cmd::kKeyboard, cmd::kSoftLimits, cmd::kAutoRepeat, cmd::kAutoRun, cmd::kInches,
-                   cmd::kCentimeters, cmd::kMillimeters}) {
+    for (int id : {cmd::kKeyboard, cmd::kSoftLimits, cmd::kAutoRepeat, cmd::kAutoRun, cmd::kDrawGcode,
+                   cmd::kAutoPreview, cmd::kInches, cmd::kCentimeters, cmd::kMillimeters}) {
         m_Commands.Register(id, [this, id] { m_View->SendCommand(id); }, [id] { return uicore::OptionCommandState(id); });
+    }
+    m_Commands.Register(cmd::kView, [this] { m_View->SendCommand(cmd::kView); }, [] { return uicore::ViewCommandState(); });
+    for (int id : {cmd::kRefreshView, cmd::kClearScreen}) {
+        m_Commands.Register(id, [this, id] { m_View->SendCommand(id); });
+    }
+    for (bool hpgl : {false, true}) {
+        m_Commands.Register(hpgl ? cmd::kImportHpgl : cmd::kImportDxf, [this, hpgl] { OnImport(hpgl); },
+                            [] { return uicore::CommandState{.enabled = !IsMachineBusy()}; });
     }
     // The Run button's command while a job runs: it has nothing to do.
     m_Commands.Register(cmd::kRunBusy, {});
@@ -37,6 +51,16 @@ void CMainFrame::UpdateRunButton() {
         const QList<QAction*> actions = m_Toolbars->Main(size)->actions();
         if (!actions.isEmpty() && ui::ActionCommand(actions.front()) != command) actions.front()->setData(command);
     }
+}
+
+// File, Import: the drawing, then the job file to write, then the import dialog.
+void CMainFrame::OnImport(bool hpgl) {
+    if (IsMachineBusy()) return;
+    const std::optional<std::string> drawing = ui::AskOpenDrawing(this, hpgl);
+    if (!drawing) return;
+    const std::optional<std::string> job = ui::AskSaveImportedJob(this, *drawing);
+    if (!job) return;
+    m_View->ImportDrawing(hpgl, *drawing, *job);
 }
 
 void CMainFrame::OnAbout() {

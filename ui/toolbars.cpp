@@ -9,6 +9,7 @@
 #include "app/texts/app_object.h"
 #include "app/settings/settings_limits.h"
 #include "ui/core/frame_command_ids.h"
+#include "ui/core/screen_layout.h"
 
 namespace ui {
 namespace {
@@ -116,8 +117,7 @@ FrameToolbars::FrameToolbars(QMainWindow* window, const RunCommandFunction& run)
                         Qt::TopToolBarArea, run);
     m_Main[1] = MakeBar(window, "MainToolbarLarge", kLargeButton, uicore::MainToolbarButtons(),
                         Qt::TopToolBarArea, run);
-    // The graphic pane is not part of this screen, so the layout has no viewer.
-    RemoveButton(m_Main[1], cmd::kView);
+    if (!g_ScreenLayoutExtras.paneEnabled) RemoveButton(m_Main[1], cmd::kView);
     if (g_SoftLimitScreenMode == 0) RemoveButton(m_Main[1], cmd::kSoftLimits);
     m_Digitize[0] = MakeBar(window, "DigitizeToolbarSmall", kSmallButton, uicore::DigitizeToolbarButtons(),
                             Qt::AllToolBarAreas, run);

@@ -1,6 +1,6 @@
 // The main window's toolbars: size and visibility chosen from the Toolbars menu survive a
 // restart through CNC.POS, the Manual command shows and hides the digitizing bar, the
-// large bar leaves out the view button, tooltips come from TOOLBAR.INI cut to 79
+// large bar leaves out the view button without a viewer, tooltips come from TOOLBAR.INI cut to 79
 // characters, and every button shows a picture and no text.
 #include <QImage>
 #include <QToolBar>
@@ -100,18 +100,26 @@ TEST_F(FrameToolbarTest, ManualShowsTheDigitizingBarOfTheCurrentSizeBesideTheMai
     EXPECT_FALSE(Bars().Digitize(1)->isVisible());
 }
 
-TEST_F(FrameToolbarTest, LargeMainBarHasNoViewButtonWithoutAViewer) {
+TEST_F(FrameToolbarTest, LargeMainBarHasAViewButtonOnlyWithAViewer) {
     auto commands = [](QToolBar* bar) {
         std::vector<int> ids;
         for (QAction* action : bar->actions()) ids.push_back(ui::ActionCommand(action));
         return ids;
     };
+    auto has = [](const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+    ASSERT_NE(Frame()->GraphicPane(), nullptr) << "the sample layout has a viewer";
+    EXPECT_TRUE(has(commands(Bars().Main(1)), cmd::kView));
     const std::vector<int> small = commands(Bars().Main(0));
-    const std::vector<int> large = commands(Bars().Main(1));
-    EXPECT_NE(std::find(small.begin(), small.end(), cmd::kView), small.end());
-    EXPECT_EQ(std::find(large.begin(), large.end(), cmd::kView), large.end());
     EXPECT_EQ(small.size(), 14u) << "eleven buttons and three bars";
-    EXPECT_NE(std::find(large.begin(), large.end(), cmd::kSoftLimits), large.end()) << "soft limits shown by default";
+    EXPECT_TRUE(has(commands(Bars().Main(1)), cmd::kSoftLimits)) << "soft limits shown by default";
+
+    std::string layout = ReadExample("CncScrn.ini");
+    layout.erase(layout.find("Display Viewer"), std::string("Display Viewer 392 160 255 215").size());
+    folder_.Write("machine/CncScrn.ini", layout);
+    Restart();
+    ASSERT_EQ(Frame()->GraphicPane(), nullptr);
+    EXPECT_TRUE(has(commands(Bars().Main(0)), cmd::kView)) << "the small bar keeps it";
+    EXPECT_FALSE(has(commands(Bars().Main(1)), cmd::kView));
 }
 
 TEST_F(FrameToolbarTest, LargeMainBarHasNoSoftLimitsButtonWhenTheirScreenModeIsOff) {

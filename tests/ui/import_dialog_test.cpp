@@ -16,6 +16,7 @@
 
 #include "app/settings/settings.h"
 #include "app/settings/units.h"
+#include "app/texts/texts.h"
 #include "platform/operator_services.h"
 #include "platform/recording_services.h"
 #include "platform/temp_folder.h"
@@ -221,6 +222,24 @@ TEST_F(ImportDialogTest, OkConvertsThePlotFailsWithMinusOneAndCancelChangesNothi
         EXPECT_FALSE(std::filesystem::exists(folder_ / "PART.TAP"));
         EXPECT_FALSE(std::filesystem::exists(folder_ / "HPGLIMPORT.POS"));
     }
+}
+
+TEST_F(ImportDialogTest, BothDialogsReadTheImportLanguageFileOnOpening) {
+    folder_.Write("LANGUAGE/IMPORTDLG.INI",
+                  "DXF to GCode Conversion=DXF nach G-Code\nHPGL to GCode Conversion=HPGL nach G-Code\n"
+                  "Router=Fr\xC3\xA4se\nNumber of Passes:=Durchg\xC3\xA4nge:\n");
+    // An exclusion left by another dialog does not hold here.
+    ExcludeFromTranslation(kDxfImportIds.router, 0);
+    CDxfImportDlg dxf(folder_ / "PART.DXF", folder_ / "PART.TAP");
+    EXPECT_EQ(dxf.windowTitle(), "DXF nach G-Code");
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(dxf.Control(kDxfImportIds.router))->text(), QString::fromUtf8("Fr\xC3\xA4se"));
+    CHpglImportDlg hpgl(folder_ / "PART.PLT", folder_ / "PART.TAP");
+    EXPECT_EQ(hpgl.windowTitle(), "HPGL nach G-Code");
+    bool found = false;
+    for (const QLabel* label : hpgl.findChildren<QLabel*>()) found |= label->text() == QString::fromUtf8("Durchg\xC3\xA4nge:");
+    EXPECT_TRUE(found);
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(hpgl.Control(kHpglImportIds.laser))->text(), "Laser") << "no entry: as built";
+    ExcludeFromTranslation(0, 1);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "app/texts/app_object.h"
 #include "motion/soft_limits.h"
 #include "ui/core/frame_command_ids.h"
+#include "ui/core/path_recording.h"
+#include "ui/core/screen_layout.h"
 
 namespace uicore {
 namespace {
@@ -27,6 +29,10 @@ void ToggleSoftLimits() {
 
 void Flip(int& option) { option = option != 0 ? 0 : 1; }
 
+bool PaneExists() { return g_ScreenLayoutExtras.paneEnabled; }
+
+bool DrawingOn() { return g_GraphicsEnabled != 0; }
+
 }  // namespace
 
 bool IsOptionCommand(int id) {
@@ -35,6 +41,8 @@ bool IsOptionCommand(int id) {
         case cmd::kSoftLimits:
         case cmd::kAutoRepeat:
         case cmd::kAutoRun:
+        case cmd::kDrawGcode:
+        case cmd::kAutoPreview:
         case cmd::kInches:
         case cmd::kCentimeters:
         case cmd::kMillimeters: return true;
@@ -57,6 +65,14 @@ bool RunOptionCommand(int id) {
                 g_AutoRun = 1;
             }
             break;
+        case cmd::kDrawGcode:
+            // Without the pane nothing would show what gets recorded.
+            if (PaneExists()) Flip(g_GraphicsEnabled);
+            break;
+        case cmd::kAutoPreview:
+            // The draw file's header holds the option; it must not change under a recording.
+            if (g_DrawRecording.load() == 0) Flip(g_AutoView);
+            break;
         default:
             if (g_UnitConvMode != 0 && g_CurrentUnit != UnitOfCommand(id)) SetUnits(UnitOfCommand(id));
             break;
@@ -72,6 +88,8 @@ CommandState OptionCommandState(int id) {
             return Checked(idle && g_SoftLimitMode != 0 && g_SoftLimitScreenMode != 0, SoftLimitsAnyOn());
         case cmd::kAutoRepeat: return Checked(idle, g_AutoRepeat != 0);
         case cmd::kAutoRun: return Checked(idle, g_AutoRun != 0);
+        case cmd::kDrawGcode: return Checked(idle && PaneExists(), DrawingOn());
+        case cmd::kAutoPreview: return Checked(idle && PaneExists() && DrawingOn(), g_AutoView != 0);
         case cmd::kInches:
         case cmd::kCentimeters:
         case cmd::kMillimeters:

@@ -1,5 +1,5 @@
 // The Options and Units menus' commands this screen owns (Keyboard, Soft Limits, Auto
-// Repeat, Auto Run, Inches, Centimeters, Millimeters) and the File menu's enable rules
+// Repeat, Auto Run, Draw GCode, Auto Preview, Inches, Centimeters, Millimeters) and the File menu's enable rules
 // (Open, History, List, Create Home File): what each does and when it is enabled and
 // checked. None acts while the machine is busy.
 #pragma once

@@ -42,7 +42,12 @@ namespace {
 
 // The drawing becomes the job file of the same name, which is then shown, not run.
 void ImportDrawing(RunControlScreen& screen, const std::string& drawing, bool hpgl) {
-    const std::string job = ImportJobName(drawing, hpgl);
+    ImportDrawingAs(screen, drawing, ImportJobName(drawing, hpgl), hpgl);
+}
+
+}  // namespace
+
+void ImportDrawingAs(RunControlScreen& screen, const std::string& drawing, const std::string& job, bool hpgl) {
     const int result = screen.RunImportDialog(hpgl, drawing, job);
     if (result == 1) {
         screen.SetCommandText(job);
@@ -51,8 +56,6 @@ void ImportDrawing(RunControlScreen& screen, const std::string& drawing, bool hp
         ReportNotice(hpgl ? kNoticeHpglImportFailed : kNoticeDxfImportFailed);
     }
 }
-
-}  // namespace
 
 void StartViewJob(const std::string& text, bool followUp) {
     KeepMainWindowInFront(true);

@@ -38,6 +38,10 @@ public:
 extern int g_ViewJobsRunning;
 
 void RunCommand(RunControlScreen& screen);
+// The import dialog turns `drawing` into the job file `job`: written, the job goes into
+// the command line and the View command follows; a failed conversion reports notice 38
+// (DXF) or 39 (HPGL); Cancel does nothing.
+void ImportDrawingAs(RunControlScreen& screen, const std::string& drawing, const std::string& job, bool hpgl);
 void StopJob();
 void PauseResumeJob(RunControlScreen& screen);
 void ToggleSingleStep();

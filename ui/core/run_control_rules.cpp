@@ -56,4 +56,12 @@ std::string ImportJobName(std::string_view drawing, bool hpgl) {
     return job;
 }
 
+std::string ImportPresetJobName(std::string_view drawingPath) {
+    const size_t slash = drawingPath.find_last_of("/\\");
+    const std::string_view name = slash == std::string_view::npos ? drawingPath : drawingPath.substr(slash + 1);
+    const size_t dot = name.find('.');
+    if (dot == std::string_view::npos || dot == 0) return {};
+    return std::string(name.substr(0, dot));
+}
+
 }  // namespace uicore

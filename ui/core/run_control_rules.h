@@ -34,6 +34,9 @@ RunText ClassifyRunText(std::string_view text);
 // The job file a drawing named in a run text becomes: its ".DXF" (or, for a plot, ".PLT")
 // replaced by ".TAP", the rest of the name as given.
 std::string ImportJobName(std::string_view drawing, bool hpgl);
+// The job name the import menu's save dialog starts with: the drawing's file name up to
+// its first '.', empty when it has none or begins with one.
+std::string ImportPresetJobName(std::string_view drawingPath);
 
 // Stop acts only while the machine is busy, never during a screen jog, and during a
 // follow-up job only once it is paused.

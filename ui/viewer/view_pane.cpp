@@ -56,3 +56,8 @@ void CViewDisp::SetToolMarker(float x, float y) { m_Drawing->SetToolMarker(x, y)
 void CViewDisp::BuildPathView(int zoomToPath, int centreMessage) { m_Drawing->BuildPathView(zoomToPath, centreMessage); }
 
 void CViewDisp::DeleteDrawFile() { m_File.Delete(g_ProgramFolder); }
+
+void CViewDisp::LoadBitmapPreview(const std::string& imageFile, int mode, int n) {
+    m_Drawing->LoadBitmapPreview(imageFile, mode, n);
+    m_Drawing->update();
+}

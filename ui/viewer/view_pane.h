@@ -5,6 +5,8 @@
 
 #include <QFrame>
 
+#include <string>
+
 #include "ui/core/replay_screen.h"
 
 class CViewDispDraw;
@@ -24,6 +26,8 @@ public:
     void SetToolMarker(float x, float y);
     void BuildPathView(int zoomToPath, int centreMessage);
     void DeleteDrawFile();
+    // A bitmap shown before its job runs (mode 1, no row) or while it is engraved.
+    void LoadBitmapPreview(const std::string& imageFile, int mode, int n);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

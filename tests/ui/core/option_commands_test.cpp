@@ -11,6 +11,8 @@
 #include "motion/soft_limits.h"
 #include "ui/core/frame_command_ids.h"
 #include "ui/core/option_commands.h"
+#include "ui/core/path_recording.h"
+#include "ui/core/screen_layout.h"
 
 namespace uicore {
 namespace {
@@ -120,6 +122,49 @@ TEST_F(OptionCommandsTest, UnitItemsNeedUnitChangesAllowedAndMarkTheCurrentUnit)
     EXPECT_FALSE(OptionCommandState(cmd::kCentimeters).checked);
     g_CurrentUnit = savedUnit;
     g_UnitConvMode = savedConv;
+}
+
+TEST_F(OptionCommandsTest, DrawGcodeNeedsThePaneAndAutoPreviewNeedsDrawingAndNoRecording) {
+    const int savedGraphics = g_GraphicsEnabled;
+    const int savedAutoView = g_AutoView;
+    g_GraphicsEnabled = g_AutoView = 0;
+    ResetScreenLayoutExtras();
+    EXPECT_FALSE(OptionCommandState(cmd::kDrawGcode).enabled) << "no pane in the layout";
+    EXPECT_TRUE(RunOptionCommand(cmd::kDrawGcode));
+    EXPECT_EQ(g_GraphicsEnabled, 0) << "nothing would show the recording";
+
+    g_ScreenLayoutExtras.paneEnabled = true;
+    EXPECT_TRUE(OptionCommandState(cmd::kDrawGcode).enabled);
+    EXPECT_FALSE(OptionCommandState(cmd::kAutoPreview).enabled) << "drawing off";
+    RunOptionCommand(cmd::kDrawGcode);
+    EXPECT_EQ(g_GraphicsEnabled, 1);
+    EXPECT_TRUE(OptionCommandState(cmd::kDrawGcode).checked);
+
+    EXPECT_TRUE(OptionCommandState(cmd::kAutoPreview).enabled);
+    RunOptionCommand(cmd::kAutoPreview);
+    EXPECT_EQ(g_AutoView, 1);
+    EXPECT_TRUE(OptionCommandState(cmd::kAutoPreview).checked);
+    // The draw file's header holds the option: a recording keeps it as it started.
+    g_DrawRecording = 1;
+    RunOptionCommand(cmd::kAutoPreview);
+    EXPECT_EQ(g_AutoView, 1);
+    g_DrawRecording = 0;
+    RunOptionCommand(cmd::kAutoPreview);
+    EXPECT_EQ(g_AutoView, 0);
+
+    g_PreviewMode = 4;
+    for (int id : {cmd::kDrawGcode, cmd::kAutoPreview}) {
+        EXPECT_FALSE(OptionCommandState(id).enabled) << id;
+        RunOptionCommand(id);
+    }
+    EXPECT_EQ(g_GraphicsEnabled, 1);
+    EXPECT_EQ(g_AutoView, 0);
+    g_PreviewMode = 0;
+    RunOptionCommand(cmd::kDrawGcode);
+    EXPECT_EQ(g_GraphicsEnabled, 0);
+    ResetScreenLayoutExtras();
+    g_GraphicsEnabled = savedGraphics;
+    g_AutoView = savedAutoView;
 }
 
 TEST(RunButtonCommandTest, TheInertCommandWhileAJobRunsUnpaused) {
