@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   xdg-utils
   libhidapi-dev
+  gnuplot-nox
 )
 
 missing=()
