@@ -30,7 +30,10 @@ TEST_F(FrameTest, OnlyCommandsWithWorkBehindThemAreEnabled) {
                               cmd::kToolbarLarge, cmd::kToolbarMain, cmd::kHelpTopics,
                               cmd::kSingleStep, cmd::kOpen, cmd::kEdit, cmd::kList, cmd::kCreateHomeFile,
                               cmd::kKeyboard, cmd::kAutoRepeat, cmd::kAutoRun, cmd::kSoftLimits, cmd::kInches,
-                              cmd::kCentimeters, cmd::kMillimeters, cmd::kAbout};
+                              cmd::kCentimeters, cmd::kMillimeters, cmd::kAbout,
+                              // The sample layout has a viewer and draws the path.
+                              cmd::kView, cmd::kDrawGcode, cmd::kAutoPreview, cmd::kRefreshView,
+                              cmd::kClearScreen, cmd::kImportDxf, cmd::kImportHpgl};
     for (int id = cmd::kTransitSlow; id <= cmd::kJogCustom; ++id) expected.insert(id);
     EXPECT_EQ(enabled, expected);
 
