@@ -79,9 +79,10 @@ TEST_F(ImportMenuTest, TypingADrawingsNameImportsItAndTheViewDrawsTheJob) {
         const char* typed;
         const char* job;
         const char* title;
+        const char* picture;
     };
-    const Case cases[] = {{"PART.DXF", "PART.TAP", "DXF to GCode Conversion"},
-                          {"PLOT.PLT", "PLOT.TAP", "HPGL to GCode Conversion"}};
+    const Case cases[] = {{"PART.DXF", "PART.TAP", "DXF to GCode Conversion", "imported_dxf_view.png"},
+                          {"PLOT.PLT", "PLOT.TAP", "HPGL to GCode Conversion", "imported_plot_view.png"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         ClickMenu(cmd::kClearScreen);
@@ -98,6 +99,7 @@ TEST_F(ImportMenuTest, TypingADrawingsNameImportsItAndTheViewDrawsTheJob) {
         EXPECT_EQ(title.toStdString(), c.title);
         EXPECT_TRUE(std::filesystem::exists(folder_ / (std::string("machine/") + c.job))) << "the name as given";
         ExpectViewedJob(c.job);
+        SavePicture(Frame()->GraphicPane(), c.picture);
         Edit()->clear();
     }
 }
