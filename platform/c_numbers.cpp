@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <string>
 
 namespace platform {
 namespace {
@@ -95,6 +96,30 @@ int FormatCV(char* out, std::size_t size, const char* format, va_list args) {
     const int length = std::vsnprintf(out, size, format, args);
     uselocale(previous);
     return length;
+}
+
+bool ReadNumberAnswer(std::string_view text, float& value) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        value = 0.0f;
+        return true;
+    }
+    text = text.substr(first, text.find_last_not_of(" \t") + 1 - first);
+    std::size_t at = text.front() == '-' ? 1 : 0;
+    int digits = 0;
+    int points = 0;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c >= '0' && c <= '9') {
+            ++digits;
+        } else if (c != '.' || ++points > 1) {
+            return false;
+        }
+    }
+    if (digits == 0) return false;
+    const std::string whole(text);
+    value = ReadCFloat(whole.c_str());
+    return true;
 }
 
 }  // namespace platform

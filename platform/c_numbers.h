@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <string_view>
 
 namespace platform {
 
@@ -19,5 +20,10 @@ float ReadCFloat(const char* text, char** end = nullptr);
 // and truncation, a '.' for the decimal point and no grouping.
 [[gnu::format(printf, 3, 4)]] int FormatC(char* out, std::size_t size, const char* format, ...);
 int FormatCV(char* out, std::size_t size, const char* format, va_list args);
+
+// An operator's answer to a request for a number: blanks around it aside, an optional
+// '-', then digits with at most one '.' among them and at least one digit. Blanks alone
+// answer 0. False, `value` untouched, for any other text ("1.2.3", "abc", "1-2", "1e3").
+bool ReadNumberAnswer(std::string_view text, float& value);
 
 }  // namespace platform

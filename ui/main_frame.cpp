@@ -35,6 +35,7 @@ CMainFrame::CMainFrame() : m_View(new CncView(m_Document, this)), m_AskQuit(AskQ
     RegisterFrameCommands();
     RegisterViewCommands();
     RegisterFileCommands();
+    RegisterDialogCommands();
     CreateBars();
     ApplyLayoutWindowOptions();
 }

@@ -55,6 +55,10 @@ public:
     // The Exit command: the same as closing the window.
     void OnAppExit();
 
+    // Where THC Configuration hands its command: the torch height panel, once it exists.
+    // Without one the command reports that the feature is not set up.
+    void SetThcConfigurationTarget(std::function<void()> configure) { m_ThcConfigure = std::move(configure); }
+
     // Runs a command of the menus, accelerators and toolbars: true when it is registered
     // and enabled (a command whose work is not built stays disabled).
     bool RunCommand(int id);
@@ -88,6 +92,8 @@ private:
     void UpdateRunButton();
     void OnAbout();
     void OnImport(bool hpgl);
+    // Buttons, D/A Calibration and THC Configuration (main_frame_dialog_commands.cpp).
+    void RegisterDialogCommands();
     void ApplyToolbarState();
     void OnHelpTopics();
 
@@ -103,5 +109,6 @@ private:
     QTimer* m_IdleTimer = nullptr;
     bool m_Placed = false;
     std::function<bool()> m_AskQuit;
+    std::function<void()> m_ThcConfigure;
     std::function<void()> m_OnClosing;
 };

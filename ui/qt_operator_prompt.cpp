@@ -2,11 +2,13 @@
 #include "ui/qt_operator_prompt.h"
 
 #include <QApplication>
-#include <QInputDialog>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QThread>
 
 #include <memory>
+
+#include "ui/dialogs/var_input_dialog.h"
 
 namespace {
 
@@ -125,20 +127,59 @@ platform::BoxAnswer QtOperatorPrompt::MessageBox(std::string_view text, std::str
                     : platform::AbandonedAnswer(style.buttons);
 }
 
-std::optional<std::string> QtOperatorPrompt::InputText(std::string_view prompt,
-                                                       std::string_view defaultValue) {
+std::optional<std::string> QtOperatorPrompt::InputText(std::string_view prompt, std::string_view) {
     auto typed = std::make_shared<std::optional<std::string>>();
-    const QString shownPrompt = FromBytes(prompt);
-    const QString preset = FromBytes(defaultValue);
-    const bool answered = RunOnScreen([this, typed, shownPrompt, preset] {
-        QInputDialog dialog(QApplication::activeWindow());
-        dialog.setLabelText(shownPrompt);
-        dialog.setTextValue(preset);
-        Track(&dialog, true);
-        if (dialog.exec() == QDialog::Accepted) {
-            *typed = dialog.textValue().toStdString();
+    const std::string shownPrompt(prompt);
+    const auto open = [this, typed, shownPrompt](const std::function<void()>& closed) {
+        g_VarInputDlg.prompt = shownPrompt;
+        auto* dialog = new CVarInputDlg(QApplication::activeWindow());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setWindowModality(Qt::ApplicationModal);
+        Track(dialog, true);
+        QObject::connect(dialog, &QDialog::finished, [this, dialog, typed, closed](int result) {
+            Track(dialog, false);
+            if (result == QDialog::Accepted) *typed = dialog->Typed().toStdString();
+            closed();
+        });
+        dialog->open();
+    };
+    if (OnScreenThread()) {
+        QEventLoop loop;
+        bool done = false;
+        open([&] {
+            done = true;
+            loop.quit();
+        });
+        if (!done) loop.exec();
+        return *typed;
+    }
+    return RunWhileOpen(open) ? *typed : std::nullopt;
+}
+
+bool QtOperatorPrompt::RunWhileOpen(const std::function<void(const std::function<void()>&)>& open) {
+    {
+        std::lock_guard lock(m_Lock);
+        if (m_Abandoned || QApplication::instance() == nullptr) return false;
+    }
+    auto done = std::make_shared<bool>(false);
+    const auto closed = [this, done] {
+        {
+            std::lock_guard lock(m_Lock);
+            *done = true;
         }
-        Track(&dialog, false);
-    });
-    return answered ? *typed : std::nullopt;
+        m_Changed.notify_all();
+    };
+    QMetaObject::invokeMethod(
+        QApplication::instance(),
+        [this, open, closed] {
+            {
+                std::lock_guard lock(m_Lock);
+                if (m_Abandoned) return;
+            }
+            open(closed);
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(m_Lock);
+    m_Changed.wait(lock, [&] { return *done || m_Abandoned; });
+    return *done && !m_Abandoned;
 }

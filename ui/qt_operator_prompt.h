@@ -1,5 +1,7 @@
 // The operator prompt on the screen: message boxes and the number input, run on the
 // user-interface thread whichever thread asks, and abandoned when the program closes.
+// The number input asked by the job thread opens without a nested event loop: the
+// screen goes on while the job waits.
 #pragma once
 
 #include <condition_variable>
@@ -29,6 +31,10 @@ private:
     // Runs `show` on the user-interface thread and waits for it there or here; false when
     // the prompt was abandoned before or while it ran.
     bool RunOnScreen(const std::function<void()>& show);
+    // Runs `open` on the user-interface thread, which shows a dialog without waiting and
+    // calls its argument once the dialog has closed; waits here for that. False when the
+    // prompt was abandoned before or while the dialog was open.
+    bool RunWhileOpen(const std::function<void(const std::function<void()>&)>& open);
     void Track(QDialog* dialog, bool open);
 
     std::mutex m_Lock;

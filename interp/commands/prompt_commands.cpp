@@ -128,10 +128,11 @@ void CmdNumberInput(char* text) {
         return;
     }
     if (IsCommandDeferred() || InPreview()) return;
+    // The screen's input accepts only a number or nothing (0); any other answer counts as
+    // Cancel, never as a stale or half-read value.
     const std::optional<std::string> answer = platform::GetOperatorPrompt().InputText(g_PromptText, "");
-    char* end = nullptr;
-    const float value = answer ? platform::ReadCFloat(answer->c_str(), &end) : 0.0f;
-    if (!answer || end == answer->c_str()) {
+    float value = 0.0f;
+    if (!answer || !platform::ReadNumberAnswer(*answer, value)) {
         if (g_InputAbortOnCancel == 1) RequestStop(kStopByOperator);
         return;
     }

@@ -157,3 +157,34 @@ TEST(CNumbers, PrintsAPointUnderADecimalCommaAndLeavesTheLocale) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NumberAnswers, OnlyWholeDecimalNumbersOrNothing) {
+    struct Case {
+        const char* text;
+        bool number;
+        float value;
+    };
+    const Case cases[] = {
+        {"2.5", true, 2.5f},  {"-3", true, -3.0f},  {" 12 ", true, 12.0f}, {".5", true, 0.5f},
+        {"7.", true, 7.0f},   {"", true, 0.0f},     {"   ", true, 0.0f},   {"1.2.3", false, 0},
+        {"abc", false, 0},    {"1-2", false, 0},    {"-", false, 0},      {".", false, 0},
+        {"1e3", false, 0},    {"+4", false, 0},     {"1 2", false, 0},    {"--1", false, 0},
+    };
+    for (const Case& c : cases) {
+        float value = 99.0f;
+        EXPECT_EQ(platform::ReadNumberAnswer(c.text, value), c.number) << '"' << c.text << '"';
+        EXPECT_EQ(value, c.number ? c.value : 99.0f) << '"' << c.text << '"';
+    }
+}
+
+TEST(NumberAnswers, ReadWithAPointUnderADecimalComma) {
+    testing_support::CommaLocale comma;
+    if (!comma.Active()) GTEST_SKIP() << "no decimal-comma locale: " << comma.Why();
+    float value = 0.0f;
+    ASSERT_TRUE(platform::ReadNumberAnswer("2.5", value));
+    EXPECT_EQ(value, 2.5f);
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// The gas console link's calls that the operator's gas console dialogs make: a single
+// command handed to the link's thread, the reply it leaves, and the error texts and list
+// parsers of the console's replies.
+//
+// The link's thread is not part of this controller yet, so no command is ever sent: the
+// calls ask nothing and give nothing (no reply, no values, empty texts), which is what
+// the dialogs see of a console that is not configured.
+#pragma once
+
+namespace devices {
+constexpr int kGasDataChars = 256;
+constexpr int kGasReplyBytes = 20480;
+constexpr int kGasListValues = 100;
+}  // namespace devices
+
+// The data text sent with the next queued command, and the reply of the last one,
+// terminated. The dialogs write the data and read the reply on the screen's thread.
+extern char g_AutoGasData[devices::kGasDataChars];
+extern char g_AutoGasReply[devices::kGasReplyBytes];
+
+// Hands command `number` to the link's thread and waits until it was sent; returns at
+// once when the link is not running. The caller then reads g_AutoGasReply.
+void QueueAutoGasCommand(int number);
+
+// Blank-separated integers of `text` into `values` (room for kGasListValues); the count.
+int ParseNumberList(const char* text, int* values);
+// Blank-separated records of six underscore-separated fields into the six arrays (room
+// for kGasListValues each); the count.
+int ParseErrorHistory(const char* text, int* values1, int* values2, int* values3, int* values4,
+                      int* values5, int* values6);
+
+// The text of a console error code, for dialect 1 (XD) and dialect 3 (XPR); `text` has
+// room for 256 characters. The XPR call answers 1 for a failure that must stop a job.
+void AutoGasXdErrorText(int code, char* text);
+int AutoGasXprErrorText(int code, char* text);
+
+// Empties the data and reply texts.
+void ResetGasLink();
