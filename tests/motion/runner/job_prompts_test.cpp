@@ -126,6 +126,31 @@ TEST_F(JobPromptTest, CancelledInputWithAbortStopsTheJob) {
     EXPECT_LT(CardSeconds() - start, 1.0);
 }
 
+struct AnswerCase {
+    const char* answer;
+    float stored;
+    bool stops;
+};
+
+class NumberAnswerTest : public JobPromptTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+// An empty answer is 0; text that is no whole decimal number counts as Cancel (here with
+// the abort option), never as a half-read or earlier value.
+TEST_P(NumberAnswerTest, StoredOrCancelled) {
+    const AnswerCase& c = GetParam();
+    operator_.inputAnswer = c.answer;
+    g_PromptValues[1] = 7.0f;
+    WriteFile("MAIN.TAP", "G5.1 R1 A1 M\"Go?\"\nG4 X1\n");
+    const double start = CardSeconds();
+    EXPECT_EQ(RunJob("MAIN.TAP"), 0);
+    EXPECT_EQ(g_PromptValues[1], c.stored);
+    EXPECT_EQ(CardSeconds() - start < 1.0, c.stops) << "whether the job stopped";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, NumberAnswerTest,
+                         ::testing::Values(AnswerCase{"", 0.0f, false}, AnswerCase{" -4.5 ", -4.5f, false},
+                                           AnswerCase{"1.2.3", 7.0f, true}, AnswerCase{"abc", 7.0f, true}));
+
 TEST_F(JobPromptTest, NumbersKeepTheirPointsUnderADecimalCommaLocale) {
     testing_support::CommaLocale comma;
     if (!comma.Active()) GTEST_SKIP() << "no decimal-comma locale: " << comma.Why();
