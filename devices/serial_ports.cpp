@@ -2,6 +2,7 @@
 #include "devices/serial_ports.h"
 
 #include "devices/ad_monitor.h"
+#include "devices/gas_link.h"
 #include "devices/serial_analog_module.h"
 
 CComPort g_AdMeterPort;
@@ -18,4 +19,5 @@ void ResetSerialDevices() {
     g_MpgPort.Close();
     g_AutoGasPort.Close();
     g_ComPortRegistryFolder.clear();
+    ResetGasLink();
 }

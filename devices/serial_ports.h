@@ -16,5 +16,5 @@ extern CComPort g_AutoGasPort;
 extern std::string g_ComPortRegistryFolder;
 
 // Back to process start: the A/D monitor thread stopped, the analog output module and
-// the four ports closed, the registry folder forgotten.
+// the four ports closed, the registry folder forgotten, the gas link's texts emptied.
 void ResetSerialDevices();

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "app/settings/settings_devices.h"
 #include "frame_fixture.h"
 #include "app/texts/app_object.h"
 #include "motion/jobs/job_runner.h"
@@ -30,7 +31,8 @@ TEST_F(FrameTest, OnlyCommandsWithWorkBehindThemAreEnabled) {
                               cmd::kToolbarLarge, cmd::kToolbarMain, cmd::kHelpTopics,
                               cmd::kSingleStep, cmd::kOpen, cmd::kEdit, cmd::kList, cmd::kCreateHomeFile,
                               cmd::kKeyboard, cmd::kAutoRepeat, cmd::kAutoRun, cmd::kSoftLimits, cmd::kInches,
-                              cmd::kCentimeters, cmd::kMillimeters, cmd::kAbout,
+                              cmd::kCentimeters, cmd::kMillimeters, cmd::kAbout, cmd::kDacCalibration,
+                              cmd::kButtons,
                               // The sample layout has a viewer and draws the path.
                               cmd::kView, cmd::kDrawGcode, cmd::kAutoPreview, cmd::kRefreshView,
                               cmd::kClearScreen, cmd::kImportDxf, cmd::kImportHpgl};
@@ -78,6 +80,8 @@ TEST_F(FrameTest, EveryEnabledMenuItemReachesItsCommandByMouse) {
     // History is enabled once something has run.
     GetApp().m_History.text[0] = "G0 X1";
     GetApp().m_History.newest = 0;
+    // THC Configuration is enabled with torch height control on.
+    g_ActiveThcConfig.ThcEnabled = 1;
     RecordCommands(expected);
     std::vector<int> clicked;
     for (QAction* action : ui::MenuCommandActions(Frame()->menuBar())) {
@@ -87,6 +91,7 @@ TEST_F(FrameTest, EveryEnabledMenuItemReachesItsCommandByMouse) {
         EXPECT_EQ(ran_.back(), clicked.back());
     }
     EXPECT_EQ(ran_.size(), expected.size());
+    g_ActiveThcConfig.ThcEnabled = 0;
 }
 
 TEST_F(FrameTest, EveryAcceleratorReachesItsCommandWhileTheCommandLineHasTheFocus) {
