@@ -30,10 +30,15 @@ constexpr int kCancel = 2;
 constexpr int kFieldChars = 255;
 constexpr int kStopPollMs = 10;
 
+// Stop code 3 only clears a hold or an operator wait; every other code stops the run.
+constexpr int kStopClearsWait = 3;
+
+bool Stops(int code) { return code != 0 && code != kStopClearsWait; }
+
 bool StopRequested() {
     AppDriverSharedMemory* block = g_SharedMemory;
     return block != nullptr &&
-           (LockedLoad(block, shm::StopRequest) != 0 || LockedLoad(block, shm::StopCodeActive) != 0);
+           (Stops(LockedLoad(block, shm::StopRequest)) || Stops(LockedLoad(block, shm::StopCodeActive)));
 }
 
 }  // namespace
