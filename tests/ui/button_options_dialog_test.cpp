@@ -12,7 +12,7 @@
 #include "run_stop_fixture.h"
 #include "ui/core/frame_command_ids.h"
 #include "ui/dialogs/button_options_dialog.h"
-#include "ui/dialogs/numbered_controls.h"
+#include "ui/dialogs/dialog_controls.h"
 #include "ui/smart_button.h"
 
 namespace uitest {
@@ -43,7 +43,7 @@ protected:
         }
         return nullptr;
     }
-    static QComboBox* List(QDialog* dialog) { return ui::NumberedControl<QComboBox>(dialog, 1011); }
+    static QComboBox* List(QDialog* dialog) { return ui::FindControlAs<QComboBox>(dialog, 1011); }
     static QStringList Lines(QDialog* dialog) {
         QStringList lines;
         for (int i = 0; i < List(dialog)->count(); ++i) lines << List(dialog)->itemText(i);
@@ -94,12 +94,12 @@ TEST_F(ButtonOptionsTest, ANewLabelRelabelsAtOnceAndIsKeptForTheNextStart) {
         EXPECT_EQ(dialog.windowTitle(), "Modify Button Properties");
         EXPECT_EQ(Lines(&dialog), (QStringList{"1 - Home - G0 X0 Y0", "2 - Z up - G0 Z10", "5 - Start - M3", "6 - M5"}));
         Select(&dialog, 2);
-        EXPECT_EQ(ui::NumberedControl<QLineEdit>(&dialog, 1012)->text(), "Start");
-        EXPECT_EQ(ui::NumberedControl<QLineEdit>(&dialog, 1013)->text(), "M3");
-        EXPECT_FALSE(ui::NumberedControl<QPushButton>(&dialog, 1014)->isEnabled());
-        Retype(ui::NumberedControl<QLineEdit>(&dialog, 1012), "Spin");
+        EXPECT_EQ(ui::FindControlAs<QLineEdit>(&dialog, 1012)->text(), "Start");
+        EXPECT_EQ(ui::FindControlAs<QLineEdit>(&dialog, 1013)->text(), "M3");
+        EXPECT_FALSE(ui::FindControlAs<QPushButton>(&dialog, 1014)->isEnabled());
+        Retype(ui::FindControlAs<QLineEdit>(&dialog, 1012), "Spin");
         const std::string before = MachineState();
-        QTest::mouseClick(ui::NumberedControl<QPushButton>(&dialog, 1), Qt::LeftButton);
+        QTest::mouseClick(ui::FindControlAs<QPushButton>(&dialog, 1), Qt::LeftButton);
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(Button(5)->text(), "Spin") << "the live button at once";
         EXPECT_EQ(Button(5)->SecondText(), "M3");
@@ -116,7 +116,7 @@ TEST_F(ButtonOptionsTest, ANewLabelRelabelsAtOnceAndIsKeptForTheNextStart) {
     dialog.show();
     EXPECT_EQ(Lines(&dialog)[2], "5 - Spin - M3");
     Select(&dialog, 2);
-    QPushButton* defaults = ui::NumberedControl<QPushButton>(&dialog, 1014);
+    QPushButton* defaults = ui::FindControlAs<QPushButton>(&dialog, 1014);
     ASSERT_TRUE(defaults->isEnabled());
     const std::filesystem::path folder = std::filesystem::path(MORVEX_BIN_DIR).parent_path() / "artifacts";
     std::filesystem::create_directories(folder);

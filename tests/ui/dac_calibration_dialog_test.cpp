@@ -17,7 +17,7 @@
 #include "run_stop_fixture.h"
 #include "ui/core/frame_command_ids.h"
 #include "ui/dialogs/dac_calibration_dialogs.h"
-#include "ui/dialogs/numbered_controls.h"
+#include "ui/dialogs/dialog_controls.h"
 
 namespace uitest {
 namespace {
@@ -66,7 +66,7 @@ protected:
     }
     template <class T = QPushButton>
     static T* Control(QWidget* dialog, int id) {
-        return ui::NumberedControl<T>(dialog, id);
+        return ui::FindControlAs<T>(dialog, id);
     }
 };
 

@@ -14,7 +14,7 @@
 #include "qt_test_app.h"
 #include "ui/dialogs/dac_calibration_dialogs.h"
 #include "ui/dialogs/gas_error_dialogs.h"
-#include "ui/dialogs/numbered_controls.h"
+#include "ui/dialogs/dialog_controls.h"
 #include "ui/dialogs/var_input_dialog.h"
 
 namespace uitest {
@@ -43,18 +43,18 @@ TEST_F(DialogLanguageTest, EachDialogTakesItsOwnFile) {
         CConfigD2A dialog;
         EXPECT_EQ(dialog.windowTitle(), "D/A abgleichen");
         EXPECT_EQ(dialog.findChildren<QGroupBox*>().back()->title(), "Kennlinie");
-        EXPECT_EQ(ui::NumberedControl<QPushButton>(&dialog, 1050)->text(), "0 Volt setzen");
-        EXPECT_EQ(ui::NumberedControl<QPushButton>(&dialog, 1055)->text(), "Set 5.0 Volts") << "built after translation";
-        EXPECT_EQ(ui::NumberedControl<QPushButton>(&dialog, 2)->text(), "Abbrechen");
+        EXPECT_EQ(ui::FindControlAs<QPushButton>(&dialog, 1050)->text(), "0 Volt setzen");
+        EXPECT_EQ(ui::FindControlAs<QPushButton>(&dialog, 1055)->text(), "Set 5.0 Volts") << "built after translation";
+        EXPECT_EQ(ui::FindControlAs<QPushButton>(&dialog, 2)->text(), "Abbrechen");
     }
     {
         CVarInputDlg dialog;
         EXPECT_EQ(dialog.windowTitle(), "Wert eingeben");
-        EXPECT_EQ(ui::NumberedControl<QPushButton>(&dialog, 2)->text(), "Abbrechen");
+        EXPECT_EQ(ui::FindControlAs<QPushButton>(&dialog, 2)->text(), "Abbrechen");
     }
     CAutoGasLastErrorDlg gas;
     EXPECT_EQ(gas.windowTitle(), "Auto Gas Last Error") << "the gas dialogs translate nothing, not even by the table loaded last";
-    EXPECT_EQ(ui::NumberedControl<QPushButton>(&gas, 1)->text(), "Done");
+    EXPECT_EQ(ui::FindControlAs<QPushButton>(&gas, 1)->text(), "Done");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "devices/gas_link.h"
 #include "qt_test_app.h"
 #include "ui/dialogs/gas_error_dialogs.h"
-#include "ui/dialogs/numbered_controls.h"
+#include "ui/dialogs/dialog_controls.h"
 
 namespace uitest {
 namespace {
@@ -41,19 +41,19 @@ TEST_F(GasErrorDialogsTest, ListsStayEmptyAndUpdateEmptiesThemFirst) {
         CAutoGasErrorListDlg dialog;
         dialog.show();
         EXPECT_EQ(dialog.windowTitle(), "Auto Gas Error Lists");
-        auto* active = ui::NumberedControl<QListWidget>(&dialog, 10230);
-        auto* history = ui::NumberedControl<QListWidget>(&dialog, 10231);
+        auto* active = ui::FindControlAs<QListWidget>(&dialog, 10230);
+        auto* history = ui::FindControlAs<QListWidget>(&dialog, 10231);
         ASSERT_NE(active, nullptr);
         ASSERT_NE(history, nullptr);
         EXPECT_EQ(active->count(), 0) << dialect;
         EXPECT_EQ(history->count(), 0) << dialect;
         active->addItem("stale");
         history->addItem("stale");
-        QTest::mouseClick(ui::NumberedControl<QPushButton>(&dialog, 10229), Qt::LeftButton);
+        QTest::mouseClick(ui::FindControlAs<QPushButton>(&dialog, 10229), Qt::LeftButton);
         EXPECT_EQ(active->count(), 0) << "Update empties before it fills";
         EXPECT_EQ(history->count(), 0);
         if (dialect == 3) SavePicture(&dialog, "gas_error_lists_dialog.png");
-        QTest::mouseClick(ui::NumberedControl<QPushButton>(&dialog, 1), Qt::LeftButton);
+        QTest::mouseClick(ui::FindControlAs<QPushButton>(&dialog, 1), Qt::LeftButton);
         EXPECT_FALSE(dialog.isVisible()) << "Done closes";
     }
 }
@@ -61,19 +61,19 @@ TEST_F(GasErrorDialogsTest, ListsStayEmptyAndUpdateEmptiesThemFirst) {
 TEST_F(GasErrorDialogsTest, TheLastErrorIsAskedOnlyOfConsolesThatReportIt) {
     g_AutoGasSettings.dialect = 2;
     CAutoGasLastErrorDlg other;
-    auto* text = ui::NumberedControl<QLabel>(&other, 10227);
+    auto* text = ui::FindControlAs<QLabel>(&other, 10227);
     ASSERT_NE(text, nullptr);
     text->setText("kept");
-    QTest::mouseClick(ui::NumberedControl<QPushButton>(&other, 10228), Qt::LeftButton);
+    QTest::mouseClick(ui::FindControlAs<QPushButton>(&other, 10228), Qt::LeftButton);
     EXPECT_EQ(text->text(), "kept") << "dialect 2 asks nothing and the field keeps its text";
 
     g_AutoGasSettings.dialect = 3;
     CAutoGasLastErrorDlg dialog;
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Auto Gas Last Error");
-    auto* shown = ui::NumberedControl<QLabel>(&dialog, 10227);
+    auto* shown = ui::FindControlAs<QLabel>(&dialog, 10227);
     shown->setText("stale");
-    QTest::mouseClick(ui::NumberedControl<QPushButton>(&dialog, 10228), Qt::LeftButton);
+    QTest::mouseClick(ui::FindControlAs<QPushButton>(&dialog, 10228), Qt::LeftButton);
     EXPECT_EQ(shown->text(), "") << "without a link no text comes back";
     SavePicture(&dialog, "gas_last_error_dialog.png");
 }

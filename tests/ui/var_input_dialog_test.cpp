@@ -9,7 +9,7 @@
 #include "interp/state.h"
 #include "motion/run_control.h"
 #include "run_stop_fixture.h"
-#include "ui/dialogs/numbered_controls.h"
+#include "ui/dialogs/dialog_controls.h"
 #include "ui/dialogs/var_input_dialog.h"
 
 namespace uitest {
@@ -32,7 +32,7 @@ protected:
         ProcessEventsUntil([&] { return (dialog = OpenInput()) != nullptr; });
         return dialog;
     }
-    static QLineEdit* Field(CVarInputDlg* dialog) { return ui::NumberedControl<QLineEdit>(dialog, 10232); }
+    static QLineEdit* Field(CVarInputDlg* dialog) { return ui::FindControlAs<QLineEdit>(dialog, 10232); }
     static void Answer(CVarInputDlg* dialog, const QString& text) {
         QLineEdit* field = Field(dialog);
         field->setFocus();
@@ -51,7 +51,7 @@ TEST_F(VarInputTest, TypedNumbersAnswerAndOtherTextKeepsTheDialogOpen) {
     CVarInputDlg* dialog = WaitForInput();
     ASSERT_NE(dialog, nullptr) << "the job's question opens the dialog";
     // The command line upper-cases what is typed.
-    EXPECT_EQ(ui::NumberedControl<QLabel>(dialog, 10233)->text(), "DEPTH?");
+    EXPECT_EQ(ui::FindControlAs<QLabel>(dialog, 10233)->text(), "DEPTH?");
     EXPECT_EQ(dialog->windowTitle(), "Input Variable");
     for (const char* wrong : {"1.2.3", "abc", "1-2"}) {
         Answer(dialog, wrong);
@@ -82,7 +82,7 @@ TEST_F(VarInputTest, CancelWithTheAbortOptionStopsTheJob) {
     TypeAndRun("ASK.TAP");
     CVarInputDlg* dialog = WaitForInput();
     ASSERT_NE(dialog, nullptr);
-    QTest::mouseClick(ui::NumberedControl<QPushButton>(dialog, 2), Qt::LeftButton);
+    QTest::mouseClick(ui::FindControlAs<QPushButton>(dialog, 2), Qt::LeftButton);
     ASSERT_TRUE(UntilJobsEnded()) << "the stop ends the job";
     EXPECT_EQ(OpenInput(), nullptr) << "the second question is never asked";
     EXPECT_EQ(g_PromptValues[3], 42.0f);

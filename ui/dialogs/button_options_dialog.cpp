@@ -12,7 +12,7 @@
 #include "app/texts/texts.h"
 #include "ui/button_set.h"
 #include "ui/core/button_options_rules.h"
-#include "ui/dialogs/numbered_controls.h"
+#include "ui/dialogs/dialog_controls.h"
 #include "ui/smart_button.h"
 
 namespace {
@@ -30,12 +30,12 @@ CButtonOptionsDlg::CButtonOptionsDlg(CButtonSet& panel, QWidget* parent) : QDial
     setWindowTitle("Modify Button Properties");
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel("Select the button to modify:", this), 0, 0, 1, 2);
-    m_List = ui::Numbered(kList, new QComboBox(this));
+    m_List = ui::WithControlId(kList, new QComboBox(this));
     grid->addWidget(m_List, 1, 0, 1, 2);
     auto* box = new QGroupBox("Button Parameters", this);
     auto* fields = new QGridLayout(box);
-    m_Label = ui::Numbered(kLabel, new QLineEdit(box));
-    m_Command = ui::Numbered(kCommand, new QLineEdit(box));
+    m_Label = ui::WithControlId(kLabel, new QLineEdit(box));
+    m_Command = ui::WithControlId(kCommand, new QLineEdit(box));
     m_Label->setMaxLength(kFieldChars);
     m_Command->setMaxLength(kFieldChars);
     fields->addWidget(new QLabel("Label", box), 0, 0);
@@ -43,8 +43,8 @@ CButtonOptionsDlg::CButtonOptionsDlg(CButtonSet& panel, QWidget* parent) : QDial
     fields->addWidget(new QLabel("G-Code", box), 1, 0);
     fields->addWidget(m_Command, 1, 1);
     grid->addWidget(box, 2, 0, 1, 2);
-    auto* ok = ui::Numbered(kOk, new QPushButton("OK", this));
-    m_Defaults = ui::Numbered(kDefaults, new QPushButton("Defaults", this));
+    auto* ok = ui::WithControlId(kOk, new QPushButton("OK", this));
+    m_Defaults = ui::WithControlId(kDefaults, new QPushButton("Defaults", this));
     ok->setDefault(true);
     grid->addWidget(ok, 3, 0);
     grid->addWidget(m_Defaults, 3, 1);

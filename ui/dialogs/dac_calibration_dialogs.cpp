@@ -15,7 +15,7 @@
 #include "machine/dac_maps.h"
 #include "machine/spindle_output.h"
 #include "platform/operator_services.h"
-#include "ui/dialogs/numbered_controls.h"
+#include "ui/dialogs/dialog_controls.h"
 
 namespace {
 
@@ -47,15 +47,15 @@ constexpr int kOk = 1;
 constexpr int kCancel = 2;
 
 QLineEdit* PointField(int id, int value, int chars, QWidget* parent) {
-    auto* field = ui::Numbered(id, new QLineEdit(QString::number(value), parent));
+    auto* field = ui::WithControlId(id, new QLineEdit(QString::number(value), parent));
     field->setReadOnly(true);
     field->setMaxLength(chars);
     return field;
 }
 
 void AddOkCancel(QDialog* dialog, QGridLayout* grid, int row, int columns) {
-    auto* ok = ui::Numbered(kOk, new QPushButton("OK", dialog));
-    auto* cancel = ui::Numbered(kCancel, new QPushButton("Cancel", dialog));
+    auto* ok = ui::WithControlId(kOk, new QPushButton("OK", dialog));
+    auto* cancel = ui::WithControlId(kCancel, new QPushButton("Cancel", dialog));
     ok->setDefault(true);
     grid->addWidget(ok, row, columns - 2);
     grid->addWidget(cancel, row, columns - 1);
@@ -89,8 +89,8 @@ CConfigD2A::CConfigD2A(QWidget* parent) : QDialog(parent) {
     auto* grid = new QGridLayout(this);
     auto* valueBox = new QGroupBox("Set D/A Output Value", this);
     auto* valueGrid = new QGridLayout(valueBox);
-    m_Value = ui::Numbered(kDacValue, new StepOnlySpinBox(machine::kDacCodeMax, valueBox));
-    ui::Numbered(kDacValueText, m_Value->findChild<QLineEdit*>());
+    m_Value = ui::WithControlId(kDacValue, new StepOnlySpinBox(machine::kDacCodeMax, valueBox));
+    ui::WithControlId(kDacValueText, m_Value->findChild<QLineEdit*>());
     valueGrid->addWidget(new QLabel("D/A Value", valueBox), 0, 0);
     valueGrid->addWidget(m_Value, 0, 1);
     grid->addWidget(valueBox, 0, 0, 1, 4);
@@ -98,7 +98,7 @@ CConfigD2A::CConfigD2A(QWidget* parent) : QDialog(parent) {
     auto* mapGrid = new QGridLayout(mapBox);
     for (int k = 0; k < machine::kDacMapPoints; ++k) {
         const QString text = k == 0 ? QStringLiteral("Set 0 Volts") : QStringLiteral("Set %1 Volts").arg(k);
-        auto* button = ui::Numbered(kDacFirstButton + k, new QPushButton(text, mapBox));
+        auto* button = ui::WithControlId(kDacFirstButton + k, new QPushButton(text, mapBox));
         m_Points.push_back(PointField(kDacFirstPoint + k, g_DacCalibration[k], kDacPointChars, mapBox));
         const int column = k < kDacColumnRows ? 0 : 2;
         mapGrid->addWidget(button, k % kDacColumnRows, column);
@@ -112,7 +112,7 @@ CConfigD2A::CConfigD2A(QWidget* parent) : QDialog(parent) {
     AddOkCancel(this, grid, 2, 4);
     Translate(this);
     for (int k = 1; k < machine::kDacMapPoints; ++k) {
-        ui::NumberedControl<QPushButton>(this, kDacFirstButton + k)
+        ui::FindControlAs<QPushButton>(this, kDacFirstButton + k)
             ->setText(QString::fromStdString(uicore::DacPointLabel(k, g_DacFullScale)));
     }
     connect(m_Value, &QSpinBox::valueChanged, this, [this](int code) { m_Output.Output(code); });
@@ -130,8 +130,8 @@ CConfigPWMD2A::CConfigPWMD2A(QWidget* parent) : QDialog(parent) {
     auto* grid = new QGridLayout(this);
     auto* valueBox = new QGroupBox("Set D/A Output Value", this);
     auto* valueGrid = new QGridLayout(valueBox);
-    m_Value = ui::Numbered(kPwmValue, new StepOnlySpinBox(machine::kPwmMapMax, valueBox));
-    ui::Numbered(kPwmValueText, m_Value->findChild<QLineEdit*>());
+    m_Value = ui::WithControlId(kPwmValue, new StepOnlySpinBox(machine::kPwmMapMax, valueBox));
+    ui::WithControlId(kPwmValueText, m_Value->findChild<QLineEdit*>());
     valueGrid->addWidget(new QLabel("D/A Value", valueBox), 0, 0);
     valueGrid->addWidget(m_Value, 0, 1);
     const struct {
@@ -141,18 +141,18 @@ CConfigPWMD2A::CConfigPWMD2A(QWidget* parent) : QDialog(parent) {
     } presets[] = {{kHigh, "H", machine::kPwmMapMax}, {kMiddle, "M", machine::kPwmMapMax / 2}, {kLow, "L", 0}};
     int column = 2;
     for (const auto& preset : presets) {
-        auto* button = ui::Numbered(preset.id, new QPushButton(preset.text, valueBox));
+        auto* button = ui::WithControlId(preset.id, new QPushButton(preset.text, valueBox));
         valueGrid->addWidget(button, 0, column++);
         connect(button, &QPushButton::clicked, this, [this, value = preset.value] { SetAndOutput(value); });
     }
-    auto* autoButton = ui::Numbered(kAuto, new QPushButton("Auto", valueBox));
+    auto* autoButton = ui::WithControlId(kAuto, new QPushButton("Auto", valueBox));
     valueGrid->addWidget(autoButton, 0, column);
     connect(autoButton, &QPushButton::clicked, this, &CConfigPWMD2A::RunAuto);
     grid->addWidget(valueBox, 0, 0, 1, 6);
     auto* mapBox = new QGroupBox("D/A Map Values", this);
     auto* mapGrid = new QGridLayout(mapBox);
     for (int i = 0; i < machine::kPwmDacMapPoints; ++i) {
-        auto* button = ui::Numbered(kPwmFirstButton + i, new QPushButton(mapBox));
+        auto* button = ui::WithControlId(kPwmFirstButton + i, new QPushButton(mapBox));
         m_Points.push_back(PointField(kPwmFirstPoint + i, g_PwmDacCalibration[i], kPwmPointChars, mapBox));
         const int row = i <= 10 ? i : (i - 11) % 10;
         const int pair = i <= 10 ? 0 : (i <= 20 ? 2 : 4);
@@ -167,7 +167,7 @@ CConfigPWMD2A::CConfigPWMD2A(QWidget* parent) : QDialog(parent) {
     AddOkCancel(this, grid, 2, 6);
     Translate(this);
     for (int i = 0; i < machine::kPwmDacMapPoints; ++i) {
-        ui::NumberedControl<QPushButton>(this, kPwmFirstButton + i)->setText(PwmLabel(i));
+        ui::FindControlAs<QPushButton>(this, kPwmFirstButton + i)->setText(PwmLabel(i));
     }
     connect(m_Value, &QSpinBox::valueChanged, this, [](int value) { uicore::OutputPwmMapValue(value); });
     uicore::OutputPwmMapValue(0);
@@ -200,16 +200,16 @@ void CConfigPWMD2A::accept() {
 CConfigPWMD2AAuto::CConfigPWMD2AAuto(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Auto Calibrate PWM D/A Output");
     auto* grid = new QGridLayout(this);
-    m_Target = ui::Numbered(kAutoTarget, new QLabel(this));
+    m_Target = ui::WithControlId(kAutoTarget, new QLabel(this));
     m_Target->setAlignment(Qt::AlignCenter);
     QFont large = font();
     large.setPixelSize(38);
     large.setWeight(QFont::ExtraBold);
     m_Target->setFont(large);
-    m_Value = ui::Numbered(kAutoValue, new StepOnlySpinBox(machine::kPwmMapMax, this));
-    ui::Numbered(kAutoValueText, m_Value->findChild<QLineEdit*>());
-    m_Next = ui::Numbered(kAutoNext, new QPushButton("Next", this));
-    auto* done = ui::Numbered(kOk, new QPushButton("Done", this));
+    m_Value = ui::WithControlId(kAutoValue, new StepOnlySpinBox(machine::kPwmMapMax, this));
+    ui::WithControlId(kAutoValueText, m_Value->findChild<QLineEdit*>());
+    m_Next = ui::WithControlId(kAutoNext, new QPushButton("Next", this));
+    auto* done = ui::WithControlId(kOk, new QPushButton("Done", this));
     m_Next->setDefault(true);
     grid->addWidget(m_Target, 0, 0, 1, 3);
     grid->addWidget(new QLabel("D/A Value", this), 1, 0);

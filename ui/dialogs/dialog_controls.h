@@ -20,4 +20,10 @@ inline QWidget* FindControl(const QWidget* dialog, int id) {
     return dialog->findChild<QWidget*>(QStringLiteral("ctl%1").arg(id));
 }
 
+// The control of that number as the kind it is; null when it is another kind.
+template <class T>
+T* FindControlAs(const QWidget* dialog, int id) {
+    return qobject_cast<T*>(FindControl(dialog, id));
+}
+
 }  // namespace ui

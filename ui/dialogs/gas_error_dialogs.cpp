@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "ui/core/gas_error_rules.h"
-#include "ui/dialogs/numbered_controls.h"
+#include "ui/dialogs/dialog_controls.h"
 
 namespace {
 
@@ -28,10 +28,10 @@ void Fill(QListWidget* list, const std::vector<std::string>& lines) {
 CAutoGasErrorListDlg::CAutoGasErrorListDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Auto Gas Error Lists");
     auto* grid = new QGridLayout(this);
-    m_Active = ui::Numbered(kActiveList, new QListWidget(this));
-    m_History = ui::Numbered(kHistoryList, new QListWidget(this));
-    auto* update = ui::Numbered(kListUpdate, new QPushButton("Update", this));
-    auto* done = ui::Numbered(kDone, new QPushButton("Done", this));
+    m_Active = ui::WithControlId(kActiveList, new QListWidget(this));
+    m_History = ui::WithControlId(kHistoryList, new QListWidget(this));
+    auto* update = ui::WithControlId(kListUpdate, new QPushButton("Update", this));
+    auto* done = ui::WithControlId(kDone, new QPushButton("Done", this));
     done->setDefault(true);
     grid->addWidget(new QLabel("Active:", this), 0, 0);
     grid->addWidget(m_Active, 1, 0);
@@ -53,10 +53,10 @@ void CAutoGasErrorListDlg::Update() {
 CAutoGasLastErrorDlg::CAutoGasLastErrorDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Auto Gas Last Error");
     auto* grid = new QGridLayout(this);
-    m_Text = ui::Numbered(kLastErrorText, new QLabel(this));
+    m_Text = ui::WithControlId(kLastErrorText, new QLabel(this));
     m_Text->setMinimumWidth(240);
-    auto* update = ui::Numbered(kLastUpdate, new QPushButton("Update", this));
-    auto* done = ui::Numbered(kDone, new QPushButton("Done", this));
+    auto* update = ui::WithControlId(kLastUpdate, new QPushButton("Update", this));
+    auto* done = ui::WithControlId(kDone, new QPushButton("Done", this));
     done->setDefault(true);
     grid->addWidget(m_Text, 0, 0, 1, 2);
     grid->addWidget(update, 1, 0);

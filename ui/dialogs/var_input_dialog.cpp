@@ -17,7 +17,7 @@
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
 #include "platform/c_numbers.h"
-#include "ui/dialogs/numbered_controls.h"
+#include "ui/dialogs/dialog_controls.h"
 
 VarInputData g_VarInputDlg;
 
@@ -46,11 +46,11 @@ bool StopRequested() {
 CVarInputDlg::CVarInputDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Input Variable");
     auto* grid = new QGridLayout(this);
-    auto* prompt = ui::Numbered(kPrompt, new QLabel(this));
-    m_Field = ui::Numbered(kField, new QLineEdit(this));
+    auto* prompt = ui::WithControlId(kPrompt, new QLabel(this));
+    m_Field = ui::WithControlId(kField, new QLineEdit(this));
     m_Field->setMaxLength(kFieldChars);
-    auto* ok = ui::Numbered(kOk, new QPushButton("OK", this));
-    auto* cancel = ui::Numbered(kCancel, new QPushButton("Cancel", this));
+    auto* ok = ui::WithControlId(kOk, new QPushButton("OK", this));
+    auto* cancel = ui::WithControlId(kCancel, new QPushButton("Cancel", this));
     ok->setDefault(true);
     grid->addWidget(prompt, 0, 0, 1, 2);
     grid->addWidget(m_Field, 1, 0, 1, 2);
