@@ -13,9 +13,9 @@ int ParseNumberList(const char*, int*) { return 0; }
 
 int ParseErrorHistory(const char*, int*, int*, int*, int*, int*, int*) { return 0; }
 
-void AutoGasXdErrorText(int, char* text) { text[0] = '\0'; }
+void GasErrorText1(int, char* text) { text[0] = '\0'; }
 
-int AutoGasXprErrorText(int, char* text) {
+int GasErrorText3(int, char* text) {
     text[0] = '\0';
     return 0;
 }

@@ -29,10 +29,10 @@ int ParseNumberList(const char* text, int* values);
 int ParseErrorHistory(const char* text, int* values1, int* values2, int* values3, int* values4,
                       int* values5, int* values6);
 
-// The text of a console error code, for dialect 1 (XD) and dialect 3 (XPR); `text` has
-// room for 256 characters. The XPR call answers 1 for a failure that must stop a job.
-void AutoGasXdErrorText(int code, char* text);
-int AutoGasXprErrorText(int code, char* text);
+// The text of a console error code, for dialects 1 and 3; `text` has
+// room for 256 characters. The dialect-3 call answers 1 for a failure that must stop a job.
+void GasErrorText1(int code, char* text);
+int GasErrorText3(int code, char* text);
 
 // Empties the data and reply texts.
 void ResetGasLink();

@@ -11,16 +11,16 @@
 namespace uicore {
 namespace {
 
-constexpr int kXd = 1;
-constexpr int kXpr = 3;
+constexpr int kDialect1 = 1;
+constexpr int kDialect3 = 3;
 constexpr int kActiveErrors = 784;
 constexpr int kErrorHistory = 785;
-constexpr int kXdLastError = 3;
+constexpr int kDialect1LastError = 3;
 constexpr std::size_t kListStart = 4;
 constexpr std::size_t kFrameEnd = 4;
 constexpr std::size_t kCodeChars = 3;
-constexpr int kXdCodeAt = 5;
-constexpr int kXprCodeAt = 4;
+constexpr int kDialect1CodeAt = 5;
+constexpr int kDialect3CodeAt = 4;
 constexpr int kTextChars = 256;
 
 const char* Ask(int command) {
@@ -30,9 +30,9 @@ const char* Ask(int command) {
     return g_AutoGasReply;
 }
 
-std::string XprText(int code) {
+std::string Dialect3Text(int code) {
     char text[kTextChars] = {};
-    AutoGasXprErrorText(code, text);
+    GasErrorText3(code, text);
     return text;
 }
 
@@ -55,17 +55,17 @@ int GasReplyCode(const char* reply, int from) {
 
 GasErrorLists FetchGasErrorLists() {
     GasErrorLists lists;
-    if (g_AutoGasSettings.dialect != kXpr) return lists;
+    if (g_AutoGasSettings.dialect != kDialect3) return lists;
     int codes[devices::kGasListValues] = {};
     const int active = ParseNumberList(GasListText(Ask(kActiveErrors)).c_str(), codes);
     for (int i = 0; i < active; ++i) {
-        if (codes[i] > 0) lists.active.push_back(XprText(codes[i]));
+        if (codes[i] > 0) lists.active.push_back(Dialect3Text(codes[i]));
     }
     int fields[6][devices::kGasListValues] = {};
     const int records = ParseErrorHistory(GasListText(Ask(kErrorHistory)).c_str(), fields[0], fields[1], fields[2],
                                           fields[3], fields[4], fields[5]);
     for (int i = 0; i < records; ++i) {
-        if (fields[0][i] > 0) lists.history.push_back(XprText(fields[0][i]));
+        if (fields[0][i] > 0) lists.history.push_back(Dialect3Text(fields[0][i]));
     }
     return lists;
 }
@@ -73,11 +73,11 @@ GasErrorLists FetchGasErrorLists() {
 std::optional<std::string> FetchGasLastError() {
     char text[kTextChars] = {};
     switch (g_AutoGasSettings.dialect) {
-        case kXd:
-            AutoGasXdErrorText(GasReplyCode(Ask(kXdLastError), kXdCodeAt), text);
+        case kDialect1:
+            GasErrorText1(GasReplyCode(Ask(kDialect1LastError), kDialect1CodeAt), text);
             return std::string(text);
-        case kXpr:
-            AutoGasXprErrorText(GasReplyCode(Ask(kActiveErrors), kXprCodeAt), text);
+        case kDialect3:
+            GasErrorText3(GasReplyCode(Ask(kActiveErrors), kDialect3CodeAt), text);
             return std::string(text);
         default:
             return std::nullopt;

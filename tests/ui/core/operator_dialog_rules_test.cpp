@@ -55,9 +55,9 @@ TEST(GasReplies, ListTextAndCodesCutAsTheConsoleFramesThem) {
         int code;
     };
     const CodeCase codes[] = {
-        {">003042A5<", 5, 42},   // XD: three characters from the sixth
+        {">003042A5<", 5, 42},   // dialect 1: three characters from the sixth
         {">0030145<", 5, 145},
-        {">784520 c4A<", 4, 520},  // XPR: three characters from the fifth
+        {">784520 c4A<", 4, 520},  // dialect 3: three characters from the fifth
         {">784 520 c4A<", 4, 52},  // a blank in the place reads as a leading blank
         {">7845", 4, 5},         // a place only partly there gives what it holds
         {">784", 4, 0},          // too short for the code's place
