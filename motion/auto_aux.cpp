@@ -13,6 +13,7 @@
 #include "motion/move_execution.h"
 #include "motion/move_target.h"
 #include "motion/move_transform.h"
+#include "motion/output_switch.h"
 #include "motion/record_writers.h"
 #include "motion/segment_positions.h"
 #include "motion/state.h"
@@ -20,8 +21,17 @@
 namespace {
 
 constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
+// SetOutput codes: on and off with the settle dwells, and on and off at once.
+constexpr int kOutputOnSettle = 2011;
+constexpr int kOutputOffSettle = 2012;
+constexpr int kOutputOnNow = 2013;
+constexpr int kOutputOffNow = 2014;
 
 bool FileJob() { return g_JobMode == motion::kJobFile; }
+
+bool AutoAuxApplies() {
+    return g_PreviewMode.load() == 0 && g_AutoAux.enabled == 1 && (g_AutoAux.fileJobsOnly == 0 || FileJob());
+}
 
 bool GeneratedLevel() {
     return g_LevelKind[std::clamp(g_JobLevel, 0, motion::kJobLevelCount - 1)] == motion::kLevelGenerated;
@@ -69,13 +79,25 @@ void CornerDwell(int wasOn, int isOn) {
 }  // namespace
 
 void UpdateAutoAux() {
-    if (g_PreviewMode.load() != 0 || g_AutoAux.enabled != 1) return;
-    if (g_AutoAux.fileJobsOnly != 0 && !FileJob()) return;
+    if (!AutoAuxApplies()) return;
     const int wasOn = g_AutoAuxState.current;
     const int isOn = WantedState();
     CornerDwell(wasOn, isOn);
     g_AutoAuxState.previous = wasOn;
     g_AutoAuxState.current = isOn;
-    if (wasOn == isOn || g_AutoAux.immediate != 0) return;
+    if (wasOn == isOn) return;
+    if (g_AutoAux.immediate != 0) {
+        SwitchOutput(g_AutoAux.output, isOn != 0 ? kOutputOnNow : kOutputOffNow);
+        FlushSwitchedOutputs();
+        return;
+    }
+    SwitchOutput(g_AutoAux.output, isOn != 0 ? kOutputOnSettle : kOutputOffSettle);
+    FlushSwitchedOutputs();
     QueueDwellSeconds(isOn != 0 ? g_AutoAux.onDelay : g_AutoAux.offDelay);
+}
+
+void SwitchAutoAuxOffAtEnd() {
+    if (!AutoAuxApplies()) return;
+    SwitchOutput(g_AutoAux.output, kOutputOffSettle);
+    FlushSwitchedOutputs();
 }

@@ -1,7 +1,7 @@
 // ExecuteMove: transform, automatic output, brakes, and the hand-over to a planner.
 //
-// The brake outputs switch through the I/O image's output commands (output_switch.h).
-// The automatic output's line is not switched yet: its states and dwells are kept here.
+// The brake and automatic outputs switch through the I/O image's output commands
+// (output_switch.h).
 #include "motion/move_execution.h"
 
 #include <algorithm>

@@ -13,6 +13,8 @@ void ExecuteMove(int useMapping, int useLocalOffset, int useWorkOffset);
 // The automatic aux output's state for the move about to be planned, its delays, and the
 // corner dwell where the path turns by at least the corner angle.
 void UpdateAutoAux();
+// The end of a job leaves the automatic output off, with its settle dwell.
+void SwitchAutoAuxOffAtEnd();
 
 // State of the automatic aux output across the moves of a job.
 struct AutoAuxState {

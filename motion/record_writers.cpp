@@ -184,6 +184,7 @@ void SetRecordAction(int action) {
 }
 
 void QueueEndMarker(int displayPos) {
+    SwitchAutoAuxOffAtEnd();
     EngageAxisBrakes();
     if (!WaitForMotionRoom(PreviewWrite::Skip)) return;
     void* r = CurrentMotionRecord();
