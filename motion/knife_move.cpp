@@ -20,6 +20,7 @@
 #include "motion/move_execution.h"
 #include "motion/move_target.h"
 #include "motion/move_transform.h"
+#include "motion/output_switch.h"
 #include "motion/record_writers.h"
 #include "motion/segment_positions.h"
 #include "motion/shared/controller_access.h"
@@ -38,6 +39,9 @@ constexpr int kCommandSetAxisCounter = 1;
 constexpr int kKnifeUp = 1;
 constexpr int kKnifeDown = 0;
 constexpr char kNoAxes[] = "";
+// SetOutput codes of the lift output: on (knife down) and off, with the settle dwells.
+constexpr int kOutputOnSettle = 2011;
+constexpr int kOutputOffSettle = 2012;
 
 struct Point {
     double x;
@@ -125,9 +129,20 @@ void MoveLiftAxis(float position) {
     RunFeedMove();
 }
 
+// Without a lift axis the knife is raised and lowered by an output.
+void SwitchLiftOutput(int code) {
+    SwitchOutput(g_KnifeSettings.c, code);
+    FlushSwitchedOutputs();
+    QueueDwellSeconds(g_KnifeSettings.d);
+}
+
 void KnifePlunge() {
     if (g_KnifeActive == 0 || g_KnifeSettings.state != kKnifeUp) return;
-    if (g_KnifeSettings.z != 0.0f && HasAxis(LiftAxis())) MoveLiftAxis(g_KnifeSettings.p);
+    if (g_KnifeSettings.z != 0.0f && HasAxis(LiftAxis())) {
+        MoveLiftAxis(g_KnifeSettings.p);
+    } else if (g_KnifeSettings.c != 0) {
+        SwitchLiftOutput(kOutputOnSettle);
+    }
     g_KnifeSettings.state = kKnifeDown;
     g_KnifeSettings.stateValue = g_AxisPosition[KnifeAxis()];
 }
@@ -192,9 +207,7 @@ void KnifeRaise() {
     if (g_KnifeSettings.z != 0.0f && HasAxis(LiftAxis())) {
         MoveLiftAxis(g_KnifeSettings.z);
     } else if (g_KnifeSettings.c != 0) {
-        // The lift output is switched by the I/O image, which this planner cannot reach yet.
-        g_LineError = interp::kErrorNotImplemented;
-        return;
+        SwitchLiftOutput(kOutputOffSettle);
     }
     if (g_KnifeSettings.u == 0 || g_KnifeTurns == 0) return;
     const int axis = KnifeAxis();

@@ -1,5 +1,5 @@
 // Outputs that follow the cut, switched by the planner through the I/O image in jobs on
-// the engine and the simulated card.
+// the engine and the simulated card: the automatic output and the knife's lift output.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "app/settings/settings_axes.h"
 #include "app/settings/settings_motion.h"
 #include "app/settings/settings_outputs.h"
+#include "app/settings/settings_tools.h"
 #include "io_job_fixture.h"
 #include "motion/output_switch.h"
 
@@ -33,6 +34,8 @@ protected:
     void TearDown() override {
         SetOutputSwitch(nullptr, nullptr);
         g_AutoAux = {};
+        ResetToolSettings();
+        if (savedKind_ >= 0) g_AxisKinds[2] = savedKind_;
         g_ContinueDelay = savedDelay_;
         IoJobTest::TearDown();
     }
@@ -57,6 +60,7 @@ protected:
     }
 
     int savedDelay_ = 0;
+    int savedKind_ = -1;
 };
 
 TEST_F(AutoOutputJobTest, TheAutomaticOutputIsOnForCutsAndOffForRapidsAndAtTheEnd) {
@@ -107,6 +111,37 @@ TEST_F(AutoOutputJobTest, AnAutomaticOutputSwitchedOffByTheProgramStaysOff) {
     EXPECT_EQ(RunMonitored("G1 X1 F600\n"), 0);
     EXPECT_FALSE(stretches[0].on);
     EXPECT_EQ(DwellSeconds().size(), kJobEndDwells) << "only the job's end dwells";
+}
+
+// The knife without a lift axis: output 2 holds it down, with its dwell after each switch.
+TEST_F(AutoOutputJobTest, TheKnifeLiftOutputHoldsTheKnifeDownForEachCut) {
+    std::snprintf(g_AxisLetters, sizeof g_AxisLetters, "%-8s", "XYC");
+    KnifeSettings& knife = g_KnifeSettings;
+    knife.configured = 1;
+    knife.n = 2;
+    knife.v = -1;
+    knife.a = 30.0f;
+    knife.c = kOutput;
+    knife.d = 0.15f;
+    savedKind_ = g_AxisKinds[2];
+    g_AxisKinds[2] = app::kAxisKindRotary;
+    Store(g_SharedMemory, shm::KnifeAxis, 2);
+    Store(g_SharedMemory, shm::KnifeStepsPerTurn, 360'000);
+    std::vector<Stretch> stretches = {{0, 1000}, {1000, 2000}, {2000, 3000}};
+    Watch(stretches);
+    // L30 leaves the knife's height unknown: the first rapid lifts it.
+    EXPECT_EQ(RunMonitored("L30\nG0 X0\nG1 X1 F600\nG0 X2\nG1 X3\nG0 X3.5\n"), 0);
+    EXPECT_TRUE(stretches[0].on);
+    EXPECT_FALSE(stretches[0].off);
+    EXPECT_TRUE(stretches[1].off) << "a rapid lifts the knife";
+    EXPECT_FALSE(stretches[1].on);
+    EXPECT_TRUE(stretches[2].on);
+    EXPECT_FALSE(stretches[2].off);
+    EXPECT_EQ(Port4Lines() & kOutputBit, 0u);
+    int liftDwells = 0;
+    for (double dwell : DwellSeconds()) liftDwells += dwell > 0.149 && dwell < 0.151 ? 1 : 0;
+    EXPECT_EQ(liftDwells, 5) << "up, down, up, down, up";
+    EXPECT_EQ(g_LineError, 0);
 }
 
 }  // namespace
