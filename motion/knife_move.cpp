@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "app/settings/settings_axes.h"
+#include "app/settings/settings_motion.h"
 #include "app/settings/settings_runtime.h"
 #include "app/settings/settings_tools.h"
 #include "app/state/axis_positions.h"
@@ -42,6 +43,9 @@ constexpr char kNoAxes[] = "";
 // SetOutput codes of the lift output: on (knife down) and off, with the settle dwells.
 constexpr int kOutputOnSettle = 2011;
 constexpr int kOutputOffSettle = 2012;
+// The planner variant that lets the blade settle in the material after each plunge.
+constexpr int kSettleAfterPlunge = 1;
+constexpr double kPlungeSettleSeconds = 0.1;
 
 struct Point {
     double x;
@@ -140,6 +144,7 @@ void KnifePlunge() {
     if (g_KnifeActive == 0 || g_KnifeSettings.state != kKnifeUp) return;
     if (g_KnifeSettings.z != 0.0f && HasAxis(LiftAxis())) {
         MoveLiftAxis(g_KnifeSettings.p);
+        if (g_PlannerVariant == kSettleAfterPlunge) QueueDwellSeconds(kPlungeSettleSeconds);
     } else if (g_KnifeSettings.c != 0) {
         SwitchLiftOutput(kOutputOnSettle);
     }

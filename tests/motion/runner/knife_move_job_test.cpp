@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/settings/settings_motion.h"
 #include "app/settings/settings_tools.h"
 #include "app/settings/settings_workmodes.h"
 #include "motion/knife_move.h"
@@ -50,6 +51,21 @@ TEST_F(KnifeJobTest, SharpCornerLiftsTurnsTheShortWayAndPlunges) {
     EXPECT_EQ(CardSteps(), (Steps{10000, 10000, kDown, 0}));
     EXPECT_EQ(g_KnifeSettings.state, 0);
     EXPECT_FLOAT_EQ(g_KnifeSettings.stateValue, 0.0f);
+}
+
+TEST_F(KnifeJobTest, TheSettlingPlannerVariantDwellsAfterEachPlunge) {
+    const int savedVariant = g_PlannerVariant;
+    g_PlannerVariant = 1;
+    WriteFile("MAIN.TAP", "L30\nG1 X0 Y10 F600\nG1 X10 Y10\nG0 X0\n");
+    const int error = Run("MAIN.TAP");
+    g_PlannerVariant = savedVariant;
+    ASSERT_EQ(error, 0);
+    // A settle after each of the two plunges, none after the lifts; then the job's end.
+    const std::vector<double> expected = {0.1, 0.1, 0.1, 0.3, 0.06};
+    const std::vector<double> dwells = DwellSeconds();
+    ASSERT_EQ(dwells.size(), expected.size());
+    for (std::size_t i = 0; i < dwells.size(); ++i) EXPECT_NEAR(dwells[i], expected[i], 0.002) << i;
+    EXPECT_EQ(CardSteps(), (Steps{0, 10000, kUp, 0}));
 }
 
 TEST_F(KnifeJobTest, TurnOfExactlyTheLargestIsTakenInTheCut) {
