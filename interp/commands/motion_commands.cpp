@@ -19,6 +19,7 @@
 #include "interp/command_values.h"
 #include "interp/commands/motion_mode.h"
 #include "interp/commands/motion_steps.h"
+#include "interp/commands/saw_move.h"
 #include "interp/state.h"
 #include "app/state/axis_positions.h"
 #include "motion/display/display_queue.h"
@@ -209,7 +210,12 @@ void CmdG1(char* text) {
         KnifeFeedMove();
         return;
     }
-    if (RefuseUnbuilt(KnifeEngaged() || g_SawOn != 0)) return;
+    if (RefuseUnbuilt(KnifeEngaged())) return;
+    if (g_SawOn != 0) {
+        RestoreStoredRates(motion::kFeedNormal);
+        RetractShiftMove();
+        return;
+    }
     if (EarlyOffDue()) {
         LinearMoveWithEarlyOff();
     } else if (EndSlowdownDue()) {
