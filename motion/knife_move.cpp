@@ -13,6 +13,7 @@
 #include "app/settings/settings_motion.h"
 #include "app/settings/settings_runtime.h"
 #include "app/settings/settings_tools.h"
+#include "app/settings/settings_workmodes.h"
 #include "app/state/axis_positions.h"
 #include "interp/motion_codes.h"
 #include "interp/state.h"
@@ -39,6 +40,8 @@ constexpr float kFullTurn = 360.0f;
 constexpr int kCommandSetAxisCounter = 1;
 constexpr int kKnifeUp = 1;
 constexpr int kKnifeDown = 0;
+// g_KnifeSwivelMode of the blade-offset variant of the tangential mode.
+constexpr int kBladeOffsetMode = 2;
 constexpr char kNoAxes[] = "";
 // SetOutput codes of the lift output: on (knife down) and off, with the settle dwells.
 constexpr int kOutputOnSettle = 2011;
@@ -273,6 +276,11 @@ void StoreKnifeRecordWords(void* record) {
 void ForgetKnifeState() {
     g_KnifeSettings.state = -1;
     g_KnifeSettings.stateValue = interp::kUnsetValue;
+    if (g_KnifeSettings.s != 0) {
+        g_KnifeActive = 0;
+        if (g_KnifeSwivelMode == kBladeOffsetMode) g_KnifeSwivelMode = 0;
+    }
+    if (g_KnifeGeometry.s != 0) g_KnifeSwivelMode = 0;
 }
 
 void ResetKnifeMove() { g_KnifeWrap = g_KnifeTurns = g_KnifeTargetSteps = 0; }

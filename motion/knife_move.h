@@ -24,7 +24,9 @@ double RoundToDecimals(double value, int decimals);
 void StoreKnifeRecordWords(void* record);
 
 // At a job's end nobody knows whether the knife is up or where it points: the next cut
-// lifts, turns and plunges it.
+// lifts, turns and plunges it. The knife modes last into the next job unless the settings
+// ask otherwise: `KNIFEMODE=` S non-zero ends the tangential mode (and the blade-offset
+// mode that rides on it), `KNIFEANGLE=` S non-zero ends the swivel and blade-offset modes.
 void ForgetKnifeState();
 
 void ResetKnifeMove();
