@@ -90,7 +90,9 @@ void CmdL40_1(char* text) {
         g_LineError = kErrorOutOfRange;
         return;
     }
-    std::snprintf(g_OverrideLogName, sizeof g_OverrideLogName, "%s", g_PendingLogName);
+    // A plain name fits; the precision only tells the compiler so.
+    std::snprintf(g_OverrideLogName, sizeof g_OverrideLogName, "%.*s", static_cast<int>(sizeof g_OverrideLogName - 1),
+                  g_PendingLogName);
     if (g_JobMode != motion::kJobFile || OverrideLogOpen()) return;
     // A log that cannot be opened stays closed without a word.
     OpenOverrideLog(platform::JoinPath(g_ProgramFolder, g_OverrideLogName), g_LevelFileName[0]);
