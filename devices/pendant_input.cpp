@@ -181,9 +181,9 @@ void Type2Keys(PendantView& view, int key) {
 }  // namespace
 
 void StepPendantFeedOverride(int direction) {
-    int& percent = g_OverridePercent;
+    const int percent = g_OverridePercent.load();
     if (percent < g_OverrideMinPercent || percent > g_OverrideMaxPercent) return;
-    percent = std::clamp(percent + direction, g_OverrideMinPercent, g_OverrideMaxPercent);
+    g_OverridePercent = std::clamp(percent + direction, g_OverrideMinPercent, g_OverrideMaxPercent);
     if (g_SharedMemory != nullptr) LockedStore(g_SharedMemory, shm::FeedOverride, FeedOverrideWord());
     g_OverrideChanged = 1;
 }

@@ -67,7 +67,7 @@ void CmdL40(char* text) {
         given = false;
     }
     if (given && (candidate < g_OverrideLowPercent || candidate > g_OverrideHighPercent)) return;
-    ApplyOverridePercent(given ? candidate : g_OverridePercent);
+    ApplyOverridePercent(given ? candidate : g_OverridePercent.load());
 }
 
 void CmdL40_1(char* text) {

@@ -39,7 +39,7 @@ int g_OverrideMinPercent;
 int g_OverrideLowPercent;
 int g_OverrideMaxPercent;
 int g_OverrideHighPercent;
-int g_OverridePercent;
+std::atomic<int> g_OverridePercent{0};
 int g_OverrideCentrePercent;
 int g_OverrideThirdPercent;
 int g_OverrideInputMode;
@@ -63,7 +63,8 @@ void ResetMotionSettings() {
                  g_CornerAngle, g_RotaryWrap);
     ZeroSettings(g_OverrideEnabled, g_OverrideSwitch, g_OverrideUpInput, g_OverrideDownInput,
                  g_OverrideMinPercent, g_OverrideLowPercent, g_OverrideMaxPercent,
-                 g_OverrideHighPercent, g_OverridePercent, g_OverrideCentrePercent,
-                 g_OverrideThirdPercent, g_OverrideInputMode, g_OverrideInputWords);
+                 g_OverrideHighPercent, g_OverrideCentrePercent, g_OverrideThirdPercent,
+                 g_OverrideInputMode, g_OverrideInputWords);
+    g_OverridePercent = 0;
     g_OverrideChanged = 0;
 }

@@ -68,7 +68,8 @@ extern int g_OverrideMinPercent;
 extern int g_OverrideLowPercent;
 extern int g_OverrideMaxPercent;
 extern int g_OverrideHighPercent;
-extern int g_OverridePercent;
+// Written by the input monitor thread and the screen thread.
+extern std::atomic<int> g_OverridePercent;
 extern int g_OverrideCentrePercent;
 // The percentage L40 A0 keeps for L40 A1 to bring back.
 extern int g_OverrideThirdPercent;
