@@ -21,6 +21,7 @@
 #include "motion/display/view_messages.h"
 #include "motion/motion_queue.h"
 #include "pendant/pendant_api.h"
+#include "platform/files.h"
 #include "platform/operator_services.h"
 
 namespace {
@@ -44,7 +45,8 @@ struct Library {
     XCloseFn close = nullptr;
 
     bool Load(const std::string& path) {
-        handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        // The program folder is kept upper-cased; the resolver finds the real names.
+        handle = dlopen(platform::ResolvePath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr) return false;
         getInput = reinterpret_cast<XGetInputFn>(dlsym(handle, "XGetInput"));
         open = reinterpret_cast<XOpenFn>(dlsym(handle, "XOpen"));

@@ -3,6 +3,8 @@
 
 #include "app/settings/settings_screen.h"
 #include "app/settings/settings_startup.h"
+#include "devices/ad_monitor.h"
+#include "devices/pendant_input.h"
 #include "motion/cardlink/card_link.h"
 #include "motion/display/view_messages.h"
 #include "platform/operator_services.h"
@@ -36,6 +38,7 @@ CncView::CncView(CncDoc& document, QWidget* parent) : QWidget(parent), m_Documen
         UpdateSliderStatus();
     });
     WatchApplicationState();
+    ConnectPendant();
 }
 
 void CncView::OnInitialUpdate() {
@@ -66,9 +69,13 @@ bool CncView::HandleWorkerMessage(uint32_t message, intptr_t wParam, intptr_t lP
         case view::UM_PANEL_KEYCODE:
             if (m_ButtonSet != nullptr) m_ButtonSet->OnPanelKeyCode(static_cast<int>(lParam));
             return true;
-        case view::UM_ADMON_METER: HandleAdMonitorMessage(wParam, lParam); return true;
-        default: return false;
+        case view::UM_ADMON_METER:
+            // (-1, -1): the meter's thread has ended, so joining it is quick.
+            if (HandleAdMonitorMessage(wParam, lParam)) StopADMonitor();
+            return true;
+        default: break;
     }
+    return HandlePendantMessage(m_Pendant, message, wParam, lParam);
 }
 
 void CncView::SendCommand(int commandId) { HandlePostedMessage(platform::kCommandMessage, commandId, 0); }

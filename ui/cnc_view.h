@@ -15,6 +15,7 @@
 #include "ui/core/slider_status.h"
 #include "ui/core/view_workers.h"
 #include "ui/demo_ticker.h"
+#include "ui/view_pendant.h"
 
 class CncDoc;
 class CViewDisp;
@@ -57,7 +58,8 @@ public:
     void SetGraphicPane(CViewDisp* pane) { m_GraphicPane = pane; }
     CViewDisp* GraphicPane() const { return m_GraphicPane; }
     // The view's worker threads in the order of the start table (input monitor, control
-    // library poller, demo ticker in demo mode, watchdog toggle); stopped before the card
+    // library poller, demo ticker in demo mode, watchdog toggle, the A/D meter, the torch
+    // and laser height loops and the pendant when configured); stopped before the card
     // link goes at the exit, and at the latest with the view (cnc_view_workers.cpp).
     void StartWorkerThreads();
     void StopWorkerThreads();
@@ -92,6 +94,8 @@ private:
     // UM_INPUT_EVENT and UM_CONTROL_LIBRARY (cnc_view_workers.cpp); false for others.
     bool HandleInputMessage(uint32_t message, intptr_t wParam, intptr_t lParam);
     void WatchApplicationState();
+    // The pendant's continuous jog, jog flags and spindle slider steps.
+    void ConnectPendant();
 
     // Reads CncScrn.ini from the program folder and reports what is wrong with it
     // (cnc_view_layout.cpp).
@@ -112,6 +116,7 @@ private:
     DemoTicker m_Ticker;
     uicore::ViewWorkers m_Workers;
     uicore::SliderStatus m_SliderStatus;
+    ViewPendant m_Pendant{*this};
     CButtonSet* m_ButtonSet = nullptr;
     CViewDisp* m_GraphicPane = nullptr;
     std::function<bool(int)> m_RunFrameCommand;

@@ -1,21 +1,31 @@
 // The view's worker threads and their messages: the start table, the input monitor's
-// events, the control library's events, and the application's loss of activation.
+// events, the control library's events, the pendant's requests, and the application's
+// loss of activation.
 #include <QEvent>
 #include <QGuiApplication>
 #include <QtGui/qevent.h>
 
+#include <chrono>
+
 #include "app/settings/settings_startup.h"
+#include "devices/ad_monitor.h"
+#include "devices/height_threads.h"
+#include "devices/pendant_thread.h"
 #include "motion/display/view_messages.h"
 #include "platform/operator_services.h"
+#include "ui/ad_monitor_window.h"
 #include "ui/cnc_doc.h"
 #include "ui/cnc_view.h"
 #include "ui/core/control_library.h"
 #include "ui/core/input_events.h"
 #include "ui/core/jog_control.h"
+#include "ui/core/override_keys.h"
 
 namespace {
 
-class ViewWorkerScreen : public uicore::InputEventScreen, public uicore::ControlLibraryScreen {
+class ViewWorkerScreen : public uicore::InputEventScreen,
+                         public uicore::ControlLibraryScreen,
+                         public uicore::JogScreen {
 public:
     explicit ViewWorkerScreen(CncView& view) : m_View(view) {}
     void StopAllJogs() override {
@@ -34,6 +44,9 @@ public:
         return true;
     }
     void DropControlLibraryThread() override { m_View.Workers().DropControlLibraryThread(); }
+    // The pendant's continuous jog goes through the document's submit, as a screen jog.
+    void SubmitJogLine(const std::string& text) override { m_View.GetDocument().SubmitCommand(text, 1, 0); }
+    void FocusView() override {}
 
 private:
     CncView& m_View;
@@ -41,15 +54,53 @@ private:
 
 }  // namespace
 
+namespace {
+// Each thread sees its stop within a pass of its loop; the meter's stop waits for one
+// exchange with it.
+constexpr auto kDeviceThreadBound = std::chrono::seconds(2);
+}  // namespace
+
+// Each device start does nothing unless its device is configured.
 void CncView::StartWorkerThreads() {
     m_Workers.StartMonitorAndPoller();
     if (g_DemoFlag != 0) m_Ticker.Start();
+    if (StartADMonitor(&platform::GetViewPost()) && g_AdMonWindow != nullptr) g_AdMonWindow->SetLabels();
     m_Workers.StartToggle();
+    StartThcControlThread();
+    StartLhcControlThread();
+    StartPendantThread({&platform::GetViewPost(), "", nullptr});
 }
 
 void CncView::StopWorkerThreads() {
+    StopPendantThread(kDeviceThreadBound);
+    StopHeightControlThreads(kDeviceThreadBound);
+    StopADMonitor();
     m_Workers.Stop();
     m_Ticker.Stop();
+}
+
+void CncView::ConnectPendant() {
+    m_Pendant.jogContinuous = [this](int axis, int direction) {
+        if (axis < 0 || axis >= uicore::kJogAxisSlots) return;
+        uicore::g_JogHeld[axis] = 1;
+        uicore::g_JogHeldDirection[axis] = direction > 0 ? 1 : 0;
+        ViewWorkerScreen screen(*this);
+        uicore::JogContinuousCommand(screen);
+    };
+    m_Pendant.clearJogFlags = [] {
+        for (int axis = 0; axis < uicore::kJogAxisSlots; ++axis) uicore::g_JogHeld[axis] = 0;
+    };
+    // The spindle slider, or the D/A slider on a layout without one.
+    m_Pendant.stepSpindleSlider = [](int direction) {
+        for (int slot : {uicore::kSpindleSlider, uicore::kDacSlider}) {
+            const SliderSlot& slider = g_Sliders[slot];
+            if (slider.built == 0 || slider.slider == nullptr) continue;
+            if (slider.value >= 0.0f && slider.value <= slider.rangeMaximum) {
+                MoveSlider(slot, uicore::StepSliderValue(slider.value, direction, slider.rangeMaximum));
+            }
+            return;
+        }
+    };
 }
 
 bool CncView::HandleInputMessage(uint32_t message, intptr_t wParam, intptr_t lParam) {

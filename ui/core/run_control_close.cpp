@@ -5,11 +5,18 @@
 #include <thread>
 
 #include "app/settings/settings_runtime.h"
+#include "devices/ad_monitor.h"
+#include "devices/height_threads.h"
 #include "motion/jobs/job_thread.h"
 #include "motion/scheduled_resume.h"
 #include "ui/core/run_control_commands.h"
 
 namespace uicore {
+
+namespace {
+// Their alive flags were waited for already; a thread still running is left running.
+constexpr std::chrono::milliseconds kHeightJoinBound{1};
+}  // namespace
 
 bool WaitForAliveFlag(const std::atomic<int>& alive, int slices) {
     for (int slice = 0; slice < slices && alive.load() != 0; ++slice) {
@@ -31,10 +38,19 @@ bool WaitForThreadsAtClose() {
     }
     bool allEnded = jobEnded;
     for (const std::atomic<int>* alive :
-         {&g_KeypadThreadAlive, &g_SerialMpgThreadAlive, &g_PendantThreadAlive,
-          &g_ADMonitorThreadAlive, &g_LHCControlThreadAlive, &g_InputMonitorThreadAlive,
-          &g_ControlLibraryThreadAlive, &g_THCControlThreadAlive, &g_AutoGasThreadAlive,
-          &g_TickerThreadAlive, &g_ToggleThreadAlive, &g_LaserScanThreadAlive}) {
+         {&g_KeypadThreadAlive, &g_SerialMpgThreadAlive, &g_PendantThreadAlive, &g_ADMonitorThreadAlive}) {
+        allEnded = WaitForAliveFlag(*alive) && allEnded;
+    }
+    // The device threads that ended are joined here, so none is left to the exit.
+    if (g_ADMonitorThreadAlive.load() == 0) StopADMonitor();
+    for (const std::atomic<int>* alive :
+         {&g_LHCControlThreadAlive, &g_InputMonitorThreadAlive, &g_ControlLibraryThreadAlive,
+          &g_THCControlThreadAlive}) {
+        allEnded = WaitForAliveFlag(*alive) && allEnded;
+    }
+    StopHeightControlThreads(kHeightJoinBound);
+    for (const std::atomic<int>* alive :
+         {&g_AutoGasThreadAlive, &g_TickerThreadAlive, &g_ToggleThreadAlive, &g_LaserScanThreadAlive}) {
         allEnded = WaitForAliveFlag(*alive) && allEnded;
     }
     return allEnded;

@@ -9,6 +9,7 @@
 #include "app/state/machine_busy.h"
 #include "app/state/run_state.h"
 #include "app/texts/texts.h"
+#include "devices/serial_analog_module.h"
 #include "machine/dac_maps.h"
 #include "machine/spindle_output.h"
 #include "motion/shared/controller_access.h"
@@ -45,13 +46,24 @@ bool PostDacVolts(float volts) {
     return false;
 }
 
+// The D/A output takes `volts`: the card's word, or the serial module's value, whose
+// answer is not waited on by the slider (a module that stopped answering is closed).
+bool ApplyDacVolts(float volts) {
+    if (g_DacType == app::kDacSerialModule) {
+        g_DacInitial = volts;
+        g_SerialAnalogModule.SendValue();
+        return true;
+    }
+    return PostDacVolts(volts);
+}
+
 // The operator's spindle speed on the output its kind drives; false when the output
 // refused it.
 bool ApplySpindleSpeed(int speed) {
     switch (g_SpindleOutputType) {
         case machine::kSpindleDac:
-            if (g_DacConfigured == 0 || g_DacType != app::kDacCard) return true;
-            return PostDacVolts(static_cast<float>(speed) / g_SpindleMaxSpeed * g_DacFullScale);
+            if (g_DacConfigured == 0) return true;
+            return ApplyDacVolts(static_cast<float>(speed) / g_SpindleMaxSpeed * g_DacFullScale);
         case machine::kSpindleFrequency:
         case machine::kSpindlePwm:
         case machine::kSpindlePwmDac:
@@ -108,8 +120,8 @@ void SliderStatus::UpdateDac(SliderScreen& screen) {
     const float slider = screen.Value(kDacSlider);
     if (g_DacInitial != m_DacValue) {
         screen.Move(kDacSlider, std::min(g_DacInitial / g_DacFullScale * kPercent, kPercent));
-    } else if (slider != m_DacSlider && g_DacType == app::kDacCard) {
-        if (!PostDacVolts(slider / kPercent * g_DacFullScale)) screen.Move(kDacSlider, m_DacSlider);
+    } else if (slider != m_DacSlider && (g_DacType == app::kDacCard || g_DacType == app::kDacSerialModule)) {
+        if (!ApplyDacVolts(slider / kPercent * g_DacFullScale)) screen.Move(kDacSlider, m_DacSlider);
     }
     m_DacValue = g_DacInitial;
     m_DacSlider = screen.Value(kDacSlider);
