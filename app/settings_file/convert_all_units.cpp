@@ -99,7 +99,7 @@ void ScalePositionsAndOffsets(float f) {
 // distances follow the extents, or a pass that changed the unit would mix two.
 void ScaleJobStatistics(float f) {
     JobStatistics& s = g_JobStatistics;
-    ForLinearAxes([f, &s](int axis) {
+    ForLinearAxes([&](int axis) {
         for (AxisFigure* figure : {&s.minimum[axis], &s.maximum[axis], &s.start[axis], &s.last[axis]}) {
             Scale(f, figure->machine, figure->program);
         }

@@ -23,7 +23,6 @@ constexpr int kVerticalSlot = 2;
 // The saw's work mode (G55).
 constexpr int kSawWorkMode = 1;
 constexpr float kSameSpot = 0.0001f;
-constexpr char kNoAxes[] = "";
 
 float ProgramCoordinate(int slot) { return g_AxisPosition[slot] - g_WorkOffset[slot] - g_LocalOffset[slot]; }
 
