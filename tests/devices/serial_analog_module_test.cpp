@@ -1,8 +1,8 @@
 // The serial analog output module on a pseudo-terminal: its command format, a module
 // that answers late (at 300 baud no reply can be there at once), one that stops
 // answering, sends from two threads, and the values of L51 and the S word in jobs.
+#include <cctype>
 #include <chrono>
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -115,10 +115,17 @@ TEST_F(SerialAnalogModuleTest, SendsFromTwoThreadsArriveAsWholeFrames) {
     EXPECT_EQ(answered, std::vector<int>(2, kEach)) << "each call read the answer to its own command";
     const std::vector<std::string> frames = peer_.Frames();
     ASSERT_EQ(frames.size(), 2u * kEach + 1);
-    const std::regex whole(R"(\$1AO[+-]\d{5}\.\d{2}\r)");
+    // "$1AO", a sign, five digits, a point, two digits, CR: nothing of another frame inside.
+    const auto whole = [](const std::string& frame) {
+        if (frame.size() != 14 || frame.compare(0, 4, "$1AO") != 0 || (frame[4] != '+' && frame[4] != '-')) return false;
+        for (std::size_t i = 5; i < 13; ++i) {
+            if (i == 10 ? frame[i] != '.' : !std::isdigit(static_cast<unsigned char>(frame[i]))) return false;
+        }
+        return frame[13] == '\r';
+    };
     std::set<std::string> distinct;
     for (const std::string& frame : frames) {
-        EXPECT_TRUE(std::regex_match(frame, whole)) << frame;
+        EXPECT_TRUE(whole(frame)) << frame;
         distinct.insert(frame);
     }
     EXPECT_EQ(distinct.size(), 2u * kEach + 1);
