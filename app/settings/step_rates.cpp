@@ -12,7 +12,8 @@ void ComputeAxisStepRates(const float velocities[app::kMaxAxes]) {
             continue;
         }
         const double rate = static_cast<double>(velocity) * g_StepsPerUnit[axis] / 60.0;
-        g_AxisAccel[axis] = rate < app::kMinAxisStepRate
+        // A NaN rate (an infinite velocity times zero steps) takes the lowest rate too.
+        g_AxisAccel[axis] = !(rate >= app::kMinAxisStepRate)
                                 ? app::kMinAxisStepRate
                                 : static_cast<int32_t>(std::min(rate, 2147483647.0));
     }

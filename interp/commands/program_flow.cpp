@@ -117,7 +117,8 @@ void CmdDwell(char* text) {
         seconds = interp::kUnsetValue;
         WriteDisplayWaitEnter();
     }
-    if (seconds >= interp::kUnsetValue || static_cast<int>(seconds * kTicksPerSecond) > 0) QueueDwellOf(seconds);
+    // Less than a tick, a negative time or NaN dwells not at all.
+    if (seconds >= interp::kUnsetValue || seconds * kTicksPerSecond >= 1.0f) QueueDwellOf(seconds);
     if (g_PumpMode == interp::kPumpFullRate) SetRecordAction(motion::kActionPulsesFollowFeed);
 }
 

@@ -2,6 +2,7 @@
 // entries, the slider mirror, the job-file filter, the registry values and the
 // settings editor.
 #include <algorithm>
+#include <limits>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -158,15 +159,17 @@ TEST(AppSlider, InvertSliderPosition) {
 }
 
 TEST_F(AppTest, StepRatesForConfiguredAxesWithAValue) {
-    apptest::ScopedAxisCount block(4);
-    const float stepsPerUnit[8] = {1000, 2000, 500, 10, 1000, 1000, 1000, 1000};
+    apptest::ScopedAxisCount block(5);
+    const float stepsPerUnit[8] = {1000, 2000, 500, 10, 0, 1000, 1000, 1000};
     std::copy(std::begin(stepsPerUnit), std::end(stepsPerUnit), g_StepsPerUnit);
     std::fill(std::begin(g_AxisAccel), std::end(g_AxisAccel), 77);
-    const float velocities[8] = {60, 30.5f, app::kUnsetFloat, 60, 600, 600, 600, 600};
+    const float infinite = std::numeric_limits<float>::infinity();
+    const float velocities[8] = {60, 30.5f, app::kUnsetFloat, 60, infinite, 600, 600, 600};
     ComputeAxisStepRates(velocities);
-    // 60 × 1000 / 60; 30.5 × 2000 / 60 truncated; unset keeps; 10 raised to 100;
-    // slots past the axis count keep theirs.
-    const int32_t expected[8] = {1000, 1016, 77, 100, 77, 77, 77, 77};
+    // 60 × 1000 / 60; 30.5 × 2000 / 60 truncated; unset keeps; 10 raised to 100; an
+    // infinite velocity on an axis of no steps (NaN) the lowest rate too; slots past the
+    // axis count keep theirs.
+    const int32_t expected[8] = {1000, 1016, 77, 100, 100, 77, 77, 77};
     for (int axis = 0; axis < 8; ++axis) {
         EXPECT_EQ(g_AxisAccel[axis], expected[axis]) << "axis " << axis;
     }

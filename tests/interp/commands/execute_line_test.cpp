@@ -98,6 +98,24 @@ TEST_F(ExecuteLineTest, LineIsShownWhileTheSubmitterAsksForIt) {
     FreeDisplayQueue();
 }
 
+// A dwell shorter than a tick, negative or far past the int range queues nothing.
+TEST_F(ExecuteLineTest, DwellsQueueOnlyTimesTheCardCanCount) {
+    const struct {
+        const char* line;
+        int ticks;  // 0: nothing queued
+    } cases[] = {{"G4 X0.5", 100}, {"G4 D0.25", 50}, {"G4 X0.001", 0}, {"G4 X-1", 0}, {"G4 D-99999999999", 0}};
+    for (const auto& c : cases) {
+        ResetMotionQueue();
+        ASSERT_EQ(RunLine(c.line), 0) << c.line;
+        if (c.ticks == 0) {
+            EXPECT_TRUE(RecordKinds().empty()) << c.line;
+        } else {
+            EXPECT_EQ(RecordKinds(), (std::vector<int>{kRecordDwell})) << c.line;
+            EXPECT_EQ(Load(MotionRecordAt(1), rec::Ticks), c.ticks) << c.line;
+        }
+    }
+}
+
 TEST_F(ExecuteLineTest, DeferredCommandQueuesTheWaitForTheMachine) {
     FindCommand(WordCode(kG20, 1))->handler = DeferringG20;
     ASSERT_EQ(RunLine("G20 X1"), 0);
