@@ -2,6 +2,7 @@
 #include "devices/height_control_state.h"
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "devices/gas_console_link.h"
@@ -28,4 +29,21 @@ void ResetHeightControlState() {
     g_HeightPanelHooks = {};
     g_ThcConfigurations.Free();
     g_AutoGasResend = 0;
+}
+
+std::optional<float> MeanOfNearSamples(const double* samples, int count, double keep) {
+    if (count <= 0) return std::nullopt;
+    double sum = 0.0;
+    for (int i = 0; i < count; ++i) sum += samples[i];
+    const double mean = sum / count;
+    double nearSum = 0.0;
+    int near = 0;
+    for (int i = 0; i < count; ++i) {
+        if (std::fabs(samples[i] - mean) <= keep) {
+            nearSum += samples[i];
+            ++near;
+        }
+    }
+    if (near == 0) return std::nullopt;
+    return static_cast<float>(nearSum / near);
 }

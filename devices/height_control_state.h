@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 namespace devices {
 // Readings the A/D reader averages at most ("THCDIV=" B is refused above it).
@@ -26,6 +27,10 @@ extern ThcAdcAverage g_ThcAdcAverage;
 using HeightPauseFunction = void (*)();
 extern std::atomic<HeightPauseFunction> g_HeightLoopPause;
 void HeightLoopPause();
+
+// The mean of the samples within `keep` of the mean of them all: one far-off sample does
+// not move a reading. None without samples or with none near.
+std::optional<float> MeanOfNearSamples(const double* samples, int count, double keep);
 
 // What the height panels lend the loops, set by each panel when it is made (null until
 // then): the torch panel's InitDisplay, run by its loop's thread at its start (it loads

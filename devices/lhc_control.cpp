@@ -70,7 +70,7 @@ float LhcVoltageOfCounts(std::int32_t reference, std::int32_t signal) {
 }
 
 std::optional<float> ReadLHCVoltage() {
-    float samples[devices::kLhcSamples];
+    double samples[devices::kLhcSamples];
     int kept = 0;
     for (int n = 0; n < devices::kLhcSamples; ++n) {
         if (g_AppRunning.load() == 0) return std::nullopt;
@@ -80,20 +80,7 @@ std::optional<float> ReadLHCVoltage() {
         }
         HeightLoopPause();
     }
-    if (kept == 0) return std::nullopt;
-    double sum = 0.0;
-    for (int i = 0; i < kept; ++i) sum += samples[i];
-    const double mean = sum / kept;
-    double nearSum = 0.0;
-    int near = 0;
-    for (int i = 0; i < kept; ++i) {
-        if (std::fabs(samples[i] - mean) <= kKeepV) {
-            nearSum += samples[i];
-            ++near;
-        }
-    }
-    if (near == 0) return std::nullopt;
-    return static_cast<float>(nearSum / near);
+    return MeanOfNearSamples(samples, kept, kKeepV);
 }
 
 void LhcControlCycle(LhcLoopState& loop) {

@@ -107,18 +107,5 @@ std::optional<float> ReadThcVoltageCounter() {
         }
         HeightLoopPause();
     }
-    if (kept == 0) return std::nullopt;
-    double sum = 0.0;
-    for (int i = 0; i < kept; ++i) sum += samples[i];
-    const double mean = sum / kept;
-    double nearSum = 0.0;
-    int near = 0;
-    for (int i = 0; i < kept; ++i) {
-        if (std::fabs(samples[i] - mean) <= kCounterKeepV) {
-            nearSum += samples[i];
-            ++near;
-        }
-    }
-    if (near == 0) return std::nullopt;
-    return static_cast<float>(nearSum / near);
+    return MeanOfNearSamples(samples, kept, kCounterKeepV);
 }
