@@ -30,7 +30,6 @@ constexpr int kType2TextLength = 59;
 constexpr auto kPassPause = std::chrono::milliseconds(1);
 
 std::thread g_PendantThread;
-std::atomic<int> g_PendantAlive{0};
 std::atomic<int> g_PendantStop{0};
 std::atomic<int> g_PendantBound{0};
 
@@ -96,7 +95,7 @@ void PendantThread(PendantThreadLinks links) {
     Library library;
     const std::string folder = links.programFolder.empty() ? std::string(g_ProgramFolder) : links.programFolder;
     if (links.view == nullptr || (type != 1 && type != 2) || !library.Load(PendantLibraryPath(folder, type))) {
-        g_PendantAlive = 0;
+        g_PendantThreadAlive = 0;
         return;
     }
     g_PendantBound = 1;
@@ -150,7 +149,7 @@ void PendantThread(PendantThreadLinks links) {
     library.Unload();
     g_PendantHost.type = 0;
     g_PendantBound = 0;
-    g_PendantAlive = 0;
+    g_PendantThreadAlive = 0;
 }
 
 }  // namespace
@@ -163,9 +162,9 @@ std::string PendantLibraryPath(const std::string& programFolder, int type) {
 
 bool StartPendantThread(const PendantThreadLinks& links) {
     if (g_PendantType != 1 && g_PendantType != 2) return false;
-    if (g_PendantAlive.load() != 0 || g_PendantThread.joinable()) return false;
+    if (g_PendantThreadAlive.load() != 0 || g_PendantThread.joinable()) return false;
     g_PendantStop = 0;
-    g_PendantAlive = 1;
+    g_PendantThreadAlive = 1;
     g_PendantThread = std::thread(PendantThread, links);
     return true;
 }
@@ -174,13 +173,13 @@ bool StopPendantThread(std::chrono::milliseconds bound) {
     if (!g_PendantThread.joinable()) return true;
     g_PendantStop = 1;
     const auto deadline = Clock::now() + bound;
-    while (g_PendantAlive.load() != 0 && Clock::now() < deadline) std::this_thread::sleep_for(kPassPause);
-    if (g_PendantAlive.load() != 0) return false;
+    while (g_PendantThreadAlive.load() != 0 && Clock::now() < deadline) std::this_thread::sleep_for(kPassPause);
+    if (g_PendantThreadAlive.load() != 0) return false;
     g_PendantThread.join();
     return true;
 }
 
-bool PendantThreadAlive() { return g_PendantAlive.load() != 0; }
+bool PendantThreadAlive() { return g_PendantThreadAlive.load() != 0; }
 
 bool PendantLibraryBound() { return g_PendantBound.load() != 0; }
 
