@@ -24,6 +24,12 @@ ReportLengths LengthsOfNode(const std::string& devicePath) {
 
 class HidapiBackend final : public HidBackend {
 public:
+    // hidapi keeps its last error text until hid_exit: the library's unload gives it back.
+    ~HidapiBackend() override {
+        for (const auto& [handle, device] : devices_) hid_close(device);
+        hid_exit();
+    }
+
     std::vector<HidCollection> Enumerate(std::uint16_t vendorId, std::uint16_t productId) override {
         std::vector<HidCollection> found;
         if (hid_init() != 0) return found;
