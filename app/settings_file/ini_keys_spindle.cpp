@@ -6,6 +6,7 @@
 #include "app/settings_file/ini_key_handlers.h"
 #include "app/settings_file/ini_key_values.h"
 #include "app/settings/settings_outputs.h"
+#include "interp/command_values.h"
 #include "motion/shared/shared_fields.h"
 
 namespace {
@@ -49,7 +50,7 @@ void IniSpindle(MachineIniReader& reader) {
     g_SpindleOptionA = letters.Int('A', g_SpindleOptionA);
     g_SpindleOptionH = letters.Float('H', g_SpindleOptionH);
     if (g_SpindleOutputType != 0) {
-        ShowSlider(g_SpindleSlider, 0, static_cast<int>(g_SpindleMaxSpeed));
+        ShowSlider(g_SpindleSlider, 0, IntValue(g_SpindleMaxSpeed));
         g_SpindleShownSpeed = g_SpindleSpeed;
         g_SpindleLastShown = -1;
     }

@@ -25,6 +25,9 @@ TEST_F(IniKeysTest, SpindleSpeedBeyondTheRangeIsZero) {
     ASSERT_TRUE(Run("SPINDLE=R0 I-5"));
     EXPECT_FLOAT_EQ(g_SpindleMaxSpeed, 1.0f);
     EXPECT_EQ(g_SpindleSpeed, 0);
+    // A range past the int range holds the slider at the largest int.
+    ASSERT_TRUE(Run("SPINDLE=T1 R55555555555"));
+    EXPECT_EQ(g_SpindleSlider.highest, 2147483647);
 }
 
 TEST_F(IniKeysTest, SpindleWithoutAnOutputShowsNoSlider) {
