@@ -6,7 +6,7 @@
 
 #include "app/settings/settings_devices.h"
 #include "app/settings/settings_runtime.h"
-#include "app/settings_file/ini_finish_devices.h"
+#include "app/settings_file/height_step_periods.h"
 #include "app/state/run_state.h"
 #include "devices/height_clock.h"
 #include "devices/height_control_state.h"

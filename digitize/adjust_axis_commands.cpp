@@ -2,11 +2,9 @@
 // the axis change where the program puts them.
 #include "digitize/adjust_axis_commands.h"
 
-#include <algorithm>
-#include <cstdint>
-
 #include "app/settings/settings.h"
 #include "app/settings/settings_axes.h"
+#include "app/settings_file/height_step_periods.h"
 #include "app/state/machine_busy.h"
 #include "app/state/run_state.h"
 #include "interp/command_protocol.h"
@@ -19,7 +17,6 @@
 
 namespace {
 
-constexpr double kPeriodCeiling = 65535.0;
 constexpr int kUnsetAxis = -1;
 
 struct AdjustLine {
@@ -48,14 +45,6 @@ int AxisArgument(int slot) {
 
 }  // namespace
 
-int AdjustStepPeriod(int axis) {
-    if (g_SharedMemory == nullptr || axis < 0 || axis >= app::kMaxAxes || !(g_HeightAdjust.velocity > 0.0f)) return 0;
-    const double stepsPerSecond = g_HeightAdjust.velocity / 60.0 * g_StepsPerUnit[axis];
-    if (!(stepsPerSecond > 0.0)) return 0;
-    const double period = std::trunc(Load(g_SharedMemory, shm::TickClock) / stepsPerSecond);
-    return static_cast<int>(std::clamp(period, 0.0, kPeriodCeiling));
-}
-
 void CmdL820(char* text) { SwitchAdjustment(text, "l820$", 0); }
 
 void CmdL821(char* text) { SwitchAdjustment(text, "l821$", 1); }
@@ -77,5 +66,5 @@ void CmdL822(char* text) {
     if (g_adjust.axisB != kUnsetAxis) g_HeightAdjust.optionB = g_adjust.axisB;
     const int axis = g_JogSelectState != 0 ? g_HeightAdjust.axis : g_HeightAdjust.optionB;
     Store(g_SharedMemory, shm::HeightAxis, axis);
-    Store(g_SharedMemory, shm::HeightSpeedDivisor, static_cast<std::uint16_t>(AdjustStepPeriod(axis)));
+    SetHeightAdjustPeriod(axis);
 }

@@ -5,7 +5,3 @@
 void CmdL820(char* text);
 void CmdL821(char* text);
 void CmdL822(char* text);
-
-// The step period in interrupt ticks of the adjust velocity on `axis`, held to the
-// shared block's 16-bit field; 0 when the velocity or the axis gives none.
-int AdjustStepPeriod(int axis);

@@ -3,7 +3,7 @@
 
 #include "app/settings/settings_devices.h"
 #include "app/settings/unit_scaling.h"
-#include "app/settings_file/ini_finish_devices.h"
+#include "app/settings_file/height_step_periods.h"
 #include "app/state/run_state.h"
 
 namespace {

@@ -2,25 +2,15 @@
 #include "app/settings_file/ini_finish_devices.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
+#include "app/settings_file/height_step_periods.h"
 #include "app/state/machine_busy.h"
 #include "app/settings/settings.h"
 #include "app/settings/settings_devices.h"
 #include "motion/shared/shared_fields.h"
 
 namespace {
-
-constexpr double kSecondsPerMinute = 60.0;
-
-// TickClock over the step rate of `feed` (units per minute) on the height axis.
-int StepPeriod(double tickClock, float feed, int axis) {
-    if (axis < 0 || axis >= app::kMaxAxes || !(feed > 0.0f)) return 0;
-    const double stepsPerSecond = feed / kSecondsPerMinute * g_StepsPerUnit[axis];
-    if (!(stepsPerSecond > 0.0)) return 0;
-    return static_cast<int>(std::clamp(tickClock / stepsPerSecond, 0.0, double{INT_MAX}));
-}
 
 template <int N>
 void FillPeriods(const AppDriverSharedMemory* block, const float (&feeds)[N], int count,
@@ -33,11 +23,6 @@ void FillPeriods(const AppDriverSharedMemory* block, const float (&feeds)[N], in
 bool IsBlank(char c) { return c == ' '; }
 
 }  // namespace
-
-int HeightFeedStepPeriod(const AppDriverSharedMemory* block, float feed) {
-    if (block == nullptr) return 0;
-    return StepPeriod(Load(block, shm::TickClock), feed, Load(block, shm::HeightAxis));
-}
 
 void DeriveHeightFeedPeriods(const AppDriverSharedMemory* block) {
     ThcMaterialRecord& thc = g_ActiveThcConfig;

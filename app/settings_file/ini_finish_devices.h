@@ -9,11 +9,6 @@
 // configured. Runs once the height axis is checked against the axis count.
 void DeriveHeightFeedPeriods(const AppDriverSharedMemory* block);
 
-// A height feed in units per minute as a step period of the block's height axis in
-// TickClock ticks, truncated: 0 for a feed not above 0 or no height axis. Not held to
-// the 16 bits of the block's step period; whoever stores it there does that.
-int HeightFeedStepPeriod(const AppDriverSharedMemory* block, float feed);
-
 // The pendant's display places mapped to axis slots, from its axis letters or, without
 // them, in axis order. Runs once the axis letters are cut to the axis count.
 void BuildPendantAxisMap();

@@ -4,6 +4,7 @@
 #include "app/settings/settings_axes.h"
 #include "app/settings/settings_devices.h"
 #include "app/settings/settings_motion.h"
+#include "app/settings_file/height_step_periods.h"
 #include "app/state/machine_busy.h"
 #include "app/state/run_state.h"
 #include "machine/input_actions.h"
@@ -16,7 +17,6 @@
 #include "motion/shared/shared_fields.h"
 #include "motion/soft_limits.h"
 #include "platform/operator_services.h"
-#include "ui/core/height_adjust.h"
 #include "ui/core/jog_control.h"
 #include "ui/core/view_timer.h"
 
@@ -109,7 +109,7 @@ void InputMonitor::AdjustHeightByInputs() {
         StopHeightJog();
         const int axis = g_JogSelectState != 0 ? adjust.axis : adjust.optionB;
         Store(block, shm::HeightAxis, axis);
-        SetHeightStepPeriod(axis);
+        SetHeightAdjustPeriod(axis);
     }
     if (Load(block, shm::HeightAxis) < 0 || (adjust.upInput < 0 && adjust.downInput < 0)) return;
     if (g_ActiveThcConfig.TorchOn != 0 || g_JogContinuous.load() != 0) return;

@@ -9,6 +9,7 @@
 #include "app/settings/settings_axes.h"
 #include "app/settings/settings_motion.h"
 #include "app/settings/settings_runtime.h"
+#include "app/settings_file/height_step_periods.h"
 #include "app/state/axis_positions.h"
 #include "app/state/job_mode.h"
 #include "app/state/machine_busy.h"
@@ -19,7 +20,6 @@
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/soft_limits.h"
-#include "ui/core/height_adjust.h"
 #include "ui/core/jog_modes.h"
 
 namespace uicore {
@@ -146,7 +146,7 @@ void OnJogStart(JogScreen& screen, std::intptr_t wParam) {
         // The job's end restarts the jog with every held axis.
         RequestDecelStop();
     } else if (AdjustWhileRunning(axis)) {
-        SetHeightStepPeriod(axis);
+        SetHeightAdjustPeriod(axis);
         int way = direction == 1 ? 1 : -1;
         JogLimitTarget(way, kNoJogTarget);
     }

@@ -10,6 +10,7 @@
 #include "app/settings/settings_axes.h"
 #include "app/settings/settings_motion.h"
 #include "app/settings/settings_runtime.h"
+#include "app/settings_file/height_step_periods.h"
 #include "app/state/axis_positions.h"
 #include "app/state/job_mode.h"
 #include "app/texts/app_object.h"
@@ -20,7 +21,6 @@
 #include "motion/soft_limits.h"
 #include "motion/state.h"
 #include "tests/motion/block_buffer.h"
-#include "ui/core/height_adjust.h"
 #include "ui/core/jog_control.h"
 #include "ui/core/jog_modes.h"
 
@@ -243,7 +243,7 @@ TEST_F(JogControlTest, TheHeightStepPeriodIsZeroWithoutAVelocityOrSteps) {
     };
     for (const Case& c : cases) {
         g_StepsPerUnit[2] = c.stepsPerUnit;
-        EXPECT_EQ(HeightStepPeriodFor(2, c.velocity, c.tickClock), c.period) << c.velocity << " " << c.stepsPerUnit;
+        EXPECT_EQ(HeldStepPeriod(c.tickClock, c.velocity, 2), c.period) << c.velocity << " " << c.stepsPerUnit;
     }
 }
 
