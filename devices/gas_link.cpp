@@ -4,6 +4,8 @@
 
 char g_AutoGasData[devices::kGasDataChars] = {};
 char g_AutoGasReply[devices::kGasReplyBytes] = {};
+std::atomic<int> g_AutoGasResend{0};
+std::atomic<int> g_AutoGasRestartRequest{0};
 
 // No link thread runs to take the command, so none is queued: a number left in
 // g_AutoGasCommand would be sent by a link started later, long after its caller left.

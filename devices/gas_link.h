@@ -7,6 +7,8 @@
 // the dialogs see of a console that is not configured.
 #pragma once
 
+#include <atomic>
+
 namespace devices {
 constexpr int kGasDataChars = 256;
 constexpr int kGasReplyBytes = 20480;
@@ -33,6 +35,13 @@ int ParseErrorHistory(const char* text, int* values1, int* values2, int* values3
 // room for 256 characters. The dialect-3 call answers 1 for a failure that must stop a job.
 void GasErrorText1(int code, char* text);
 int GasErrorText3(int code, char* text);
+
+// Set when the console should be sent the current and gas settings again (a torch height
+// configuration was applied); the console thread clears it once it has sent them.
+extern std::atomic<int> g_AutoGasResend;
+// Raised by the job's restart command (L39.2): the console's thread closes its port and
+// opens it again with its start-up commands, then clears it. Any thread.
+extern std::atomic<int> g_AutoGasRestartRequest;
 
 // Empties the data and reply texts.
 void ResetGasLink();

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <thread>
 
-#include "devices/gas_console_link.h"
+#include "devices/gas_link.h"
 #include "devices/height_clock.h"
 #include "devices/thc_configurations.h"
 

@@ -2,7 +2,7 @@
 #include "devices/thc_configurations.h"
 
 #include "app/settings/unit_scaling.h"
-#include "devices/gas_console_link.h"
+#include "devices/gas_link.h"
 #include "devices/height_control_state.h"
 #include "motion/display/display_queue.h"
 #include "motion/display/display_writers.h"

@@ -12,7 +12,7 @@
 #include "app/settings/settings_workmodes.h"
 #include "app/state/next_line_peek.h"
 #include "app/state/run_state.h"
-#include "devices/gas_console_restart.h"
+#include "devices/gas_link.h"
 #include "devices/height_clock.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "app/settings/units.h"
-#include "devices/gas_console_link.h"
+#include "devices/gas_link.h"
 #include "devices/thc_configurations.h"
 #include "height_fixture.h"
 #include "motion/display/display_queue.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/settings/settings_workmodes.h"
-#include "devices/gas_console_restart.h"
+#include "devices/gas_link.h"
 #include "machine/timed_override.h"
 #include "motion/jobs/job_thread_steps.h"
 #include "torch_job_fixture.h"
