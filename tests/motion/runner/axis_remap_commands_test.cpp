@@ -18,7 +18,6 @@
 namespace runnertest {
 namespace {
 
-constexpr int kSimulate = 3;
 constexpr std::uint8_t kAxisStateRecord = 7;
 
 class AxisRemapCommandsTest : public MachineJobTest {
@@ -50,18 +49,6 @@ protected:
             if (record.opcode == kAxisStateRecord) states.push_back({record.ints[0], record.ints[1], record.flag});
         }
         return states;
-    }
-
-    int SimulateLines(const std::string& lines) {
-        WriteFile("MAIN.TAP", lines);
-        ResetMotionQueue();
-        g_PreviewMode = kSimulate;
-        g_LineError = 0;
-        for (int steps = 0; RunJobStep("MAIN.TAP") != -1 && steps < 100'000; ++steps) {
-        }
-        CloseJobStreams();
-        g_PreviewMode = 0;
-        return g_LineError;
     }
 
     static std::array<std::int32_t, 3> Engine() { return {EngineSteps(0), EngineSteps(1), EngineSteps(2)}; }

@@ -16,28 +16,8 @@
 namespace runnertest {
 namespace {
 
-constexpr int kSimulate = 3;
-
 class MachineCommandPreviewTest : public MachineJobTest {
 protected:
-    // A Simulate pass of `lines`: no record reaches the card, so the job ends without
-    // waiting for it.
-    int SimulateLines(const std::string& lines) {
-        WriteFile("MAIN.TAP", lines);
-        ResetMotionQueue();
-        g_PreviewMode = kSimulate;
-        g_LineError = 0;
-        for (int steps = 0; RunJobStep("MAIN.TAP") != -1; ++steps) {
-            if (steps > 100'000) {
-                ADD_FAILURE() << "the pass never ended";
-                break;
-            }
-        }
-        CloseJobStreams();
-        g_PreviewMode = 0;
-        return g_LineError;
-    }
-
     void TearDown() override {
         g_PreviewMode = 0;
         g_Positions.FreePositionRecords();

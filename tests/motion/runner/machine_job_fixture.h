@@ -15,8 +15,12 @@
 #include "app/settings/settings_axes.h"
 #include "app/state/axis_positions.h"
 #include "app/state/point_tables.h"
+#include "app/state/run_state.h"
+#include "interp/state.h"
 #include "machine/state.h"
 #include "motion/feed_rate.h"
+#include "motion/jobs/job_runner.h"
+#include "motion/levels/sub_files.h"
 #include "motion/motion_queue.h"
 #include "motion/segment_positions.h"
 #include "motion/shared/controller_access.h"
@@ -68,6 +72,25 @@ protected:
         ticks_.clear();
         RestartCaptures();
         return RunJob("MAIN.TAP");
+    }
+
+    // A Simulate pass of `lines` as MAIN.TAP: no record reaches the card, so the job ends
+    // without waiting for it. The pass's line error.
+    int SimulateLines(const std::string& lines) {
+        constexpr int kSimulatePass = 3;
+        WriteFile("MAIN.TAP", lines);
+        ResetMotionQueue();
+        g_PreviewMode = kSimulatePass;
+        g_LineError = 0;
+        for (int steps = 0; RunJobStep("MAIN.TAP") != -1; ++steps) {
+            if (steps > 100'000) {
+                ADD_FAILURE() << "the pass never ended";
+                break;
+            }
+        }
+        CloseJobStreams();
+        g_PreviewMode = 0;
+        return g_LineError;
     }
 
     // The axis stands at `position` for the planner and the engine.

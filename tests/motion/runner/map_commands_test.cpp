@@ -19,8 +19,6 @@
 namespace runnertest {
 namespace {
 
-constexpr int kSimulate = 3;
-
 class MapCommandTest : public MachineJobTest {
 protected:
     void SetUp() override {
@@ -72,17 +70,7 @@ protected:
             Store(g_SharedMemory, shm::AxisPosition, axis, steps[axis]);
         }
     }
-    int SimulateLines(const std::string& lines) {
-        WriteFile("MAIN.TAP", lines);
-        ResetMotionQueue();
-        g_PreviewMode = kSimulate;
-        g_LineError = 0;
-        for (int steps = 0; RunJobStep("MAIN.TAP") != -1 && steps < 100'000; ++steps) {
-        }
-        CloseJobStreams();
-        g_PreviewMode = 0;
-        return g_LineError;
-    }
+
     // The surface map of 20 by 10 at spacing 10 over X, Y, correcting Z, switched off.
     static void MapSurface() {
         g_SurfaceMap.area = MapArea{1, 0, 0, 1, 2, 0, 0, 0, 0, 0, 20, 10, 0, 10, 0.5f, 0};

@@ -18,8 +18,6 @@
 namespace runnertest {
 namespace {
 
-constexpr int kSimulate = 3;
-
 class SpindleOutputTest : public MachineJobTest {
 protected:
     void SetUp() override {
@@ -80,22 +78,6 @@ protected:
     }
     int FifoTicks() const { return static_cast<int>(card_->State().fifoSize); }
     cardsim::CounterView Counter(int counter) const { return card_->State().counters[static_cast<std::size_t>(counter)]; }
-
-    int SimulateLines(const std::string& lines) {
-        WriteFile("MAIN.TAP", lines);
-        ResetMotionQueue();
-        g_PreviewMode = kSimulate;
-        g_LineError = 0;
-        for (int steps = 0; RunJobStep("MAIN.TAP") != -1; ++steps) {
-            if (steps > 100'000) {
-                ADD_FAILURE() << "the pass never ended";
-                break;
-            }
-        }
-        CloseJobStreams();
-        g_PreviewMode = 0;
-        return g_LineError;
-    }
 };
 
 TEST_F(SpindleOutputTest, SpeedReachesTheCardDacOnlyAfterTheMoveBeforeIt) {

@@ -14,8 +14,6 @@
 namespace runnertest {
 namespace {
 
-constexpr int kSimulate = 3;
-
 class VirtualInputCommandsTest : public MachineJobTest {
 protected:
     void SetUp() override {
@@ -34,21 +32,6 @@ protected:
     int Run(const std::string& lines) {
         SetQueueRunFlag(0);
         return RunLines(lines);
-    }
-    int SimulateLines(const std::string& lines) {
-        WriteFile("MAIN.TAP", lines);
-        ResetMotionQueue();
-        g_PreviewMode = kSimulate;
-        g_LineError = 0;
-        for (int steps = 0; RunJobStep("MAIN.TAP") != -1; ++steps) {
-            if (steps > 100'000) {
-                ADD_FAILURE() << "the pass never ended";
-                break;
-            }
-        }
-        CloseJobStreams();
-        g_PreviewMode = 0;
-        return g_LineError;
     }
 };
 
