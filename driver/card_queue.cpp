@@ -31,20 +31,26 @@ void SendByte(uint8_t byte, uint32_t strobe) {
   KpWriteOutputRegister(lane | (4u << 24));
 }
 
-// The handshake of an acknowledged command. Returns the last status word that still had
-// the busy bit set: its answer bit is the card's answer.
-uint32_t AwaitAcknowledge() {
+struct Handshake {
+  bool acknowledged;  // the acknowledge bit rose within the reads allowed
+  uint32_t kept;      // the last status word that still had the busy bit set
+};
+
+// The handshake of an acknowledged command: the kept word's answer bit is the card's
+// answer, worth anything only when the card acknowledged.
+Handshake AwaitAcknowledge() {
   uint32_t word = KpReadStatus();
   for (int reads = 1; (word & kStatusAnswer) == 0 && reads < kHandshakeReads; ++reads) {
     word = KpReadStatus();
   }
+  const bool acknowledged = (word & kStatusAnswer) != 0;
   uint32_t kept = word | kStatusBusy;
   uint32_t current = kept;
   for (int reads = 0; (current & kStatusBusy) != 0 && reads < kHandshakeReads; ++reads) {
     kept = current;
     current = KpReadStatus();
   }
-  return kept;
+  return {acknowledged, kept};
 }
 
 // Stores a 253 answer: the bit at address v, and the state of the answer slot named by
@@ -78,9 +84,11 @@ void SendEntry(const CardCommandEntry& entry) {
   }
   SendByte(entry.code, 3);
   if (entry.code >= kCardCmdInfoRead) {
-    const uint32_t kept = AwaitAcknowledge();
-    if (entry.code == kCardCmdInfoRead) {
-      StoreAnswer(entry.value & 0xFFFF, entry.extra, kept);
+    const Handshake handshake = AwaitAcknowledge();
+    // A read the card never acknowledged has no answer: the bit and the slot keep what
+    // they held, so a waiting screen times out rather than show an old answer as new.
+    if (entry.code == kCardCmdInfoRead && handshake.acknowledged) {
+      StoreAnswer(entry.value & 0xFFFF, entry.extra, handshake.kept);
     }
   }
 }

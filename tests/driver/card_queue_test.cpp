@@ -141,7 +141,11 @@ TEST_F(CardQueueTest, TheHundredTwentyNinthUnsentCommandOverwritesTheFirst) {
   EXPECT_TRUE(log[127].code == 233 && log[127].value == 1);
 }
 
-TEST_F(CardQueueTest, ACardThatNeverAcknowledgesCostsABoundedNumberOfReads) {
+// An unanswered read leaves the answer bit and the slot as they were: a slot already at 1
+// would otherwise show an old answer as this read's.
+TEST_F(CardQueueTest, ACardThatNeverAcknowledgesCostsABoundedNumberOfReadsAndAnswersNothing) {
+  Store(block_, shm::CardVersionText, 0, static_cast<char>(0x01));
+  Store(block_, shm::CardAnswerState, 1, uint8_t{0});
   card_->SetFaults(cardsim::kFaultNeverAcknowledge);
   RegisterLog registers;
   registers.Attach(device_);
@@ -152,7 +156,10 @@ TEST_F(CardQueueTest, ACardThatNeverAcknowledgesCostsABoundedNumberOfReads) {
   }
   EXPECT_GE(statusReads, 1000);
   EXPECT_LE(statusReads, 2000);
-  EXPECT_EQ(Load(block_, shm::CardAnswerState, 1), 2) << "the slot is written all the same";
+  EXPECT_EQ(Load(block_, shm::CardAnswerState, 1), 0) << "the slot keeps its state";
+  EXPECT_EQ(static_cast<uint8_t>(Load(block_, shm::CardVersionText, 0)), 0x01) << "the bit keeps its value";
+  ASSERT_EQ(SendCardCommand(253, 1, 80, 0x11), 1u);
+  EXPECT_EQ(Load(block_, shm::CardAnswerState, 1), 0) << "nor does a last read mark the slot done";
 }
 
 }  // namespace
