@@ -39,6 +39,8 @@
 #include "machine/laser_height_commands.h"
 #include "machine/launch_commands.h"
 #include "machine/torch_commands.h"
+// Tool changers, input functions, limit and motor selection, card diagnostics.
+#include "machine/tool_changer_commands.h"
 
 namespace {
 
@@ -173,6 +175,15 @@ constexpr MachineCommand kMachineCommands[] = {
     {"L47.1", CmdL47_1},
     {"L48", CmdL48},
     {"G28", CmdG28},
+    // Tool changers, input functions, limit and motor selection, card diagnostics.
+    {"L101", CmdL101},
+    {"L102", CmdL102},
+    {"L110", CmdL110},
+    {"L111", CmdL111},
+    {"L111.1", CmdL111_1},
+    {"L112", CmdL112},
+    {"L113", CmdL113},
+    {"L120", CmdL120},
 };
 
 }  // namespace

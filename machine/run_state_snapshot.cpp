@@ -7,6 +7,7 @@
 
 #include "app/settings/current_tools.h"
 #include "app/settings/settings.h"
+#include "app/settings/settings_outputs.h"
 #include "app/settings/settings_runtime.h"
 #include "app/settings/settings_tools.h"
 #include "app/settings/units.h"
@@ -45,6 +46,7 @@ struct RunStateSnapshot {
     float scaleFactor[app::kMaxAxes];
     int scaleEnabled[app::kMaxAxes];
     int tools[app::kChangerCount];
+    int toolSpeedLimit;
     int virtualInputs[2];
     int inverseTime;
     int mapSwitches[motion::kPreviewMapSwitches];
@@ -97,6 +99,7 @@ void SaveRunState() {
     Copy(g_ScaleFactor, s.scaleFactor);
     Copy(g_ScaleEnabled, s.scaleEnabled);
     Copy(g_CurrentTool, s.tools);
+    s.toolSpeedLimit = g_ToolSpeedLimit;
     Copy(g_VirtualInputs, s.virtualInputs);
     s.inverseTime = g_InverseTimeMode;
     LiveMapSwitches(s.mapSwitches);
@@ -142,6 +145,7 @@ void RestoreRunState() {
         g_CurrentTool[changer] = s.tools[changer];
         if (g_SharedMemory != nullptr) LockedStore(g_SharedMemory, shm::ToolReached, changer, s.tools[changer]);
     }
+    g_ToolSpeedLimit = s.toolSpeedLimit;
     g_InverseTimeMode = s.inverseTime;
     RestoreSavedSwitches();
     RecomputeStepLimits();
