@@ -40,6 +40,7 @@
 #include "machine/launch_commands.h"
 #include "machine/torch_commands.h"
 // Tool changers, input functions, limit and motor selection, card diagnostics.
+#include "machine/input_function_commands.h"
 #include "machine/tool_changer_commands.h"
 
 namespace {
@@ -184,6 +185,10 @@ constexpr MachineCommand kMachineCommands[] = {
     {"L112", CmdL112},
     {"L113", CmdL113},
     {"L120", CmdL120},
+    {"L201", CmdL201},
+    {"L202", CmdL202},
+    {"L204", CmdL204},
+    {"L205", CmdL205},
 };
 
 }  // namespace
