@@ -41,6 +41,8 @@
 #include "machine/torch_commands.h"
 // Tool changers, input functions, limit and motor selection, card diagnostics.
 #include "machine/input_function_commands.h"
+#include "machine/limit_select_commands.h"
+#include "machine/motor_select_commands.h"
 #include "machine/tool_changer_commands.h"
 
 namespace {
@@ -189,6 +191,15 @@ constexpr MachineCommand kMachineCommands[] = {
     {"L202", CmdL202},
     {"L204", CmdL204},
     {"L205", CmdL205},
+    {"L210", CmdL210},
+    {"L210.1", CmdL210_1},
+    {"L211", CmdL211},
+    {"L211.1", CmdL211_1},
+    {"L212", CmdL212},
+    {"L213", CmdL213},
+    {"L214", CmdL214},
+    {"L215", CmdL215},
+    {"L900", CmdL900},
 };
 
 }  // namespace

@@ -220,7 +220,9 @@ void RingRunTest::ObserveRegisterAccess() {
 void RingRunTest::TakeTickLog() {
     const std::vector<cardsim::ExecutedTick> log = card_->TickLog();
     const std::vector<cardsim::DacWord> words = card_->DacLog();
+    const std::vector<cardsim::DecodedCommand> commands = card_->CommandLog();
     card_->ClearLogs();
+    cardCommands_.insert(cardCommands_.end(), commands.begin(), commands.end());
     ticks_.insert(ticks_.end(), log.begin(), log.end());
     dacWords_.insert(dacWords_.end(), words.begin(), words.end());
     lastLogPs_ = card_->NowPs();

@@ -75,6 +75,8 @@ protected:
     std::vector<cardsim::ExecutedTick> ticks_;
     // The words the card's D/A latched, kept as the card's logs are cleared.
     std::vector<cardsim::DacWord> dacWords_;
+    // The card commands the card decoded, kept the same way.
+    std::vector<cardsim::DecodedCommand> cardCommands_;
     int syncs_ = 0;
 
 private:
