@@ -40,6 +40,7 @@
 #include "machine/launch_commands.h"
 #include "machine/torch_commands.h"
 // Tool changers, input functions, limit and motor selection, card diagnostics.
+#include "machine/card_info_command.h"
 #include "machine/input_function_commands.h"
 #include "machine/limit_select_commands.h"
 #include "machine/motor_select_commands.h"
@@ -200,6 +201,7 @@ constexpr MachineCommand kMachineCommands[] = {
     {"L214", CmdL214},
     {"L215", CmdL215},
     {"L900", CmdL900},
+    {"L920", CmdL920},
 };
 
 }  // namespace
