@@ -106,14 +106,13 @@ void ChooseSecondSwitch(char* text) {
     }
     const int axis = g_ChosenAxis;
     if (!Acting() || axis < 0) return;
-    AppDriverSharedMemory* b = g_SharedMemory;
-    if (g_ChosenSwitch < 0) {
-        Store(b, F::kSecond, axis, Load(b, F::kAlt, axis));
-        Store(b, F::kSecondLevel, axis, Load(b, F::kAltLevel, axis));
-    } else {
-        Store(b, F::kSecond, axis, Load(b, F::kExtra, axis, g_ChosenSwitch));
-        Store(b, F::kSecondLevel, axis, Load(b, F::kExtraLevel, axis, g_ChosenSwitch));
-    }
+    // The engine reads the second switch and its level whenever it works out its masks.
+    RunUnderInterruptLock([axis] {
+        AppDriverSharedMemory* b = g_SharedMemory;
+        const int k = g_ChosenSwitch;
+        Store(b, F::kSecond, axis, k < 0 ? Load(b, F::kAlt, axis) : Load(b, F::kExtra, axis, k));
+        Store(b, F::kSecondLevel, axis, k < 0 ? Load(b, F::kAltLevel, axis) : Load(b, F::kExtraLevel, axis, k));
+    });
     PutSecondInForce<F>(axis);
 }
 

@@ -43,7 +43,8 @@ void DriveMotors(int axis, Motors motors) {
                              (slave ? Load(b, shm::Motor2DirMask, axis) : 0);
     Store(b, shm::LowLimitMaskBase, axis, low);
     Store(b, shm::HighLimitMaskBase, axis, high);
-    Store(b, shm::AxisDirMask, axis, dir);
+    // The engine reads the direction bits too.
+    LockedStore(b, shm::AxisDirMask, axis, dir);
     const int command = motors == Motors::kOwn     ? machine::kCommandFirstMotor
                         : motors == Motors::kSlave ? machine::kCommandSecondMotor
                                                    : machine::kCommandBothMotors;
