@@ -122,6 +122,7 @@ TEST_F(ToolChangerCommandsTest, TheTNumberNamesTheChangerToolAndLengthData) {
         // The engine holds the numbers once the machine reached the line; the job's end
         // takes them and keeps the tool and offset.
         EXPECT_EQ(LockedLoad(g_SharedMemory, shm::ToolReached, c.changer), c.tool);
+        EXPECT_EQ(Load(g_SharedMemory, shm::ToolOffsetReached, c.changer), c.data);
         TakeToolsReached();
         EXPECT_EQ(g_CurrentTool[c.changer], c.tool);
         EXPECT_FLOAT_EQ(g_WorkShifts[axis][0], c.offset);
