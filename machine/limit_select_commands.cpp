@@ -1,6 +1,8 @@
 // L210, L210.1, L211, L211.1 and L212.
 #include "machine/limit_select_commands.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "app/settings/settings.h"
@@ -8,6 +10,7 @@
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"
 #include "interp/commands/axis_arguments.h"
+#include "interp/parser.h"
 #include "interp/state.h"
 #include "machine/homing_engine.h"
 #include "motion/display/display_queue.h"
@@ -19,7 +22,9 @@
 namespace {
 
 constexpr int kAlternates = 10;
-constexpr int kChoiceSlot = interp::kAxisArgumentSlots;
+// L210.1 and L211.1 read C first, so C names the choice even on a machine with a C axis.
+constexpr int kChoiceSlot = 0;
+constexpr int kFirstAxisSlot = 1;
 // The dwell after a switch change: the engine's new masks settle before the next move.
 constexpr double kSettleDwellS = 0.1;
 
@@ -82,12 +87,20 @@ void SecondSwitchOfNamedAxes(char* text) {
 // Parse stage of L210.1 and L211.1: error 23 for a choice outside 0 to 10 or no axis.
 void ReadSwitchChoice(char* text) {
     g_ChosenAxis = -1;
-    if (!ParseAxisArguments(text, "C", kChoiceSlot + 1)) return;
+    const std::array<char, 32> axes = AxisLetterList("");
+    std::array<char, 32> letters{};
+    letters[kChoiceSlot] = 'C';
+    std::copy_n(axes.begin(), interp::kAxisArgumentSlots, letters.begin() + kFirstAxisSlot);
+    if (ParseArguments(text, letters.data()) == nullptr) {
+        if (g_LineError == 0) g_LineError = interp::kErrorSyntax;
+        return;
+    }
+    StoreArgumentValues(kFirstAxisSlot + interp::kAxisArgumentSlots);
     const float c = g_CommandValues[kChoiceSlot];
     const int choice = Given(c) ? IntValue(c) - 1 : -1;
     int axis = -1;
     for (int slot = 0; slot < AxisCount() && axis < 0; ++slot) {
-        if (Given(g_CommandValues[slot])) axis = slot;
+        if (Given(g_CommandValues[kFirstAxisSlot + slot])) axis = slot;
     }
     if (choice < -1 || choice >= kAlternates || axis < 0) {
         g_LineError = interp::kErrorParameterNotSpecified;
