@@ -55,13 +55,20 @@ public:
 inline constexpr uint32_t kCommandMessage = 0x0111;
 
 // Messages to the main view, queued in order and handled on the screen's thread. Safe
-// from any thread; never waits for the view.
+// from any thread; Post never waits for the view.
 class ViewPost {
 public:
     virtual ~ViewPost() = default;
 
     // False when the message could not be queued (no view).
     virtual bool Post(uint32_t message, intptr_t wParam, intptr_t lParam) = 0;
+
+    // The message handled on the screen's thread, after the messages posted before it,
+    // while the caller waits; on the screen's thread itself, at once. False when it was
+    // not handled: no view, or the program's close abandoned it before or while it
+    // waited (every later send is refused too), so a worker never outlives the screen
+    // in a send. A poster without a screen thread handles nothing: false.
+    virtual bool Send(uint32_t, intptr_t, intptr_t) { return false; }
 
     // A menu command, as if chosen from the menu.
     bool PostCommand(int commandId) { return Post(kCommandMessage, commandId, 0); }

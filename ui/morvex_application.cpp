@@ -66,7 +66,11 @@ int MorvexApplication::CloseSplashWindow() { return m_Splash.CloseSplashWindow()
 
 bool MorvexApplication::CreateMainWindow() {
     m_Frame = std::make_unique<CMainFrame>();
-    m_Frame->SetOnClosing([this] { m_Prompt.Abandon(); });
+    // A worker waiting in a send must not wait for a screen that now waits for it.
+    m_Frame->SetOnClosing([this] {
+        m_Prompt.Abandon();
+        m_ViewPost.Abandon();
+    });
     m_ViewPost.SetView(m_Frame->View());
     m_Frame->View()->StartWorkerThreads();
     return true;
