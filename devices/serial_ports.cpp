@@ -3,7 +3,10 @@
 
 #include "devices/ad_monitor.h"
 #include "devices/gas_link.h"
+#include "devices/job_list_selection.h"
+#include "devices/keypad_terminal.h"
 #include "devices/serial_analog_module.h"
+#include "devices/serial_remote.h"
 
 CComPort g_AdMeterPort;
 CComPort g_KeypadPort;
@@ -20,4 +23,7 @@ void ResetSerialDevices() {
     g_AutoGasPort.Close();
     g_ComPortRegistryFolder.clear();
     ResetGasLink();
+    ResetKeypadTerminal();
+    ResetSerialRemote();
+    ClearJobList();
 }

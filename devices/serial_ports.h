@@ -16,5 +16,6 @@ extern CComPort g_AutoGasPort;
 extern std::string g_ComPortRegistryFolder;
 
 // Back to process start: the A/D monitor thread stopped, the analog output module and
-// the four ports closed, the registry folder forgotten, the gas link's texts emptied.
+// the four ports closed, the registry folder forgotten, the gas link's texts emptied,
+// the keypad's and the remote's state and the job file list put back.
 void ResetSerialDevices();

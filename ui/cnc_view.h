@@ -59,7 +59,8 @@ public:
     CViewDisp* GraphicPane() const { return m_GraphicPane; }
     // The view's worker threads in the order of the start table (input monitor, control
     // library poller, demo ticker in demo mode, watchdog toggle, the A/D meter, the torch
-    // and laser height loops and the pendant when configured); stopped before the card
+    // and laser height loops, the pendant, the keypad terminal and the serial remote when
+    // configured); stopped before the card
     // link goes at the exit, and at the latest with the view (cnc_view_workers.cpp).
     void StartWorkerThreads();
     void StopWorkerThreads();
@@ -91,8 +92,10 @@ public:
 
 private:
     void OnKeypadKey(int sign, bool shift);
-    // UM_INPUT_EVENT and UM_CONTROL_LIBRARY (cnc_view_workers.cpp); false for others.
+    // UM_INPUT_EVENT, UM_CONTROL_LIBRARY, UM_KEYPAD_EVENT and UM_SERIAL_MPG
+    // (cnc_view_workers.cpp); false for others.
     bool HandleInputMessage(uint32_t message, intptr_t wParam, intptr_t lParam);
+    void OnKeypadEvent(intptr_t wParam, intptr_t lParam);
     void WatchApplicationState();
     // The pendant's continuous jog, jog flags and spindle slider steps.
     void ConnectPendant();

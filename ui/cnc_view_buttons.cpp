@@ -1,5 +1,6 @@
 // The view's answers to the button panel: user, state, output, shell, menu and job
 // command buttons, the jog-mode and rapid-mode buttons and the Transit and Jog menus.
+#include "devices/keypad_terminal.h"
 #include "machine/io_outputs.h"
 #include "motion/display/view_messages.h"
 #include "motion/shared/controller_access.h"
@@ -47,8 +48,7 @@ void CncView::OnElementMessage(std::uint32_t message, const ButtonInfo& copy) {
             break;
         }
         case view::UM_RAPIDMODE: uicore::OnRapidModeButton(copy.number); break;
-        // The keypad terminal's requests come with the keypad terminal.
-        case view::UM_KEYPADOUT: return;
+        case view::UM_KEYPADOUT: OnKeypadOut(true, copy.number); return;
         default: return;
     }
     FocusView();

@@ -8,9 +8,13 @@
 #include <chrono>
 
 #include "app/settings/settings_startup.h"
+#include "app/texts/app_object.h"
 #include "devices/ad_monitor.h"
 #include "devices/height_threads.h"
+#include "devices/keypad_terminal.h"
 #include "devices/pendant_thread.h"
+#include "devices/serial_remote.h"
+#include "devices/serial_remote_requests.h"
 #include "motion/display/view_messages.h"
 #include "platform/operator_services.h"
 #include "ui/ad_monitor_window.h"
@@ -25,7 +29,8 @@ namespace {
 
 class ViewWorkerScreen : public uicore::InputEventScreen,
                          public uicore::ControlLibraryScreen,
-                         public uicore::JogScreen {
+                         public uicore::JogScreen,
+                         public SerialRemoteScreen {
 public:
     explicit ViewWorkerScreen(CncView& view) : m_View(view) {}
     void StopAllJogs() override {
@@ -47,6 +52,13 @@ public:
     // The pendant's continuous jog goes through the document's submit, as a screen jog.
     void SubmitJogLine(const std::string& text) override { m_View.GetDocument().SubmitCommand(text, 1, 0); }
     void FocusView() override {}
+    bool SpindleSliderPosition(float& position) override {
+        const SliderSlot& slider = g_Sliders[uicore::kSpindleSlider];
+        if (slider.built == 0 || slider.slider == nullptr) return false;
+        position = slider.value;
+        return true;
+    }
+    void MoveSpindleSlider(float position) override { MoveSlider(uicore::kSpindleSlider, position); }
 
 private:
     CncView& m_View;
@@ -69,9 +81,13 @@ void CncView::StartWorkerThreads() {
     StartThcControlThread();
     StartLhcControlThread();
     StartPendantThread({&platform::GetViewPost(), "", nullptr});
+    StartKeypadThread({&platform::GetViewPost()});
+    StartSerialMpgThread(&platform::GetViewPost());
 }
 
 void CncView::StopWorkerThreads() {
+    StopKeypadThread(kDeviceThreadBound);
+    StopSerialMpgThread(kDeviceThreadBound);
     StopPendantThread(kDeviceThreadBound);
     StopHeightControlThreads(kDeviceThreadBound);
     StopADMonitor();
@@ -108,8 +124,38 @@ bool CncView::HandleInputMessage(uint32_t message, intptr_t wParam, intptr_t lPa
     switch (message) {
         case view::UM_INPUT_EVENT: uicore::OnInputEvent(screen, wParam, lParam); return true;
         case view::UM_CONTROL_LIBRARY: uicore::OnControlLibraryEvent(screen, wParam, lParam); return true;
+        case view::UM_KEYPAD_EVENT: OnKeypadEvent(wParam, lParam); return true;
+        case view::UM_SERIAL_MPG:
+            // (-1, -1): the thread has ended, so joining it is quick.
+            if (wParam == -1 && lParam == -1) {
+                StopSerialMpgThread(kDeviceThreadBound);
+            } else {
+                OnSerialMpg(screen, wParam, lParam);
+            }
+            return true;
         default: return false;
     }
+}
+
+// Key bytes press and release the panel's buttons; run requests run a job file as one
+// typed into the command line would.
+void CncView::OnKeypadEvent(intptr_t wParam, intptr_t lParam) {
+    if (wParam == -1 && lParam == -1) {
+        StopKeypadThread(kDeviceThreadBound);
+        return;
+    }
+    if (wParam == kKeypadKeyByte) {
+        if (m_ButtonSet != nullptr) m_ButtonSet->OnPanelKeyCode(static_cast<int>(lParam));
+        return;
+    }
+    if (wParam != kKeypadRun) return;
+    std::string path;
+    if (lParam == kKeypadRunPath) path = KeypadRunPath();
+    const CommandHistory& history = GetApp().m_History;
+    if (lParam == kKeypadRunHistoryFile && history.lastFile >= 0 && history.lastFile < app::kHistorySize) {
+        path = history.text[history.lastFile];
+    }
+    if (!path.empty()) m_Document.SubmitCommand(path, 0, 1);
 }
 
 namespace {

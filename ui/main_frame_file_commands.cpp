@@ -10,6 +10,7 @@
 #include "app/texts/texts.h"
 #include "app/user_data/machine_state_lines.h"
 #include "app/state/machine_busy.h"
+#include "devices/keypad_terminal.h"
 #include "motion/run_control.h"
 #include "platform/operator_services.h"
 #include "ui/core/frame_command_ids.h"
@@ -34,6 +35,8 @@ void CMainFrame::RegisterFileCommands() {
     for (int id : {cmd::kRefreshView, cmd::kClearScreen}) {
         m_Commands.Register(id, [this, id] { m_View->SendCommand(id); });
     }
+    // The job command button's keypad command: the terminal's job list filled anew.
+    m_Commands.Register(cmd::kKeypadJobList, [] { OnKeypadJobCommand(); });
     for (bool hpgl : {false, true}) {
         m_Commands.Register(hpgl ? cmd::kImportHpgl : cmd::kImportDxf, [this, hpgl] { OnImport(hpgl); },
                             [] { return uicore::CommandState{.enabled = !IsMachineBusy()}; });

@@ -59,6 +59,7 @@ constexpr int kAutoRun = 32807;
 constexpr int kButtons = 32808;
 constexpr int kSoftLimits = 32809;
 constexpr int kAutoPreview = 32810;
+constexpr int kKeypadJobList = 32811;
 constexpr int kRefreshView = 32812;
 // View and settings
 constexpr int kResolution = 32813;

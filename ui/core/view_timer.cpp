@@ -6,11 +6,12 @@
 #include "app/settings/settings_runtime.h"
 #include "app/startup/startup.h"
 #include "motion/jobs/job_thread.h"
+#include "devices/keypad_terminal.h"
 #include "motion/state.h"
+#include "ui/core/keypad_screen.h"
 #include "ui/core/run_control_commands.h"
 
 std::atomic<int> g_StartupPhase{0};
-std::atomic<int> g_KeypadRefreshRequest{0};
 RepeatCommand g_RepeatCommand{0, 0};
 
 namespace {
@@ -87,7 +88,7 @@ void RunViewTimerDuties(unsigned duties, int repeatCommand, ViewTimerActions& ac
     if ((duties & kDutyWatchFolder) != 0) actions.SendCommand(uicore::cmd::kWatchFolderPickup);
     if ((duties & kDutyMaintenance) != 0) actions.SendCommand(uicore::cmd::kMaintenance);
     if ((duties & kDutyRepeat) != 0) actions.SendCommand(repeatCommand);
-    if ((duties & kDutyKeypad) != 0) g_KeypadRefreshRequest.store(1);
+    if ((duties & kDutyKeypad) != 0) uicore::RaiseKeypadRedraw();
     if ((duties & kDutyRefresh) != 0) actions.RefreshControls();
     if ((duties & kDutyReplay) != 0) actions.ReadDisplayQueue();
     if ((duties & kDutySnapshot) != 0) actions.SaveRestartSnapshot();

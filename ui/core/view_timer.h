@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "devices/keypad_terminal.h"
 #include "ui/core/frame_command_ids.h"
 
 namespace ui {
@@ -29,8 +30,6 @@ inline constexpr int kRepeatButtonCommands[kRepeatButtons] = {
 // pending, 3 once the input monitor has waited three seconds more. Screen thread and
 // the input monitor.
 extern std::atomic<int> g_StartupPhase;
-// Raised by the timer, cleared by the keypad terminal thread.
-extern std::atomic<int> g_KeypadRefreshRequest;
 
 // The command a held repeat button sends every period; command 0: none. Screen thread.
 struct RepeatCommand {
@@ -102,8 +101,9 @@ public:
     virtual void PostDacValue() = 0;
 };
 
-// Runs `duties` (from Tick) through `actions`; the keypad duty raises
-// g_KeypadRefreshRequest itself. `repeatCommand` is the command the repeat duty sends.
+// Runs `duties` (from Tick) through `actions`; the keypad duty hands the terminal what
+// the position panel shows and raises its redraw request (RaiseKeypadRedraw) itself.
+// `repeatCommand` is the command the repeat duty sends.
 void RunViewTimerDuties(unsigned duties, int repeatCommand, ViewTimerActions& actions);
 
 // The start-up job's machine side: marked started (it starts once), not a follow-up, and
