@@ -65,11 +65,14 @@ extern KeypadTexts g_KeypadTexts;
 // ---- Outside control library ("COMDLL=", "MOBILEDLL=")
 class CComDll {
 public:
-    // Mode 1 from "COMDLL=", 2 from "MOBILEDLL="; the last call wins. Loading the library
-    // comes with the link itself.
+    // Mode 1 from "COMDLL=", 2 from "MOBILEDLL="; the last call wins. The link
+    // (devices/control_library_link.h) loads the library they name.
     void SetControlDllPath(const char* path, int mode);
     const std::string& Path() const { return path_; }
+    // 0 none (the program folder's library, signed on but never polled).
     int Mode() const { return mode_; }
+    // The library could not be loaded: the link stays off.
+    void ClearMode() { mode_ = 0; }
     void Reset();
 
 private:

@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/settings/settings.h"
+#include "app/settings/settings_devices.h"
 #include "app/settings/settings_motion.h"
 #include "app/settings/settings_outputs.h"
 #include "app/settings/settings_runtime.h"
 #include "app/state/machine_busy.h"
 #include "app/state/run_state.h"
+#include "devices/control_library_link.h"
 #include "motion/display/view_messages.h"
 #include "motion/jobs/job_thread.h"
 #include "motion/run_control.h"
@@ -17,6 +20,7 @@
 #include "motion/shared/shared_fields.h"
 #include "platform/operator_services.h"
 #include "ui/core/command_keys.h"
+#include "ui/core/position_state.h"
 
 namespace uicore {
 
@@ -28,12 +32,18 @@ constexpr int kPollPeriodMs = 1;
 
 class ProgramLink : public ControlLibraryLink {
 public:
-    bool Load() override { return false; }
-    void Unload() override {}
-    void PublishMachineStatus() override {}
-    int GetUserInput(char&, char&, int (&)[3]) override { return 0; }
-    std::string GetNextCommand() override { return {}; }
-    bool GetAbort() override { return false; }
+    bool Load() override {
+        g_ControlDll.SetSpeedReader([](int axis) { return g_AxisFeed[axis].value; });
+        return g_ControlDll.LoadControlDll(g_ProgramFolder) != 0;
+    }
+    void Unload() override { g_ControlDll.UnloadControlDll(); }
+    bool Polled() override { return g_ComDll.Mode() != 0; }
+    void PublishMachineStatus() override { g_ControlDll.PublishMachineStatus(); }
+    int GetUserInput(char& direction, char& key, int (&values)[3]) override {
+        return g_ControlDll.GetUserInput(direction, key, values[0], values[1], values[2]);
+    }
+    std::string GetNextCommand() override { return g_ControlDll.GetNextCommand(); }
+    bool GetAbort() override { return g_ControlDll.GetAbort() != 0; }
 };
 
 void Post(int event, std::intptr_t lParam) { platform::GetViewPost().Post(view::UM_CONTROL_LIBRARY, event, lParam); }
@@ -104,7 +114,7 @@ void ControlLibraryPoller::Run(const std::function<bool()>& keepRunning) {
         return;
     }
     while (keepRunning()) {
-        Pass();
+        if (m_Link.Polled()) Pass();
         m_Clock.SleepMs(kPollPeriodMs);
     }
     m_Link.Unload();

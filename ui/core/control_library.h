@@ -30,6 +30,8 @@ public:
     virtual ~ControlLibraryLink() = default;
     virtual bool Load() = 0;
     virtual void Unload() = 0;
+    // False while the library is only signed on (the program folder's, no setting).
+    virtual bool Polled() { return true; }
     virtual void PublishMachineStatus() = 0;
     // 0 nothing; 1 a key (direction and key characters); 2, 3, 4 values[0], [1], [2].
     virtual int GetUserInput(char& direction, char& key, int (&values)[3]) = 0;
@@ -38,8 +40,7 @@ public:
     virtual bool GetAbort() = 0;
 };
 
-// The program's link over CComDll: its library has no loader yet, so Load fails and the
-// poller ends at once.
+// The program's link: the library of g_ComDll's mode and path through g_ControlDll.
 ControlLibraryLink& ProgramControlLibrary();
 
 // The command text the poller fetched and the view has not yet run (empty: none).
@@ -62,7 +63,7 @@ public:
     // One pass while the library is active.
     void Pass();
     // The thread's body: load (on failure post -1, -1 and end), then a pass every
-    // millisecond, then unload.
+    // millisecond while the link is polled, then unload.
     void Run(const std::function<bool()>& keepRunning);
 
 private:
