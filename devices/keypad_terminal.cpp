@@ -33,6 +33,7 @@ constexpr int kRowsShown = devices::kKeypadAxisRows;
 std::thread g_KeypadThread;
 std::atomic<int> g_KeypadStop{0};
 
+// What the screen's thread hands the keypad thread: the page to draw and the path to run.
 std::mutex g_ShownLock;
 KeypadScreenShown g_Shown{};
 std::string g_RunPath;

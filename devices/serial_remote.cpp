@@ -16,9 +16,12 @@
 #include "platform/operator_services.h"
 
 SerialRemoteAccumulators g_RemoteSteps;
-std::mutex g_MpgPortLock;
 
 namespace {
+
+// The remote's port is read by its thread and written (replies) by the screen's thread;
+// its open and close must not meet a reply.
+std::mutex g_MpgPortLock;
 
 using Clock = std::chrono::steady_clock;
 
