@@ -299,6 +299,23 @@ TEST_F(RemoteTest, QueriesAnswerSeventeenBytesAndTheOutputsOnlyOnAChange) {
     EXPECT_EQ(Replies().size(), 51u) << "sent once while nothing changes";
 }
 
+TEST_F(RemoteTest, WhileBusyThePositionIsTheCardsLessTheOffsets) {
+    StartThread();
+    Busy(true);
+    g_AxisPosition[1] = 7.0f;  // the planner is ahead of the machine
+    Store(block_, shm::AxisPosition, 1, std::int32_t{500});
+    g_WorkOffset[1] = 0.5f;
+    g_LocalOffset[1] = 0.25f;
+    Request("P2.", kMpgPositionReply, 1);
+    ASSERT_TRUE(WaitUntil([&] { return Replies().size() >= 17; }));
+    EXPECT_EQ(Replies(), "1 001.750        ");
+    Busy(false);
+    Request("P2.", kMpgPositionReply, 2);
+    ASSERT_TRUE(WaitUntil([&] { return Replies().size() >= 34; }));
+    EXPECT_EQ(Replies().substr(17), "1 006.250        ");
+    g_WorkOffset[1] = g_LocalOffset[1] = 0.0f;
+}
+
 TEST_F(RemoteTest, TheJobSelectionStaysInTheListAndRunsTheSelectedFile) {
     StartThread();
     Request("C+.", kMpgApplyJobStep, 1);
