@@ -43,7 +43,8 @@ const char* kKeypadButtons =
     "FRAME 5 160 400 40 1 0 \"Keypad\" \"\" \"\" 0 0 \"\" 4\n"
     "USERBTN 10 10 60 25 9 0 \"Key A\" \"G0 Y5\" \"\" 65 -63 \"\" 4\n"
     "KEYPADOUT 80 10 60 25 3 0 \"Run file\" \"\" \"\" 0 0 \"\" 4\n"
-    "JOBCMD 150 10 60 25 4 0 \"List\" \"\" \"\" 0 0 \"\" 4\n";
+    "JOBCMD 150 10 60 25 4 0 \"List\" \"\" \"\" 0 0 \"\" 4\n"
+    "KEYPADOUT 220 10 60 25 5 0 \"Again\" \"\" \"\" 0 0 \"\" 4\n";
 
 class KeypadAppTest : public RunStopTest {
 protected:
@@ -108,6 +109,12 @@ TEST_F(DisplayKeypadAppTest, TheTimerRedrawsThePageAndTheButtonsListAndRunTheJob
     ASSERT_TRUE(ProcessEventsUntil([this] { return peer_.Received().find("JOB:first.tap") != std::string::npos; }));
     Click("Run file");
     ASSERT_TRUE(ProcessEventsUntil([] { return At(0, 2.0); })) << "first.tap ran";
+    ASSERT_TRUE(UntilJobsEnded());
+    TypeAndRun("G0 X0");
+    ASSERT_TRUE(UntilJobsEnded());
+    ASSERT_TRUE(At(0, 0.0));
+    Click("Again");
+    ASSERT_TRUE(ProcessEventsUntil([] { return At(0, 2.0); })) << "the history's last job file ran again";
     EXPECT_TRUE(UntilJobsEnded());
 
     const std::size_t before = peer_.Received().size();
