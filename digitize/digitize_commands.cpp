@@ -4,6 +4,7 @@
 #include "app/settings/settings_digitize.h"
 #include "digitize/adjust_axis_commands.h"
 #include "digitize/grid_scan.h"
+#include "digitize/laser_scan_commands.h"
 #include "digitize/outline_scan.h"
 #include "digitize/probe_point_command.h"
 #include "digitize/probe_state.h"
@@ -26,6 +27,7 @@ constexpr DigitizeCommand kDigitizeCommands[] = {
     {"L803", CmdL803}, {"L804", CmdL804},   {"L820", CmdL820},   {"L821", CmdL821},
     {"L822", CmdL822}, {"L810", CmdL810}, {"L810.1", CmdL810_1}, {"L810.2", CmdL810_2},
     {"L811", CmdL811},
+    {"L700.1", CmdL700_1}, {"L700.2", CmdL700_2}, {"L700.3", CmdL700_3}, {"L700.4", CmdL700_4},
 };
 
 // Arcs of the outline scan's orbits run at its feed, whatever the arc feed rules say.

@@ -1,5 +1,7 @@
-// The application's per-user registry values: keyboard jog and the history filters.
+// The application's per-user registry values: keyboard jog, the history filters and the
+// laser probe's addresses.
 #include "app/texts/app_object.h"
+#include "app/settings/laser_probe_endpoint.h"
 #include "app/settings/settings.h"
 #include "platform/registry.h"
 
@@ -26,6 +28,7 @@ void CMorvexApp::LoadRegistrySettings(const platform::RegistryStore& store) {
     for (const RegistryValue& value : kValues) {
         *value.global = store.GetProfileInt(kSection, value.name, kDefaultValue);
     }
+    LoadLaserProbeEndpoint(store);
 }
 
 bool CMorvexApp::SaveRegistrySettings(platform::RegistryStore& store) {
@@ -33,5 +36,5 @@ bool CMorvexApp::SaveRegistrySettings(platform::RegistryStore& store) {
     for (const RegistryValue& value : kValues) {
         saved = store.WriteProfileInt(kSection, value.name, *value.global) && saved;
     }
-    return saved;
+    return SaveLaserProbeEndpoint(store) && saved;
 }

@@ -8,9 +8,9 @@ float g_OutlineScanIncrement;
 int g_EdgeScanOutputType;
 char g_FrameScanFileName[app::kFolderSize];
 char g_EdgeScanFileName[app::kFolderSize];
-int g_LaserScanDirection;
+int g_LaserScanLens;
 
 void ResetScanFileSettings() {
     ZeroSettings(g_FrameScanFileSettings, g_OutlineScanIncrement, g_EdgeScanOutputType,
-                 g_FrameScanFileName, g_EdgeScanFileName, g_LaserScanDirection);
+                 g_FrameScanFileName, g_EdgeScanFileName, g_LaserScanLens);
 }

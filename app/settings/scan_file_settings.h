@@ -31,7 +31,8 @@ extern int g_EdgeScanOutputType;
 // Output file names of the two digitizers ("FNAME=").
 extern char g_FrameScanFileName[app::kFolderSize];
 extern char g_EdgeScanFileName[app::kFolderSize];
-// Uni- or bi-directional laser scanning ("LASERSCAN=" L of the machine state file).
-extern int g_LaserScanDirection;
+// The lens of laser scans, counted from 0 ("LASERSCAN=" L of the machine state file):
+// made the probe's active lens when it connects.
+extern int g_LaserScanLens;
 
 void ResetScanFileSettings();

@@ -62,7 +62,7 @@ void app::ScaleScanSettings(float a) {
 
 void app::ScaleLaserScanSettings(float a) {
     LaserScanState& scan = g_LaserScanState;
-    Scale(a, scan.x, scan.y, scan.i, scan.j);
+    Scale(a, scan.x, scan.y, scan.i, scan.j, scan.z, scan.e, scan.k, g_LaserScanSettings.overTravel);
     scan.a = static_cast<int>(static_cast<float>(scan.a) / a);
     scan.b = static_cast<int>(static_cast<float>(scan.b) / a);
     scan.s = static_cast<int>(static_cast<float>(scan.s) * a);

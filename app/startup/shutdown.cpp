@@ -9,6 +9,7 @@
 #include "app/texts/app_object.h"
 #include "app/user_data/positions.h"
 #include "app/startup/startup.h"
+#include "digitize/laser_scan.h"
 #include "interp/state.h"
 #include "motion/levels/temp_program.h"
 #include "motion/compensation_maps.h"
@@ -75,6 +76,7 @@ int ExitInstance(const ShutdownOptions& options) {
     if (g_CardAbandoned) {
         // The stuck thread may still reach the process's buffers; they go with the process.
         SaveRegistry(options);
+        g_LaserScan.Disconnect();
         return exitCode;
     }
     g_SharedMemory = nullptr;
@@ -90,6 +92,7 @@ int ExitInstance(const ShutdownOptions& options) {
     g_ConstantNamesSize = 0;
     g_Positions.FreePositionRecords();
     SaveRegistry(options);
+    g_LaserScan.Disconnect();
     return exitCode;
 }
 

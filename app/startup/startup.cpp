@@ -16,6 +16,7 @@
 #include "app/startup/single_instance.h"
 #include "app/startup/startup_steps.h"
 #include "devices/com_port.h"
+#include "digitize/laser_scan.h"
 #include "machine/io_image_setup.h"
 #include "machine/spindle_output.h"
 #include "motion/cardlink/card_link.h"
@@ -182,8 +183,7 @@ bool BringUpScreen(const StartupOptions& options, StartupScreen& screen) {
     // A work folder that does not exist leaves the current folder as it is.
     [[maybe_unused]] const int changed = chdir(g_WorkFolder);
     WriteStartupLog("Initializing operation log file...\n", 0);
-    if (g_SharedMemory != nullptr && Load(g_SharedMemory, shm::ScannerPresent) != 0) {
-        // The laser scanner's connection is not part of this controller yet.
+    if (LaserProbeEnabled() && g_LaserScan.Connect() == 0) {
         ReportMessage(app::kReportNotice, 17, nullptr, 0);
     }
     return true;

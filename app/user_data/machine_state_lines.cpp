@@ -51,7 +51,7 @@ constexpr LetterField kLaserScanFields[] = {
     IntField('A', &g_LaserScanState.a, LetterScale::PerLength),
     IntField('B', &g_LaserScanState.b, LetterScale::PerLength),
     IntField('S', &g_LaserScanState.s, LetterScale::WholeLength),
-    IntField('L', &g_LaserScanDirection),
+    IntField('L', &g_LaserScanLens),
     IntField('D', &g_LaserScanState.d),
     IntField('T', &g_LaserScanState.t),
     IntField('O', &g_LaserScanState.o),

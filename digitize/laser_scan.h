@@ -1,0 +1,108 @@
+// The laser distance probe and the scan it serves: the one connection to the probe, the
+// copy of its properties and lenses, the acquisition values and the single measurement.
+//
+// The probe is reached through its own link (digitize/laser_probe_link.h). Every probe
+// operation does nothing while the probe is not connected; a call the link fails leaves
+// the values it would have changed as they were.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "digitize/laser_probe_link.h"
+
+namespace laserprobe {
+// The lens table's room: a probe reporting more keeps its first 20.
+inline constexpr int kMaxLenses = 20;
+inline constexpr int kDefaultFrequency = 1500;
+inline constexpr int kDefaultPower = 1024;
+inline constexpr int kMaxPower = 4095;
+// Acquisition modes: free-running, and buffered one-per-trigger for raster lines.
+inline constexpr int kFreeRunning = 0;
+inline constexpr int kTriggered = 1;
+
+// The lens step (micrometres) the frequency rules use, from a lens's nominal range in mm.
+int LensStepForRange(int nominalRangeMm);
+
+// The probe maker's set-up dialog: shown with the values passed, it gives back the values
+// chosen (the values passed when cancelled or when no screen exists).
+using SetupDialog = std::function<DialogValues(const DialogValues& passed)>;
+}  // namespace laserprobe
+
+class CLaserScan {
+public:
+    CLaserScan() = default;
+    virtual ~CLaserScan();
+    CLaserScan(const CLaserScan&) = delete;
+    CLaserScan& operator=(const CLaserScan&) = delete;
+
+    // Start-up: 1 when connected (also when already), 0 when the probe did not answer.
+    // The probe is where the registry's values put it (g_LaserProbeEndpoint).
+    int Connect();
+    // Exit: the probe released.
+    void Disconnect();
+    void CreateProbe();
+    void DestroyProbe();
+
+    // Working range and lens step of a lens of the table copied at connection.
+    void SelectLens(int lens);
+    // L700.4: a lens outside the probe's lenses changes nothing.
+    void SetActiveLens(int lens);
+    // L700.3 Z: one measurement at full rate and power into the reference height.
+    void MeasureOnce();
+    // Free-running acquisition at the stored frequency.
+    void RestoreAcquisition();
+    // The set-up dialog with the current power and frequency; takes what it gives back.
+    void ShowProbeDialog();
+    // L700.2 S and E: the scan and step axes' work positions as the scan's start or end.
+    void SetScanStart();
+    void SetScanEnd();
+
+    bool IsConnected() const { return m_Connected.load() != 0; }
+    int LensCount() const { return m_LensCount; }
+    // Nominal range in mm of a lens of the table, counted from 0; 0 outside the table.
+    int LensNominalRange(int lens) const;
+    int ActiveLens() const { return m_ActiveLens; }
+    int LensStep() const { return m_LensStep; }
+    float RangeStart() const { return m_RangeStart; }
+    float RangeEnd() const { return m_RangeEnd; }
+    int MaxFrequency() const;
+    int CounterWrap() const { return m_CounterWrap; }
+    float ReferenceHeight() const { return m_ReferenceHeight; }
+    void SetReferenceHeight(float height) { m_ReferenceHeight = height; }
+
+    // Set by L700.3 D; LaserScanThread opens the dialog and clears it.
+    std::atomic<int> probeDialogRequest{0};
+    // Scan and step axis slots (L700.2 and the parameters dialog).
+    int scanAxis = 0;
+    int stepAxis = 1;
+    // 0 not armed, 1 armed, 2 armed and restarted once.
+    int armState = 0;
+
+    void SetSetupDialog(laserprobe::SetupDialog dialog);
+    // The link while a probe object exists; raster scans read their lines through it.
+    laserprobe::Link* Probe() { return m_Probe.get(); }
+
+private:
+    std::unique_ptr<laserprobe::Link> m_Probe;
+    std::atomic<int> m_Connected{0};
+    laserprobe::PropertiesRecord m_Properties{};
+    std::array<laserprobe::LensRecord, laserprobe::kMaxLenses> m_Lenses{};
+    int m_LensCount = 0;
+    int m_ActiveLens = 0;
+    float m_RangeStart = 0.0f;
+    float m_RangeEnd = 0.0f;
+    int m_LensStep = 0;
+    int m_CounterWrap = 255;
+    float m_ReferenceHeight = 0.0f;
+    std::mutex m_DialogLock;
+    laserprobe::SetupDialog m_SetupDialog;
+};
+
+extern CLaserScan g_LaserScan;
+
+// Whether "LASERSCAN=" enabled the laser probe.
+bool LaserProbeEnabled();
