@@ -49,6 +49,9 @@ public:
 
     // Working range and lens step of a lens of the table copied at connection.
     void SelectLens(int lens);
+    // The scan dialog's choice: the lens the next scan and the set-up dialog use, without
+    // telling the probe yet.
+    void ChooseActiveLens(int lens) { m_ActiveLens = lens; }
     // L700.4: a lens outside the probe's lenses changes nothing.
     void SetActiveLens(int lens);
     // L700.3 Z: one measurement at full rate and power into the reference height.

@@ -15,6 +15,7 @@
 #include "devices/pendant_thread.h"
 #include "devices/serial_remote.h"
 #include "devices/serial_remote_requests.h"
+#include "digitize/laser_scan_thread.h"
 #include "motion/display/view_messages.h"
 #include "platform/operator_services.h"
 #include "ui/ad_monitor_window.h"
@@ -83,9 +84,11 @@ void CncView::StartWorkerThreads() {
     StartPendantThread({&platform::GetViewPost(), "", nullptr});
     StartKeypadThread({&platform::GetViewPost()});
     StartSerialMpgThread(&platform::GetViewPost());
+    StartLaserScanThread();
 }
 
 void CncView::StopWorkerThreads() {
+    StopLaserScanThread(kDeviceThreadBound);
     StopKeypadThread(kDeviceThreadBound);
     StopSerialMpgThread(kDeviceThreadBound);
     StopPendantThread(kDeviceThreadBound);

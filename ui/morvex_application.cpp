@@ -5,6 +5,8 @@
 #include <QSocketNotifier>
 
 #include "app/startup/single_instance.h"
+#include "digitize/laser_scan.h"
+#include "ui/dialogs/probe_setup_dialog.h"
 #include "ui/core/view_timer.h"
 #include "ui/termination_signals.h"
 
@@ -13,6 +15,9 @@ MorvexApplication::MorvexApplication(ApplicationOptions options)
       m_Splash(m_Options.splashClock != nullptr ? *m_Options.splashClock : m_SteadyClock) {
     platform::SetOperatorPrompt(&m_Prompt);
     platform::SetViewPost(&m_ViewPost);
+    g_LaserScan.SetSetupDialog([this](const laserprobe::DialogValues& passed) {
+        return RunProbeSetupDialog(m_Prompt, passed);
+    });
     // The screen starts before its first update, whatever an earlier application left.
     ResetViewTimerState();
 }
@@ -21,6 +26,7 @@ MorvexApplication::~MorvexApplication() {
     StopWatchingTerminationSignals();
     m_ViewPost.SetView(nullptr);
     platform::SetViewPost(nullptr);
+    g_LaserScan.SetSetupDialog(nullptr);
     platform::SetOperatorPrompt(nullptr);
 }
 

@@ -27,6 +27,13 @@ public:
     // at once with the abandoned answer. User-interface thread.
     void Abandon();
 
+    // A dialog of machine logic's own, shown modally on the user-interface thread
+    // whichever thread asks: `show` makes it, runs it with its exec between
+    // TrackModal(dialog, true) and TrackModal(dialog, false), and reads it back. False when
+    // the prompt was abandoned before or while it ran.
+    bool RunModal(const std::function<void()>& show) { return RunOnScreen(show); }
+    void TrackModal(QDialog* dialog, bool open) { Track(dialog, open); }
+
 private:
     // Runs `show` on the user-interface thread and waits for it there or here; false when
     // the prompt was abandoned before or while it ran.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -14,10 +15,13 @@
 #include "app/settings/settings_digitize.h"
 #include "app/settings/settings_laser.h"
 #include "app/settings/unit_scaling.h"
+#include "app/state/job_levels.h"
 #include "app/state/run_state.h"
 #include "digitize/laser_scan.h"
 #include "digitize/laser_scan_commands.h"
 #include "digitize/laser_scan_thread.h"
+#include "interp/command_protocol.h"
+#include "interp/state.h"
 #include "motion/shared/shared_fields.h"
 #include "probe_fixture.h"
 #include "sim_laser_probe.h"
@@ -194,6 +198,18 @@ TEST_F(LaserProbeTest, L7001SetsResolutionsAndFeedAndL7002TheAxes) {
     EXPECT_EQ(g_LaserScanSettings.scanAxis, 1);
     EXPECT_EQ(g_LaserScanState.a, 100);
     EXPECT_EQ(g_LaserScanState.b, 20);
+}
+
+// A Simulate pass acts at once: nothing waits for a machine that does not move.
+TEST_F(LaserProbeTest, APreviewActsWithoutWaiting) {
+    g_PreviewMode = 3;
+    std::snprintf(g_LineBuffer, sizeof g_LineBuffer, "L700.1 X77");
+    g_LineError = 0;
+    ExecuteLine(0);
+    g_PreviewMode = 0;
+    ASSERT_EQ(g_LineError, 0);
+    EXPECT_EQ(g_LaserScanState.a, 77);
+    EXPECT_EQ(Load(g_SharedMemory, shm::DeferredState), 0);
 }
 
 TEST_F(LaserProbeTest, L7001TakesOnlyAnExistingRotarySlotAsTheRotaryAxis) {
