@@ -22,6 +22,7 @@
 #include "machine/deferred_stage.h"
 #include "machine/output_commands.h"
 #include "machine/timed_override.h"
+#include "motion/bevel_head.h"
 #include "motion/display/display_queue.h"
 #include "motion/display/display_writers.h"
 #include "motion/record_writers.h"
@@ -107,13 +108,7 @@ void CmdL37_1(char* text) {
 }
 
 void CmdL38(char* text) {
-    const bool parse = text != nullptr;
-    const bool acts = TorchStage(text, "l38$", kL38Letters);
-    // The bevel head's tilt is not built: refused before the torch is touched.
-    if (parse && !IsCommandDeferred() && g_LineError == 0) {
-        RefuseUnbuilt(g_BevelHead.configured != 0 && Given(g_CommandValues[kSlotA]));
-    }
-    if (!acts) return;
+    if (!TorchStage(text, "l38$", kL38Letters)) return;
     const auto& v = g_CommandValues;
     ThcMaterialRecord& thc = g_ActiveThcConfig;
     thc.TorchOnTime = HeightClockSeconds();
@@ -130,6 +125,7 @@ void CmdL38(char* text) {
         QueueFrequencyCounter(1);
     }
     thc.TorchOn = 1;
+    if (g_BevelHead.configured != 0 && Given(v[kSlotA])) TiltBevelHead(v[kSlotA]);
 }
 
 void CmdL39(char* text) {
@@ -143,6 +139,7 @@ void CmdL39(char* text) {
         FlushOutputs();
     }
     thc.TorchOffTime = HeightClockSeconds();
+    if (g_BevelHead.configured != 0 && g_BevelHeadState.state != motion::kBevelUpright) ResetBevelHead();
 }
 
 void CmdL39_1(char* text) {

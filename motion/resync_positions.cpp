@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "app/settings/settings_runtime.h"
 #include "app/state/machine_busy.h"
 #include "app/state/axis_positions.h"
 #include "app/state/job_levels.h"
@@ -14,6 +15,8 @@
 #include "motion/move_transform.h"
 #include "motion/segment_positions.h"
 #include "motion/step_count.h"
+#include "motion/tilt_head.h"
+#include "motion/work_modes.h"
 
 namespace {
 
@@ -49,5 +52,7 @@ void ResyncPositions() {
         g_AxisPosition[axis] = g_AxisSegmentEnd[axis];
         g_UnrotatedPosition[axis] = g_UnrotatedTarget[axis];
     }
+    // A tilting head stopped between two attitudes: its offsets follow where it stands.
+    if (TiltHeadSelected()) SelectWorkMode(g_WorkMode, 0.0f, 0.0f, 0.0f, 0.0f);
     ShowCurrentLine(0);
 }

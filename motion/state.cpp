@@ -6,6 +6,7 @@
 #include "app/state/job_levels.h"
 #include "app/state/next_line_peek.h"
 #include "motion/arc_planner.h"
+#include "motion/bevel_head.h"
 #include "motion/cardlink/card_link.h"
 #include "motion/cardlink/dio_boards.h"
 #include "motion/display/display_replay.h"
@@ -37,6 +38,7 @@ void ResetMotionState() {
     ResetMoveTarget();
     ResetMoveExecution();
     ResetArcPlanner();
+    ResetBevelHeadState();
     ResetLookAhead();
     ResetDisplayReplay();
     ClearProgrammedFeed();

@@ -21,6 +21,7 @@
 #include "motion/move_target.h"
 #include "motion/move_transform.h"
 #include "motion/soft_limits.h"
+#include "motion/tilt_head.h"
 
 namespace {
 
@@ -214,6 +215,15 @@ void EnterPivotHead(const WorkModeSettings& mode, float a) {
     MoveTo(back, Frame::Program);
 }
 
+// The offsets of the head's attitude now; the head does not move.
+void EnterTiltHead(const WorkModeSettings& mode) {
+    const int count = AxisCount();
+    const float tilt = mode.b >= 0 && mode.b < count ? ProgramPosition(mode.b) : 0.0f;
+    const float rotation = mode.c >= 0 && mode.c < count ? ProgramPosition(mode.c) : 0.0f;
+    SetTiltWorkOffsets(TiltHeadOffsets(tilt, rotation));
+    WriteDisplayWorkMode(g_WorkMode);
+}
+
 // Returns whether it showed the mode (it does whenever it changes the offsets).
 bool EnterKind(const WorkModeSettings& mode, float x, float y, float a) {
     switch (mode.kind) {
@@ -221,6 +231,7 @@ bool EnterKind(const WorkModeSettings& mode, float x, float y, float a) {
         case motion::kWorkModeRotaryTool: EnterRotaryTool(mode, x, y); return true;
         case motion::kWorkModePivotHead: EnterPivotHead(mode, a); return mode.r != 0.0f;
         case motion::kWorkModeAlwaysMove: EnterAlwaysMove(mode); return true;
+        case motion::kWorkModeTiltHead: EnterTiltHead(mode); return true;
         default: return false;
     }
 }
@@ -229,7 +240,6 @@ bool EnterKind(const WorkModeSettings& mode, float x, float y, float a) {
 int RefusalOf(int mode) {
     if (mode < 0 || mode >= app::kWorkModeCount) return interp::kErrorSyntax;
     const WorkModeSettings& settings = g_WorkModes[mode];
-    if (settings.kind == motion::kWorkModeTiltHead) return interp::kErrorNotImplemented;
     if (settings.kind == motion::kWorkModePivotHead && settings.r != 0.0f && AxisCount() <= kPivotSlot) {
         return interp::kErrorSyntax;
     }

@@ -13,6 +13,7 @@
 #include "interp/commands/motion_steps.h"
 #include "interp/state.h"
 #include "app/state/axis_positions.h"
+#include "motion/bevel_head.h"
 #include "motion/display/display_inputs.h"
 #include "motion/feed_rate.h"
 #include "motion/move_execution.h"
@@ -49,7 +50,7 @@ bool SlotMappedAway(int slot) {
 bool RefuseArc() {
     if (DisplayAxisScaled(0) || DisplayAxisScaled(1)) {
         g_LineError = interp::kErrorArcsScaled;
-    } else if (g_SawOn != 0 || SlotMappedAway(0) || SlotMappedAway(1)) {
+    } else if (g_SawOn != 0 || g_BevelHeadState.state != motion::kBevelUpright || SlotMappedAway(0) || SlotMappedAway(1)) {
         g_LineError = interp::kErrorArcsDisabled;
     } else if (g_InverseTimeMode != 0) {
         g_LineError = interp::kErrorArcsInverseTime;

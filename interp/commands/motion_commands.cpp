@@ -20,10 +20,13 @@
 #include "interp/commands/motion_mode.h"
 #include "interp/commands/motion_steps.h"
 #include "interp/commands/saw_move.h"
+#include "interp/commands/tilt_head_moves.h"
 #include "interp/state.h"
 #include "app/state/axis_positions.h"
+#include "app/state/job_levels.h"
 #include "motion/display/display_queue.h"
 #include "motion/display/display_writers.h"
+#include "motion/bevel_head.h"
 #include "motion/feed_rate.h"
 #include "motion/knife_move.h"
 #include "motion/look_ahead.h"
@@ -35,19 +38,15 @@
 #include "motion/segment_positions.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
+#include "motion/tilt_head.h"
 
 namespace {
 
 using interp::kUnsetValue;
 
 constexpr int kAxes = interp::kAxisArgumentSlots;
-constexpr int kTiltHeadKind = 5;
 // The command record that sets the card's step counter of an axis.
 constexpr int kCommandSetAxisCounter = 1;
-
-bool TiltHeadSelected() {
-    return g_WorkMode >= 0 && g_WorkMode < app::kWorkModeCount && g_WorkModes[g_WorkMode].kind == kTiltHeadKind;
-}
 
 // Each commanded axis slot of the parse stage becomes a target.
 void TargetCommandedAxes() {
@@ -112,6 +111,10 @@ void BringWrappedAxesIntoTurn(const int (&wrapped)[kAxes]) {
     }
 }
 
+bool OrdinaryLevel() {
+    return g_JobLevel < 0 || g_JobLevel >= motion::kJobLevelCount || g_LevelKind[g_JobLevel] == motion::kLevelUserFile;
+}
+
 void FeedMove() {
     const int index = PositionIndex();
     if (index == interp::kBadPosition) return;
@@ -142,7 +145,10 @@ void KnifeFeedMove() {
 }  // namespace
 
 void CmdG0(char* text) {
-    if (RefuseUnbuilt(TiltHeadSelected())) return;
+    if (TiltHeadSelected()) {
+        TiltHeadMove(1, text);
+        return;
+    }
     const int index = RapidStage(text);
     if (index == interp::kBadPosition) return;
     RestoreStoredRates(motion::kFeedRapid);
@@ -192,7 +198,10 @@ void CmdG0_1(char* text) {
 }
 
 void CmdG1(char* text) {
-    if (RefuseUnbuilt(TiltHeadSelected())) return;
+    if (TiltHeadSelected()) {
+        TiltHeadMove(0, text);
+        return;
+    }
     RequestExecuteStage();
     if (text != nullptr) {
         if (!ParseAxisArguments(text, "PHTL", kAxes + 4)) return;
@@ -214,6 +223,10 @@ void CmdG1(char* text) {
     if (g_SawOn != 0) {
         RestoreStoredRates(motion::kFeedNormal);
         RetractShiftMove();
+        return;
+    }
+    if (g_BevelHeadState.state != motion::kBevelUpright && OrdinaryLevel()) {
+        BevelHeadLinearMove();
         return;
     }
     if (EarlyOffDue()) {

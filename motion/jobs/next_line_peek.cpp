@@ -15,6 +15,7 @@
 #include "interp/parse_text.h"
 #include "interp/parser.h"
 #include "interp/state.h"
+#include "motion/jobs/bevel_peek.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ NextLineReader ActiveNextLineReader() {
     // The knife's direction peek comes with the knife's following of the path.
     if (g_KnifeActive != 0 && g_KnifeSettings.l != 0.0f) return nullptr;
     if (g_ActiveThcConfig.TorchOn != 0 && g_TorchNextLineTest != 0) return TorchReader;
-    // The bevel head's direction peek comes with the bevel head's tilt.
+    if (g_BevelHead.configured != 0) return PeekBevelDirection;
     return nullptr;
 }
 

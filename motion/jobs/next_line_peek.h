@@ -27,7 +27,7 @@ using NextLineReader = void (*)(const char* line, const char* next);
 // (while the knife is on with a look distance), the torch's motion-line test (while the
 // torch is on and the torch-on command asked for it), the bevel head's direction peek
 // (while the bevel torch is configured). Null when none applies, or when the one that
-// applies is a peek of a head not built yet.
+// applies is the knife's, which comes with the knife's following of the path.
 NextLineReader ActiveNextLineReader();
 
 // Runs the active reader on g_LineBuffer and the next line of `file` that counts, and

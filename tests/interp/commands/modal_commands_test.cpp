@@ -164,9 +164,11 @@ TEST_F(ModalTest, CompensationAndWorkModesWithNothingConfigured) {
     EXPECT_FLOAT_EQ(g_AxisPosition[0], 1.0f);
     EXPECT_EQ(RunLine("G54 X1"), 0);
     EXPECT_EQ(RunLine("G60"), 0);
-    // A tilting-head mode is not built.
+    // A tilting head standing upright with no tool length has no offsets to take.
     g_WorkModes[1].kind = 5;
-    EXPECT_EQ(RunLine("G55"), interp::kErrorNotImplemented);
+    EXPECT_EQ(RunLine("G55"), 0);
+    EXPECT_EQ(g_WorkMode, 1);
+    EXPECT_FLOAT_EQ(g_WorkOffset[0], 0.0f);
 }
 
 TEST_F(ModalTest, UnitChangeWaitsForTheMachineWithTheRestOfItsLine) {

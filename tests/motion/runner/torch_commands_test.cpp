@@ -47,7 +47,7 @@ TEST_F(TorchJobTest, TorchOnAndOffSwitchTheOutputWithSettleDwellsAndTheFrequency
     EXPECT_EQ(g_ActiveThcConfig.TorchOffTime, s_now);
 }
 
-TEST_F(TorchJobTest, TorchOnTakesTheDelaysInWholeSecondsAndBevelAngleIsRefusedOnABevelMachine) {
+TEST_F(TorchJobTest, TorchOnTakesTheDelaysInWholeSeconds) {
     ASSERT_EQ(RunLines("L38 D2.7 C1.2\nL39\n"), 0);
     EXPECT_EQ(g_ActiveThcConfig.ThcDelay, 2);
     EXPECT_EQ(g_ActiveThcConfig.CutHeightDelay, 1);
@@ -55,11 +55,7 @@ TEST_F(TorchJobTest, TorchOnTakesTheDelaysInWholeSecondsAndBevelAngleIsRefusedOn
     EXPECT_EQ(g_ActiveThcConfig.ThcDelay, 0);
     // A bevel angle means nothing without a bevel head.
     ASSERT_EQ(RunLines("L38 A10\nL39\n"), 0);
-    g_BevelHead.configured = 1;
-    EXPECT_EQ(RunLines("L38 A10\n"), 31);
-    EXPECT_EQ(g_ActiveThcConfig.TorchOn, 0);
-    EXPECT_TRUE(CommandRecords().empty());
-    g_BevelHead.configured = 0;
+    EXPECT_TRUE(MoveDirections().empty());
 }
 
 TEST_F(TorchJobTest, GasConsoleRestartIsAskedFor) {

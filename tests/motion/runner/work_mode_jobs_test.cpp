@@ -147,7 +147,6 @@ TEST_F(WorkModeJobsTest, RefusedModesChangeNothing) {
         int error;
     };
     const Case cases[] = {
-        {"tilting head", 5, 0, interp::kErrorNotImplemented},
         {"rotary tool on no axis", 2, 6, interp::kErrorSyntax},
         {"rotary tool on a negative axis", 2, -1, interp::kErrorSyntax},
     };
