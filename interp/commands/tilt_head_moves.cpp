@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "app/settings/settings.h"
@@ -69,7 +70,7 @@ float AbsoluteTarget(int slot) {
     return Incremental() ? ProgramPosition(slot) + word : word;
 }
 
-bool OutsideAttitude(float degrees) { return Given(degrees) && std::fabs(degrees) > kAttitudeLimit; }
+bool OutsideAttitude(float degrees) { return std::fabs(degrees) > kAttitudeLimit; }
 
 // The parse stage of both: the axis words into g_CommandValues.
 void ParseWords(int rapid, char* text) {
@@ -143,7 +144,8 @@ void TiltHeadMoveDirect(int rapid, char* text) {
     }
     if (g_LineError != 0 || !TiltHeadSelected()) return;
     const WorkModeSettings& mode = Mode();
-    if (OutsideAttitude(Word(mode.b)) || OutsideAttitude(Word(mode.c))) {
+    if ((Given(Word(mode.b)) && OutsideAttitude(AbsoluteTarget(mode.b))) ||
+        (Given(Word(mode.c)) && OutsideAttitude(AbsoluteTarget(mode.c)))) {
         g_LineError = interp::kErrorIllegalValue;
         return;
     }
@@ -184,9 +186,8 @@ void TiltHeadMoveToTemp(int rapid, char* text) {
         start[slot] = ProgramPosition(slot);
         target[slot] = AbsoluteTarget(slot);
     }
-    const auto attitude = [&](int slot) { return slot >= 0 && slot < kSteppedSlots ? target[slot] : AbsoluteTarget(slot); };
-    if ((Given(Word(tiltSlot)) && std::fabs(attitude(tiltSlot)) > kAttitudeLimit) ||
-        (Given(Word(rotationSlot)) && std::fabs(attitude(rotationSlot)) > kAttitudeLimit)) {
+    if ((Given(Word(tiltSlot)) && OutsideAttitude(AbsoluteTarget(tiltSlot))) ||
+        (Given(Word(rotationSlot)) && OutsideAttitude(AbsoluteTarget(rotationSlot)))) {
         g_LineError = interp::kErrorIllegalValue;
         return;
     }
@@ -200,16 +201,17 @@ void TiltHeadMoveToTemp(int rapid, char* text) {
     RewindTempProgram();
     if (rapid != 0) WriteAxisFeeds(levelSlots, kSteppedLetters, motion::kFeedRapid);
     for (int j = 0; j < steps && g_LineError == 0; ++j) {
-        double values[5];
-        for (int k = 0; k < 5; ++k) {
-            const int slot = lineSlots[k];
-            const float from = slot >= 0 && slot < kSteppedSlots ? start[slot] : 0.0f;
-            const float to = slot >= 0 && slot < kSteppedSlots ? target[slot] : 0.0f;
-            values[k] = j + 1 == steps ? to : from + static_cast<float>(j + 1) * (to - from) / static_cast<float>(steps);
+        char line[kTempLineSize] = "L90 G1";
+        for (const int slot : lineSlots) {
+            // A head axis the machine does not have gets no word.
+            if (!InAxes(slot) || slot >= kSteppedSlots) continue;
+            const float from = start[slot];
+            const float to = target[slot];
+            const float value = j + 1 == steps ? to : from + static_cast<float>(j + 1) * (to - from) / static_cast<float>(steps);
+            const std::size_t used = std::strlen(line);
+            platform::FormatC(line + used, sizeof line - used, " %c%.4f", g_AxisLetters[slot], static_cast<double>(value));
         }
-        const auto letter = [](int slot) { return slot >= 0 && slot < app::kMaxAxes ? g_AxisLetters[slot] : ' '; };
-        WriteLine("L90 G1 %c%.4f %c%.4f %c%.4f %c%.4f %c%.4f", letter(0), values[0], letter(1), values[1], letter(2),
-                  values[2], letter(tiltSlot), values[3], letter(rotationSlot), values[4]);
+        WriteTempLine(line);
     }
     if (rapid != 0 && g_LineError == 0) {
         WriteAxisFeeds(levelSlots, kSteppedLetters, motion::kFeedNormal);
