@@ -218,7 +218,7 @@ void TiltHeadMoveToTemp(int rapid, char* text) {
         for (const int slot : {tiltSlot, rotationSlot}) {
             if (slot >= 0 && slot < kSteppedSlots && target[slot] != start[slot]) WriteAxisFeeds(&slot, 1, motion::kFeedNormal);
         }
-        WriteLine("G0");
+        WriteTempLine("G0");
     }
     if (g_LineError != 0) return;
     char noArguments[1] = "";
