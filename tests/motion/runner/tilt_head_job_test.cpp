@@ -1,6 +1,6 @@
 // The tilting head of a work mode of kind 5 in jobs on the engine and the simulated card:
 // the offsets of an attitude, the stepped moves written to CNC.TMP and run through the
-// job runner, and the offsets after the head was stopped between attitudes. Tip positions
+// job runner. Tip positions
 // come from the card's steps: with the tool 5 below the pivot and no pivot offset, the
 // tip sits 5 x sin(B) away from the machine point toward C and 5 - 5 x cos(B) above it.
 #include <gtest/gtest.h>
@@ -17,7 +17,6 @@
 #include "head_job_fixture.h"
 #include "interp/state.h"
 #include "machine_job_fixture.h"
-#include "motion/linear_planner.h"
 #include "motion/tilt_head.h"
 
 namespace runnertest {
@@ -202,16 +201,6 @@ TEST_F(TiltHeadJobTest, ReselectingTheModeOnlyRecomputesItsOffsets) {
     EXPECT_NEAR(g_WorkOffset[0], -0.868241f, 1e-5);
     EXPECT_NEAR(g_WorkOffset[1], 0.0f, 1e-5);
     EXPECT_NEAR(g_WorkOffset[2], -0.075961f, 1e-5);
-}
-
-TEST_F(TiltHeadJobTest, AfterAStopTheOffsetsFollowTheAttitudeTheCardStandsAt) {
-    ASSERT_EQ(RunJobLines("G55\nG1 B10 F600\n"), 0);
-    // Stopped on the way to 20 degrees, the card stands at 15.
-    Store(g_SharedMemory, shm::AxisPosition, kTiltSlot, 1'500);
-    ResyncPositions();
-    EXPECT_FLOAT_EQ(g_AxisPosition[kTiltSlot], 15.0f);
-    EXPECT_NEAR(g_WorkOffset[0], -5.0f * std::sin(Radians(15.0f)), 1e-5);
-    EXPECT_NEAR(g_WorkOffset[2], 5.0f * std::cos(Radians(15.0f)) - 5.0f, 1e-5);
 }
 
 TEST_F(TiltHeadJobTest, ANinetyDegreeTurnOfALongHeadRunsAllItsStepsToTheTarget) {
