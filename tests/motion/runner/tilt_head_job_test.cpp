@@ -1,8 +1,8 @@
 // The tilting head of a work mode of kind 5 in jobs on the engine and the simulated card:
-// the offsets of an attitude, the stepped moves written to CNC.TMP and run through the
-// job runner. Tip positions
-// come from the card's steps: with the tool 5 below the pivot and no pivot offset, the
-// tip sits 5 x sin(B) away from the machine point toward C and 5 - 5 x cos(B) above it.
+// the offsets of an attitude, and the stepped moves written to CNC.TMP and run through
+// the job runner. Tip positions come from the card's steps: with the tool 5 below the
+// pivot and no pivot offset, the tip sits 5 x sin(B) away from the machine point toward C
+// and 5 - 5 x cos(B) above it.
 #include <gtest/gtest.h>
 
 #include <cmath>
