@@ -162,7 +162,7 @@ void BevelHeadLinearMove() {
     const int swing = g_BevelHead.swingAxis;
     if (head.state == motion::kBevelMoved) {
         const float toward = Direction(tx - px, ty - py);
-        const float rotationAt = InAxes(swing) ? g_AxisPosition[swing] : head.rotation;
+        const float rotationAt = InAxes(swing) ? ProgramPosition(swing) : head.rotation;
         if (std::fabs(toward - rotationAt) > kSameDirection) {
             // The tip in machine coordinates, under the offsets before the turn.
             const float tipX = g_AxisPosition[0] - g_WorkOffset[0];

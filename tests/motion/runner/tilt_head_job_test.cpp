@@ -193,6 +193,15 @@ TEST_F(TiltHeadJobTest, ARapidStepsAtTheRapidFeedsAndTheTipRunsStraight) {
     EXPECT_EQ(ends.back().steps[0], 131);
 }
 
+TEST_F(TiltHeadJobTest, IncrementalWordsAreStepsFromWhereTheTipStands) {
+    ASSERT_EQ(RunJobLines("G55\nG0 X1\nL91 G1 X0.5 B10 F600\n"), 0);
+    // 0.5 / 0.01 = 50 steps of X; the tilt needs 87.
+    const std::vector<std::string> lines = TempLines();
+    ASSERT_EQ(lines.size(), 87u);
+    EXPECT_EQ(lines.back(), "L90 G1 X1.5000 Y0.0000 Z0.0000 B10.0000 C0.0000");
+    EXPECT_NEAR(g_AxisPosition[0] - g_WorkOffset[0], 1.5f, 1e-4);
+}
+
 TEST_F(TiltHeadJobTest, ReselectingTheModeOnlyRecomputesItsOffsets) {
     ASSERT_EQ(RunJobLines("G55\nG1 B10 F600\n"), 0);
     g_WorkOffset[0] = g_WorkOffset[1] = g_WorkOffset[2] = 3.0f;
