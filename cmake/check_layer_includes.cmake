@@ -8,10 +8,10 @@
 # the stack includes of them only the interface header the two sides share.
 set(layer_folders
   "platform/:0" "app/settings/:1" "app/texts/:1" "app/state/:1" "motion/shared/:1"
-  "import/:5"
+  "import/:3"
   "interp/commands/:6" "interp/:2"
-  "motion/jobs/:10" "motion/:3"
-  "app/settings_file/:4" "app/user_data/:4"
+  "motion/jobs/:10" "motion/:4"
+  "app/settings_file/:5" "app/user_data/:5"
   "devices/:7" "machine/:8" "digitize/:9" "app/startup/:11" "ui/core/:12" "ui/:13")
 
 function(layer_of path out)

@@ -16,6 +16,7 @@
 #include "machine/input_wait_commands.h"
 #include "machine/jog_commands.h"
 #include "machine/knife_saw_commands.h"
+#include "machine/laser_commands.h"
 #include "machine/job_list_commands.h"
 #include "machine/limit_debounce_command.h"
 #include "machine/machine_position_commands.h"
@@ -117,6 +118,21 @@ constexpr MachineCommand kMachineCommands[] = {
     {"L203", CmdL203},
     {"L203.1", CmdL203_1},
     {"L203.2", CmdL203_2},
+    // Laser and raster commands.
+    {"L249", CmdL249},
+    {"L249.1", CmdL249_1},
+    {"L250", CmdL250},
+    {"L251", CmdL251},
+    {"L251.1", CmdL251_1},
+    {"L252", CmdL252},
+    {"L252.1", CmdL252_1},
+    {"L253", CmdL253},
+    {"L253.1", CmdL253_1},
+    {"L254", CmdL254},
+    {"L254.1", CmdL254_1},
+    {"L255", CmdL255},
+    {"L255.1", CmdL255_1},
+    {"L256", CmdL256},
     {"L300", CmdL300},
     {"L301", CmdL301},
     {"L309", CmdL309},

@@ -11,6 +11,7 @@
 #include "app/settings/settings_digitize.h"
 #include "app/settings/settings_motion.h"
 #include "app/state/axis_positions.h"
+#include "import/bitmap_engrave.h"
 #include "interp/motion_codes.h"
 #include "motion/display/display_queue.h"
 #include "motion/feed_rate.h"
@@ -37,6 +38,7 @@ constexpr double kFeedLimitHalf = 32768.0;
 constexpr int kSlowModeOff[] = {512, 0, 30, 0};
 constexpr std::uint16_t kFullPower = 0xFFFF;
 constexpr int kProbeClearLatches = 0x10;
+constexpr std::uint8_t kNoRasterBuffer = 255;  // RasterBuffer of a row not loaded yet
 
 // Switch and probe moves run the engine with fewer card loops per interrupt; the first
 // ordinary move after them switches back.
@@ -69,6 +71,15 @@ void StampLaser(void* r) {
     const auto power = ratio < 1.0 ? static_cast<std::uint16_t>(std::max(ratio, 0.0) * kFeedLimitOne) : kFullPower;
     Store(r, rec::PowerRatio, power);
     if (g_StepDelta[0] != 0 || g_StepDelta[1] != 0) Store(r, rec::RasterMode, 1);
+    if (Load(g_SharedMemory, shm::RasterActive) != 1) return;
+    // A raster row: the engine waits until the row's bytes are in a buffer it names.
+    const CBitmapEngrave& e = g_BitmapEngrave;
+    const int direction = e.GetRowDirection();
+    Store(r, rec::RasterMode, static_cast<std::uint8_t>(direction + raster::kRowModeOffset));
+    Store(r, rec::RasterPos, static_cast<std::int32_t>(e.GetRowFilePos()));
+    Store(r, rec::RasterBuffer, kNoRasterBuffer);
+    const int blank = direction == raster::kRowForward ? e.GetRowLeadBlank() : e.GetRowTrailBlank();
+    Store(r, rec::RasterBlank, static_cast<std::int16_t>(blank));
 }
 
 // Whether axis i's step and direction lines belong to this record.

@@ -1,5 +1,6 @@
-// Laser, raster and probe settings: the vector laser, the raster settings of bitmap
-// engraving, the laser-probe scanner and the touch-probe scan.
+// Laser and probe settings: the vector laser, the laser-probe scanner and the touch-probe
+// scan. The raster settings of bitmap engraving belong to the engraver
+// (import/bitmap_engrave.h).
 //
 // Plain data, zero at process start; SetDefaultSettings and the settings file give the
 // values.
@@ -10,13 +11,6 @@
 #include "app/settings/settings_outputs.h"
 
 namespace app {
-constexpr int kRasterCommandSize = 256;
-// The step round-up bitmap engraving uses when it is switched on.
-constexpr float kStepRoundUpOn = 0.99f;
-// Run-up modes of CBitmapEngrave::SetRunUp: a fixed length, or two lengths between two
-// speeds.
-constexpr int kRunUpFixed = 0;
-constexpr int kRunUpBySpeed = 1;
 // The scanner's sync channel when "LASERSCAN=" S is not given.
 constexpr int kDefaultScanSyncChannel = 5;
 // Touch-probe scan types ("SCAN=" T) and the probe input numbers "SCAN=" C may name.
@@ -35,46 +29,6 @@ extern int g_LaserOn;
 // firmware version 14, else 1.
 extern int g_LaserClockFactor;
 extern SliderSettings g_LaserSlider;
-
-// The raster settings of bitmap engraving, kept between images. Engraving itself comes
-// with the bitmap engraving object; until then its setters store what they are given.
-class CBitmapEngrave {
-public:
-    void SetRasterAxes(int first, int second);
-    void SetRotaryRadius(float radius);
-    void SetTrimBlanks(int trim);
-    void SetMinRunUp(float length);
-    // Mode kRunUpFixed: the fixed length; kRunUpBySpeed: low length at and below the low
-    // speed, high length at and above the high speed, linear between (fixed becomes 0).
-    void SetRunUp(int mode, int fixedLength, int lowLength, int highLength, int lowSpeed,
-                  int highSpeed);
-    void SetStepRoundUp(bool on);
-    void SetStartCommand(const char* text);  // cut to 255 characters
-    void SetEndCommand(const char* text);
-    // The raster direction (0 to 3) and the image inversion (0 or 1), kept in the
-    // machine state file. The direction is stored as given.
-    int GetDirection() const { return direction; }
-    void SetDirection(int value) { direction = value; }
-    int GetInvert() const { return invert; }
-    void SetInvert(int flag) { invert = flag != 0 ? 1 : 0; }
-
-    char startCommand[app::kRasterCommandSize] = {};
-    char endCommand[app::kRasterCommandSize] = {};
-    int firstAxis = 0;
-    int secondAxis = 0;
-    int trimBlanks = 0;
-    int fixedRunUp = 0;  // steps; 0 uses the speed rule
-    int lowRunUp = 0;
-    int highRunUp = 0;
-    int lowSpeed = 0;
-    int highSpeed = 0;
-    float minRunUp = 0.0f;
-    float rotaryRadius = 0.0f;
-    float stepRoundUp = 0.0f;
-    int direction = 0;
-    int invert = 0;
-};
-extern CBitmapEngrave g_BitmapEngrave;
 
 // ---- Laser-probe scanner ("LASERSCAN="): the values the settings file gives.
 struct LaserScanSettings {

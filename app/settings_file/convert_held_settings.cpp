@@ -14,6 +14,7 @@
 #include "app/settings/stored_positions.h"
 #include "app/settings/unit_scaling.h"
 #include "app/state/local_offsets.h"
+#include "import/bitmap_engrave.h"
 #include "interp/state.h"
 #include "app/state/tool_sensing.h"
 #include "app/state/point_tables.h"
@@ -103,7 +104,7 @@ void ScaleHeightAdjust(float f) {
 }  // namespace
 
 void app::ScaleBitmapAndCutterSettings(float f) {
-    Scale(f, g_BitmapEngrave.minRunUp, g_BitmapEngrave.rotaryRadius);
+    g_BitmapEngrave.ScaleUnits(f);
     Scale(f, g_CutCompOptions.e, g_CutCompOptions.tolerance[0], g_CutCompOptions.tolerance[1]);
 }
 

@@ -5,6 +5,7 @@
 #include "app/settings_file/ini_key_values.h"
 #include "app/settings_file/ini_letter_list.h"
 #include "app/settings/settings_laser.h"
+#include "import/bitmap_engrave.h"
 #include "motion/shared/shared_fields.h"
 
 namespace {
@@ -78,6 +79,11 @@ void IniBmpSet(MachineIniReader& reader) {
 void IniBmpOffset(MachineIniReader& reader) {
     ReadLetterList(reader.value);
     if (LetterGiven('L') && LetterGiven('H') && LetterGiven('S') && LetterGiven('F')) {
+        // The run-up between equal speeds would divide by their difference.
+        if (LetterInt('S') == LetterInt('F')) {
+            reader.Refuse();
+            return;
+        }
         g_BitmapEngrave.SetRunUp(app::kRunUpBySpeed, 0, LetterInt('L'), LetterInt('H'),
                                  LetterInt('S'), LetterInt('F'));
     }

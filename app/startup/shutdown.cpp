@@ -11,6 +11,7 @@
 #include "app/startup/startup.h"
 #include "digitize/laser_scan.h"
 #include "interp/state.h"
+#include "machine/bitmap_raster.h"
 #include "motion/levels/temp_program.h"
 #include "motion/compensation_maps.h"
 #include "motion/cardlink/card_link.h"
@@ -69,6 +70,7 @@ void SaveRegistry(const ShutdownOptions& options) {
 }  // namespace
 
 int ExitInstance(const ShutdownOptions& options) {
+    CloseBitmap();
     CloseTempProgram();
     // No job runner exists yet, so no job can have ended with an error or an abort.
     const int exitCode = kExitClean;

@@ -18,6 +18,8 @@
 #include "interp/command_table.h"
 #include "interp/macros.h"
 #include "interp/commands/motion_mode.h"
+#include "machine/bitmap_raster.h"
+#include "motion/cardlink/card_link.h"
 #include "machine/dac_maps.h"
 #include "machine/io_image_setup.h"
 #include "machine/machine_commands.h"
@@ -115,6 +117,7 @@ int MachineStartup() {
         return 0;
     }
     InstallIoImageHandlers();
+    g_CloseBitmapHook = CloseBitmap;
     WriteStartupLog("Loading macros...\n", 0);
     LoadMacroFile();
     WriteStartupLog("Setting up internal axis mapping...\n", 0);

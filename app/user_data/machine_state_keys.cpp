@@ -16,6 +16,7 @@
 #include "app/settings/settings_runtime.h"
 #include "app/settings/settings_tools.h"
 #include "app/settings/units.h"
+#include "import/bitmap_engrave.h"
 #include "interp/parser.h"
 #include "app/state/tool_sensing.h"
 #include "app/state/counters.h"

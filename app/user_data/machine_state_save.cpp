@@ -16,6 +16,7 @@
 #include "app/state/point_tables.h"
 #include "app/state/registers.h"
 #include "app/state/axis_positions.h"
+#include "import/bitmap_engrave.h"
 #include "motion/shared/controller_access.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"

@@ -19,6 +19,7 @@
 #include "app/settings/stored_positions.h"
 #include "app/state/counters.h"
 #include "app/state/registers.h"
+#include "import/bitmap_engrave.h"
 
 void ResetAppState() {
     ResetAppStateButTexts();
@@ -34,6 +35,7 @@ void ResetAppStateButTexts() {
     ResetOutputSettings();
     ResetDeviceSettings();
     ResetLaserSettings();
+    ResetBitmapEngrave();
     ResetStartupSettings();
     g_MessageQueue.Clear();
     SetJobStatusText({});

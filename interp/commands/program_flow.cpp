@@ -8,6 +8,7 @@
 
 #include "app/texts/app_object.h"
 #include "app/settings/settings_motion.h"
+#include "import/bitmap_engrave.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"
 #include "interp/parser.h"
@@ -27,6 +28,8 @@ int g_PumpMode = 0;
 
 namespace {
 
+// L252 to L255 engrave an image in direction 0 to 3.
+constexpr int kFirstRasterCommand = 252;
 constexpr int kErrorAbortedByCommand = 64;  // "Aborted - Aborted By Command"
 constexpr int kTicksPerSecond = 200;
 constexpr double kPreviewSyncDwellS = 0.1;
@@ -70,8 +73,10 @@ void CallSub(char* text, int counted) {
         return;
     }
     if (strcasecmp(CMorvexApp::GetExtension(g_SubFileName).c_str(), ".bmp") == 0) {
-        // Bitmap engraving is not built yet.
-        g_LineError = interp::kErrorNotImplemented;
+        // An image is engraved in the remembered direction, not read as a program.
+        std::snprintf(g_LineBuffer, sizeof g_LineBuffer, "L%d %s", kFirstRasterCommand + g_BitmapEngrave.GetDirection(),
+                      g_SubFileName);
+        ExecuteLine(0);
         return;
     }
     PushSubFile(counted, 0, g_LevelDisplayOff[g_JobLevel], 0);

@@ -46,6 +46,9 @@ extern CardStartFlags g_CardStartFlags;
 // the card link; the bitmap engraver fills them.
 extern uint8_t* g_RasterBuffers[2];
 extern uint8_t* g_PowerTable;
+// Ends any bitmap engraving before the card shuts down; the engraver, which sits above
+// the card link, registers it at start-up. Null: nothing to end.
+extern void (*g_CloseBitmapHook)();
 
 class CDriverMessage {
 public:

@@ -16,6 +16,7 @@
 
 uint8_t* g_RasterBuffers[2] = {nullptr, nullptr};
 uint8_t* g_PowerTable = nullptr;
+void (*g_CloseBitmapHook)() = nullptr;
 
 namespace {
 

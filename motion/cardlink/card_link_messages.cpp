@@ -163,6 +163,7 @@ int CDriverMessage::WritePort(int32_t index, uint8_t value) {
 }
 
 int CDriverMessage::ShutdownCard() {
+    if (g_CloseBitmapHook != nullptr) g_CloseBitmapHook();
     FreeRasterBuffers();
     FreePowerTable();
     return static_cast<int>(Send(kKpShutdownCard));

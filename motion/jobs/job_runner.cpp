@@ -3,6 +3,7 @@
 #include "motion/jobs/job_runner.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -10,10 +11,12 @@
 #include "digitize/grid_scan.h"
 #include "digitize/probe_job.h"
 #include "app/settings/settings.h"
+#include "app/settings/settings_converters.h"
 #include "app/settings/settings_devices.h"
 #include "app/settings/settings_commands.h"
 #include "app/settings/settings_gcode.h"
 #include "app/settings/settings_runtime.h"
+#include "import/bitmap_engrave.h"
 #include "interp/command_protocol.h"
 #include "interp/state.h"
 #include "motion/display/display_queue.h"
@@ -22,6 +25,7 @@
 #include "app/state/job_levels.h"
 #include "motion/levels/sub_files.h"
 #include "motion/levels/level_lines.h"
+#include "motion/levels/temp_program.h"
 #include "app/state/job_mode.h"
 #include "app/state/next_line_peek.h"
 #include "interp/commands/cutter_comp.h"
@@ -38,6 +42,7 @@
 #include "motion/state.h"
 #include "motion/sync_positions.h"
 #include "motion/jobs/compensated_lines.h"
+#include "machine/bitmap_raster.h"
 #include "machine/restart_preamble_writer.h"
 #include "machine/run_state_snapshot.h"
 #include "machine/step_and_repeat.h"
@@ -126,6 +131,8 @@ int StartJob(const char* jobText) {
     // An early torch-off belongs to the cut of the job that armed it.
     g_ActiveThcConfig.EarlyOffArmed = 0;
     g_CmdEndDone = 0;
+    g_EndCommandRun = 0;
+    g_LaserPowerRatio = 1.0f;
     g_CommandLineJob = 0;
     g_LevelDisplayOff[0] = 0;
     ResetCornerHistory();
@@ -286,6 +293,24 @@ void ReadNextLine(std::FILE* file, int* countIt, int* fromCutterComp) {
     }
 }
 
+namespace {
+
+// A bitmap job runs a program of two lines at level 0: the start command and the raster
+// command of the remembered direction.
+void StartBitmapJob(const std::string& path) {
+    RewindTempProgram();
+    const CBitmapEngrave& e = g_BitmapEngrave;
+    if (e.startCommand[0] != '\0') WriteTempLine(e.startCommand);
+    char line[sizeof g_LineBuffer];
+    std::snprintf(line, sizeof line, "L25%d %s", e.GetDirection() + 2, path.c_str());
+    WriteTempLine(line);
+    char noArguments[1] = "";
+    RunTempProgram(noArguments, 1, 0);
+    g_JobMode = motion::kJobBitmap;
+}
+
+}  // namespace
+
 int OpenJobFile(const char* jobText, const char* name, const char* folder) {
     if (name[0] == '\0') return 0;
     // An absolute path starts with '/'; names written on Windows mark one with a drive
@@ -298,10 +323,8 @@ int OpenJobFile(const char* jobText, const char* name, const char* folder) {
     if (file == nullptr) return 0;
     const std::string extension = CMorvexApp::GetExtension(name);
     if (extension.size() == 4 && strcasecmp(extension.c_str(), ".bmp") == 0) {
-        // Bitmap engraving is not built: the job ends with "Command Not Implemented".
         CloseFileShared(file);
-        g_JobMode = motion::kJobBitmap;
-        g_LineError = interp::kErrorNotImplemented;
+        StartBitmapJob(path);
         return 0;
     }
     g_JobFiles[0] = file;
@@ -335,6 +358,11 @@ int RunJobStep(const char* jobText) {
         return g_LineError != 0 ? FailJob() : g_JobMode;
     }
     // A grid scan walks its nodes before the job reads on.
+    // A running image reads its rows before the job reads on.
+    if (g_SharedMemory != nullptr && Load(g_SharedMemory, shm::RasterActive) != 0) {
+        if (FinishRow() != 0) return g_LineError != 0 ? FailJob() : 1;
+        if (g_LineError != 0) return FailJob();
+    }
     if (StepProbeScan()) return g_LineError != 0 ? FailJob() : 1;
     if (g_JobFiles[g_JobLevel] == nullptr) return EndJob();
 

@@ -20,7 +20,9 @@
 #include "digitize/probe_job.h"
 #include "interp/commands/cutter_comp.h"
 #include "interp/commands/motion_mode.h"
+#include "import/bitmap_engrave.h"
 #include "interp/state.h"
+#include "machine/bitmap_raster.h"
 #include "machine/input_actions.h"
 #include "machine/job_end_outputs.h"
 #include "machine/job_list_commands.h"
@@ -31,6 +33,7 @@
 #include "motion/display/display_replay.h"
 #include "motion/display/display_writers.h"
 #include "app/state/job_levels.h"
+#include "app/state/job_mode.h"
 #include "motion/levels/sub_files.h"
 #include "motion/jobs/job_runner.h"
 #include "motion/jobs/job_thread_steps.h"
@@ -129,12 +132,27 @@ void RestoreLevelFeeds() {
 
 JobThreadPauseFunction g_JobThreadPause = PauseOneMillisecond;
 
+namespace {
+
+// An image's rows reach the driver's buffers while the engine runs toward them; the job's
+// progress counts the image's rows.
+void FeedRasterRows() {
+    if (g_SharedMemory == nullptr || Load(g_SharedMemory, shm::RasterMode) != 1) return;
+    FillRowBuffers();
+    if (g_JobMode == motion::kJobBitmap && g_BitmapEngrave.IsOpen() && g_PreviewMode.load() == 0) {
+        WriteDisplayProgress(g_BitmapEngrave.GetRowNumber() - 1);
+    }
+}
+
+}  // namespace
+
 std::string JobLoop(const std::string& jobText) {
     std::string lastLine;
     int result = 0;
     while (result != -1 && !Closing()) {
         result = RunJobStep(jobText.c_str());
         if (g_LineBuffer[0] != '\0') lastLine = g_LineBuffer;
+        FeedRasterRows();
         if (g_PreviewMode.load() != 0) ReleaseDoneRecords();
         if (result != -1 && (MotionQueueFreeCount() < kLowRingRecords || DeferredCommandWaits())) {
             g_JobThreadPause();
@@ -146,6 +164,7 @@ std::string JobLoop(const std::string& jobText) {
 int WaitMotionDone() {
     while (GetQueueRunFlag() > 0) {
         if (Closing()) return 0;
+        FeedRasterRows();
         g_JobThreadPause();
     }
     return 1;
@@ -283,6 +302,8 @@ int JobThreadProc(const std::string& jobText) {
         g_PathRecordingHooks.endJob(g_PreviewMode.load(), facts.aborted || facts.error != 0 ? 1 : 0);
     }
     ResetMotionQueue();
+    CloseBitmap();
+    if (facts.error != 0 || facts.aborted) ClearLaserState();
     g_FileRestart.RecordJobEnd(facts.error != 0 || facts.aborted ? 1 : 0);
     g_Positions.SaveMachineState();
     if (facts.stopCode == 0) PostSimulationResult(g_PreviewMode.load(), facts.error, simulation);

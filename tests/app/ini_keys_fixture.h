@@ -14,6 +14,7 @@
 #include "app/settings/settings_devices.h"
 #include "app/settings/settings_folders.h"
 #include "app/settings/settings_laser.h"
+#include "import/bitmap_engrave.h"
 #include "app/settings/settings_outputs.h"
 #include "app/settings/settings_startup.h"
 #include "app/settings/settings_workmodes.h"

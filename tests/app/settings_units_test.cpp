@@ -10,6 +10,7 @@
 #include "app/settings/settings_digitize.h"
 #include "app/settings/settings_gcode.h"
 #include "app/settings/settings_laser.h"
+#include "import/bitmap_engrave.h"
 #include "app/settings/settings_limits.h"
 #include "app/settings/settings_motion.h"
 #include "app/settings/settings_tools.h"

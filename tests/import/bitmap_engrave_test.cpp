@@ -1,0 +1,248 @@
+// The engraver's image start and rows on small images written by the test: the scan
+// fields it gives the driver, and each row's two moves worked out by hand.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bmp_test_image.h"
+#include "import/bitmap_engrave.h"
+#include "motion/shared/shared_block.h"
+#include "motion/shared/shared_fields.h"
+#include "platform/temp_folder.h"
+
+namespace {
+
+struct Moves {
+    double from;
+    double to;
+    double cross;
+};
+
+class BitmapEngraveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetBitmapEngrave();
+        block_ = std::make_unique<AppDriverSharedMemory>();
+        Store(block_.get(), shm::UnitsPerMetre, 1000.0f);
+        g_BitmapEngrave.SetRasterAxes(0, 1);
+    }
+    void TearDown() override { ResetBitmapEngrave(); }
+
+    // Opens `image` and starts it in direction `d`: the OpenImage result.
+    int Start(const bmptest::Image& image, int d, float stepsPerUnit = 100.0f) {
+        const std::string path = folder_.Path() + "/IMAGE.BMP";
+        std::ofstream(path, std::ios::binary) << bmptest::Bytes(image);
+        g_BitmapEngrave.SetFileName(path.c_str());
+        const int opened = g_BitmapEngrave.OpenImage(block_.get());
+        if (opened != 0) return opened;
+        ScanAxis axis;
+        axis.stepsPerUnit = stepsPerUnit;
+        g_BitmapEngrave.BeginImage(block_.get(), d, axis);
+        return 0;
+    }
+
+    // Every row step until the image ends: the moves of the rows emitted.
+    std::vector<Moves> AllRows(int* error = nullptr) {
+        std::vector<Moves> rows;
+        for (int step = 0; step < 100; ++step) {
+            RowMoves moves;
+            const int e = g_BitmapEngrave.NextRow(moves);
+            if (e != 0) {
+                if (error != nullptr) *error = e;
+                return rows;
+            }
+            if (moves.emit) rows.push_back({moves.from, moves.to, moves.cross});
+            if (g_BitmapEngrave.GetRowNumber() > g_BitmapEngrave.Height()) return rows;
+        }
+        ADD_FAILURE() << "the image never ended";
+        return rows;
+    }
+
+    static void ExpectRows(const std::vector<Moves>& got, const std::vector<Moves>& want, const std::string& what) {
+        ASSERT_EQ(got.size(), want.size()) << what;
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_NEAR(got[i].from, want[i].from, 1e-5) << what << " row " << i;
+            EXPECT_NEAR(got[i].to, want[i].to, 1e-5) << what << " row " << i;
+            EXPECT_NEAR(got[i].cross, want[i].cross, 1e-5) << what << " row " << i;
+        }
+    }
+
+    std::unique_ptr<AppDriverSharedMemory> block_;
+    testing_support::TempFolder folder_;
+};
+
+bmptest::Image EdgeRows() {
+    bmptest::Image image;
+    image.rows = {"X...........X", "X...........X", "X...........X"};
+    return image;
+}
+
+// 13 x 3 pixels at 10 pixels/mm on 100 steps/mm with a 0.5 run-up.
+TEST_F(BitmapEngraveTest, ScanFieldsOfASmallImage) {
+    g_BitmapEngrave.SetMinRunUp(0.5f);
+    ASSERT_EQ(Start(EdgeRows(), 0), 0);
+    const AppDriverSharedMemory* b = block_.get();
+    EXPECT_EQ(Load(b, shm::RasterPixelsPerStep), 6553);
+    EXPECT_EQ(Load(b, shm::PowerTableLast), 130);
+    EXPECT_EQ(Load(b, shm::RasterPulseTicks), 10);
+    EXPECT_EQ(Load(b, shm::RasterLastByte), 1);
+    EXPECT_EQ(Load(b, shm::RasterLastBitMask), 0x08);
+    EXPECT_EQ(Load(b, shm::RasterLastBitMaskLess), 0x07);
+    EXPECT_EQ(Load(b, shm::RasterKind), 1);
+    EXPECT_EQ(Load(b, shm::RasterInvert), 1);
+    EXPECT_EQ(Load(b, shm::RasterAxis), 0);
+    EXPECT_EQ(g_BitmapEngrave.RowBytes(), 4);
+}
+
+// The rows of the same image in the four directions: serpentine, the first row's far
+// end joined to the second's, the last row ending at its own end.
+TEST_F(BitmapEngraveTest, RowsInEachDirection) {
+    struct Case {
+        int direction;
+        int scannedAxis;
+        std::vector<Moves> rows;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, {{-0.5, 1.8, 0.0}, {1.8, -0.5, 0.1}, {-0.5, 1.8, 0.2}}},
+        {1, 1, {{-0.5, 1.8, 0.2}, {1.8, -0.5, 0.1}, {-0.5, 1.8, 0.0}}},
+        {2, 0, {{1.7, -0.6, 0.2}, {-0.6, 1.7, 0.1}, {1.7, -0.6, 0.0}}},
+        {3, 1, {{1.7, -0.6, 0.0}, {-0.6, 1.7, 0.1}, {1.7, -0.6, 0.2}}},
+    };
+    for (const Case& c : cases) {
+        g_BitmapEngrave.SetMinRunUp(0.5f);
+        ASSERT_EQ(Start(EdgeRows(), c.direction), 0);
+        EXPECT_EQ(Load(block_.get(), shm::RasterAxis), c.scannedAxis);
+        EXPECT_EQ(Load(block_.get(), shm::PowerTableOrder), c.direction);
+        ExpectRows(AllRows(), c.rows, "direction " + std::to_string(c.direction));
+    }
+}
+
+// Blank bytes trimmed at both row ends, a blank row skipped with the next row at its true
+// cross position, two rows of different widths joined at the farther end.
+TEST_F(BitmapEngraveTest, TrimmedRowsAndABlankRow) {
+    bmptest::Image image;
+    image.rows = {"........X...............", "................X.......", "........................",
+                  "X......................."};
+    ASSERT_EQ(Start(image, 0), 0);
+    const std::int64_t dataOffset = 14 + 40 + 8;
+    std::vector<Moves> rows;
+    std::vector<std::int64_t> positions;
+    std::vector<int> blanks;
+    for (int step = 0; step < 10 && g_BitmapEngrave.GetRowNumber() <= g_BitmapEngrave.Height(); ++step) {
+        RowMoves moves;
+        ASSERT_EQ(g_BitmapEngrave.NextRow(moves), 0);
+        if (!moves.emit) continue;
+        rows.push_back({moves.from, moves.to, moves.cross});
+        positions.push_back(g_BitmapEngrave.GetRowFilePos());
+        blanks.push_back(g_BitmapEngrave.GetRowDirection() == raster::kRowForward ? g_BitmapEngrave.GetRowLeadBlank()
+                                                                                  : g_BitmapEngrave.GetRowTrailBlank());
+    }
+    ExpectRows(rows, {{0.0, 2.4, 0.0}, {2.4, 0.0, 0.1}, {0.0, 0.8, 0.3}}, "trimmed");
+    EXPECT_EQ(positions, (std::vector<std::int64_t>{dataOffset, dataOffset + 4, dataOffset + 12}));
+    EXPECT_EQ(blanks, (std::vector<int>{0, 0, 0}));
+}
+
+// Black first: a clear bit burns, so the padding bits (set) count as blank too.
+TEST_F(BitmapEngraveTest, AllBlankRowsMoveOnlyWithoutTrimming) {
+    bmptest::Image image;
+    image.whiteFirst = false;
+    image.rows = {".............", ".............", "............."};
+    ASSERT_EQ(Start(image, 0), 0);
+    EXPECT_TRUE(AllRows().empty());
+    g_BitmapEngrave.SetTrimBlanks(0);
+    ASSERT_EQ(Start(image, 0), 0);
+    ExpectRows(AllRows(), {{0.0, 1.3, 0.0}, {1.3, 0.0, 0.1}, {0.0, 1.3, 0.2}}, "untrimmed");
+}
+
+// A black first palette entry makes a clear bit burn; invert swaps the two; an 8-bit
+// image ignores both switches and trimming.
+TEST_F(BitmapEngraveTest, PolarityFromThePaletteAndInvert) {
+    struct Case {
+        bool whiteFirst;
+        int invert;
+        int bits;
+        int burnSetBits;
+        int kind;
+    };
+    for (const Case& c : std::vector<Case>{{true, 0, 1, 1, 1}, {false, 0, 1, 0, 1}, {true, 1, 1, 0, 1},
+                                           {false, 1, 1, 1, 1}, {true, 1, 8, 0, 2}}) {
+        bmptest::Image image;
+        image.bits = c.bits;
+        image.whiteFirst = c.whiteFirst;
+        image.rows = {"X.X"};
+        image.grey = {{0, 128, 255}};
+        g_BitmapEngrave.SetInvert(c.invert);
+        ASSERT_EQ(Start(image, 0), 0);
+        EXPECT_EQ(Load(block_.get(), shm::RasterInvert), c.burnSetBits) << c.whiteFirst << c.invert << c.bits;
+        EXPECT_EQ(Load(block_.get(), shm::RasterKind), c.kind);
+        EXPECT_EQ(Load(block_.get(), shm::RasterLastBitMaskLess), c.bits == 1 ? 0x1F : 0);
+    }
+    g_BitmapEngrave.SetInvert(0);
+}
+
+TEST_F(BitmapEngraveTest, RefusedImages) {
+    struct Case {
+        const char* what;
+        bmptest::Image image;
+        int error;
+    };
+    bmptest::Image topFirst = EdgeRows();
+    topFirst.topRowFirst = true;
+    bmptest::Image noDensity = EdgeRows();
+    noDensity.yPixelsPerMetre = 0;
+    bmptest::Image fourBits = EdgeRows();
+    fourBits.bits = 4;
+    bmptest::Image header = EdgeRows();
+    header.cutBytes = static_cast<int>(bmptest::Bytes(header).size()) - 50;
+    for (const Case& c : std::vector<Case>{{"top row first", topFirst, 26},
+                                           {"zero density", noDensity, 26},
+                                           {"four bits", fourBits, 26},
+                                           {"short header", header, 26}}) {
+        EXPECT_EQ(Start(c.image, 0), c.error) << c.what;
+        EXPECT_FALSE(g_BitmapEngrave.IsOpen()) << c.what;
+    }
+    g_BitmapEngrave.SetFileName((folder_.Path() + "/MISSING.BMP").c_str());
+    EXPECT_EQ(g_BitmapEngrave.OpenImage(block_.get()), 1);
+}
+
+// A file cut inside its last row ends the image with 26, not with old bytes.
+TEST_F(BitmapEngraveTest, TruncatedImageEndsWithAnError) {
+    bmptest::Image image = EdgeRows();
+    image.cutBytes = 2;
+    ASSERT_EQ(Start(image, 0), 0);
+    int error = 0;
+    const std::vector<Moves> rows = AllRows(&error);
+    EXPECT_EQ(error, 26);
+    EXPECT_EQ(rows.size(), 1u);
+}
+
+// Settings: run-up by speed, the change of units, degrees on a rotary axis.
+TEST_F(BitmapEngraveTest, RunUpUnitsAndDegrees) {
+    CBitmapEngrave& e = g_BitmapEngrave;
+    e.SetRunUp(app::kRunUpBySpeed, 0, 10, 30, 100, 300);
+    struct Case {
+        float feed;
+        int runUp;
+    };
+    for (const Case& c : std::vector<Case>{{50, 10}, {100, 10}, {200, 20}, {300, 30}, {301, 30}}) {
+        EXPECT_EQ(e.RunUpForSpeed(c.feed), c.runUp) << c.feed;
+    }
+    e.SetRunUp(app::kRunUpFixed, 7, 0, 0, 0, 0);
+    EXPECT_EQ(e.RunUpForSpeed(200), 7);
+    e.SetRunUp(app::kRunUpBySpeed, 0, 10, 30, 100, 301);
+    e.SetMinRunUp(2.54f);
+    e.SetRotaryRadius(25.4f);
+    e.ScaleUnits(1.0f / 25.4f);
+    EXPECT_FLOAT_EQ(e.GetMinRunUp(), 0.1f);
+    EXPECT_FLOAT_EQ(e.rotaryRadius, 1.0f);
+    EXPECT_EQ(e.lowSpeed, 3);
+    EXPECT_EQ(e.highSpeed, 11);
+    EXPECT_EQ(e.lowRunUp, 10);
+    EXPECT_NEAR(CBitmapEngrave::LengthToDegrees(3.1415927, 1.0), 180.0, 1e-5);
+}
+
+}  // namespace
