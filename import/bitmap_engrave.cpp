@@ -17,6 +17,10 @@ constexpr float kPixelRounding = 0.5f;
 // The row steps always round up so the table covers the last pixel's steps.
 constexpr float kRowStepsRoundUp = 0.99f;
 constexpr double kFixedPoint16 = 65536.0;
+// The largest row and row scan the driver's buffers are asked to hold: far beyond any
+// engraving, small enough that a header's sizes cannot exhaust memory or overflow.
+constexpr std::int64_t kLongestRowBytes = std::int64_t{1} << 20;
+constexpr double kMostRowSteps = 16'777'216.0;
 
 // Scan and cross signs and whether the origin sits at the far pixel of each, per
 // direction 0 to 3.
@@ -119,10 +123,30 @@ int CBitmapEngrave::OpenImage(AppDriverSharedMemory* block) {
     width = headers.width;
     height = headers.height;
     rowBytes = bmp::RowBytes(headers.bitsPerPixel, width);
+    if (rowBytes > kLongestRowBytes) {
+        CloseImage();
+        return kErrorInvalidHeader;
+    }
     return 0;
 }
 
-void CBitmapEngrave::BeginImage(AppDriverSharedMemory* block, int d, const ScanAxis& axis) {
+int CBitmapEngrave::BeginImage(AppDriverSharedMemory* block, int d, const ScanAxis& axis) {
+    // The scan in whole pixels per unit (or per degree) and in steps: an image or axis
+    // whose numbers give no whole pixel, or a table past the driver's, is refused before
+    // anything is written.
+    const float spu = axis.stepsPerUnit;
+    const float unitsPerMetre = Load(block, shm::UnitsPerMetre);
+    const float k = axis.rotary ? static_cast<float>(LengthToDegrees(1.0, rotaryRadius)) : 1.0f;
+    const float q = std::trunc((static_cast<float>(headers.xPixelsPerMetre) / unitsPerMetre + kPixelRounding) / k);
+    if (!(spu > 0.0f) || !(q >= 1.0f) || !(unitsPerMetre > 0.0f)) return kErrorInvalidHeader;
+    const double pixelsPerStep = static_cast<double>(q / spu * static_cast<float>(kFixedPoint16));
+    const double rowSteps = static_cast<double>(static_cast<float>(width) / (q / spu) + kRowStepsRoundUp);
+    const double stepsPerPixel = static_cast<double>(spu / q + stepRoundUp);
+    if (!(pixelsPerStep < kFixedPoint16 * kFixedPoint16 / 2) || !(rowSteps <= kMostRowSteps) ||
+        !(stepsPerPixel < kFixedPoint16)) {
+        return kErrorInvalidHeader;
+    }
+
     activeDirection = d;
     crossAxis = d == 0 || d == 2 ? secondAxis : firstAxis;
     Store(block, shm::RasterAxis, ScannedAxis());
@@ -150,7 +174,6 @@ void CBitmapEngrave::BeginImage(AppDriverSharedMemory* block, int d, const ScanA
     Store(block, shm::RasterKind, PixelKind());
     Store(block, shm::RasterInvert, burnSetBits);
     Store(block, shm::RasterLastBitMaskLess, padMask);
-    const float unitsPerMetre = Load(block, shm::UnitsPerMetre);
     pixelsPerUnit = static_cast<float>(headers.xPixelsPerMetre) / unitsPerMetre;
     rowsPerUnit = static_cast<float>(headers.yPixelsPerMetre) / unitsPerMetre;
     const DirectionTable& table = kDirections[d];
@@ -159,17 +182,17 @@ void CBitmapEngrave::BeginImage(AppDriverSharedMemory* block, int d, const ScanA
     scanOrigin = table.scanFromFar ? (width - 1) / pixelsPerUnit : 0.0;
     crossOrigin = table.crossFromFar ? (height - 1) / rowsPerUnit : 0.0;
 
-    const float spu = axis.stepsPerUnit;
-    const float k = axis.rotary ? static_cast<float>(LengthToDegrees(1.0, rotaryRadius)) : 1.0f;
-    const float q = std::trunc((static_cast<float>(headers.xPixelsPerMetre) / unitsPerMetre + kPixelRounding) / k);
-    Store(block, shm::RasterPixelsPerStep, static_cast<std::int32_t>(q / spu * static_cast<float>(kFixedPoint16)));
-    Store(block, shm::PowerTableLast, static_cast<std::int32_t>(static_cast<float>(width) / (q / spu) + kRowStepsRoundUp));
-    Store(block, shm::RasterPulseTicks, static_cast<std::uint16_t>(static_cast<std::int32_t>(spu / q + stepRoundUp)));
+    Store(block, shm::RasterPixelsPerStep, static_cast<std::int32_t>(pixelsPerStep));
+    Store(block, shm::PowerTableLast, static_cast<std::int32_t>(rowSteps));
+    Store(block, shm::RasterPulseTicks, static_cast<std::uint16_t>(stepsPerPixel));
     const std::int32_t runUp = RunUpForSpeed(axis.feedUnitsPerMin) * scanSign;
     Store(block, shm::RasterRunUp, runUp);
-    Store(block, shm::RasterOrigin, static_cast<std::int32_t>(axis.offset * spu) + runUp / 2);
+    const double origin = static_cast<double>(axis.offset) * spu;
+    const bool originFits = std::fabs(origin) < kFixedPoint16 * kFixedPoint16 / 4;
+    Store(block, shm::RasterOrigin, static_cast<std::int32_t>(originFits ? origin : 0.0) + runUp / 2);
     Store(block, shm::PowerTableOrder, d);
     activeMinRunUp = minRunUp;
+    return 0;
 }
 
 bool CBitmapEngrave::LoadRow(std::int64_t filePos, std::uint8_t* buffer) {

@@ -115,7 +115,9 @@ public:
     std::int64_t RowBytes() const { return rowBytes; }
     // Scan set-up for direction `d` once the driver's row buffers exist: the row state,
     // the pixel kind and polarity, signs and origins, and the scan fields of the block.
-    void BeginImage(AppDriverSharedMemory* block, int d, const ScanAxis& axis);
+    // 0, or 26 when the image's density or the axis gives no whole pixel per unit or a
+    // scan past the driver's table (nothing is written then).
+    int BeginImage(AppDriverSharedMemory* block, int d, const ScanAxis& axis);
     // The next row not wholly blank (or the end of the image): `moves` the row before it,
     // which now has its far end. 0, or 26 when the file ends inside a row.
     int NextRow(RowMoves& moves);

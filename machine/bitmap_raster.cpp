@@ -21,6 +21,7 @@
 #include "app/state/run_state.h"
 #include "import/bitmap_engrave.h"
 #include "interp/command_protocol.h"
+#include "interp/command_values.h"
 #include "interp/state.h"
 #include "motion/cardlink/card_link.h"
 #include "motion/display/display_writers.h"
@@ -115,8 +116,12 @@ void ComputeRasterPowerLevels() {
     AppDriverSharedMemory* block = g_SharedMemory;
     if (block == nullptr) return;
     const int axis = Load(block, shm::RasterAxis);
-    const int rate = axis >= 0 && axis < app::kMaxAxes ? g_StoredAxisRate[motion::kFeedNormal][axis] : 0;
-    const std::int64_t divisor = std::max(rate, raster::kLowestLevelDivisor);
+    const double stepsPerSecond = axis >= 0 && axis < app::kMaxAxes
+                                      ? static_cast<double>(g_StoredAxisFeed[motion::kFeedNormal][axis]) *
+                                            g_StepsPerUnit[axis] / 60.0
+                                      : 0.0;
+    const std::int64_t divisor =
+        stepsPerSecond < raster::kLowestLevelDivisor ? raster::kLowestLevelDivisor : IntValue(stepsPerSecond);
     const double full = static_cast<std::uint32_t>(Load(block, shm::TickClock) *
                                                    static_cast<std::uint32_t>(g_LaserClockFactor));
     for (int v = 0; v < raster::kPowerLevels; ++v) {
@@ -156,7 +161,7 @@ int StartBitmapEngrave(int direction) {
     axis.rotary = IsRotary(scanned);
     axis.offset = g_LocalOffset[scanned] + g_WorkOffset[scanned];
     axis.feedUnitsPerMin = g_StoredAxisFeed[motion::kFeedNormal][scanned];
-    e.BeginImage(block, direction, axis);
+    if (const int begun = e.BeginImage(block, direction, axis); begun != 0) return Fail(begun);
     e.savedDistanceMode = g_DistanceMode;
     g_DistanceMode = app::kDistanceAbsolute;
     WriteDisplayIndicator(app::kDistanceAbsolute);

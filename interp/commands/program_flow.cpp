@@ -72,7 +72,7 @@ void CallSub(char* text, int counted) {
         text[0] = '\0';
         return;
     }
-    if (strcasecmp(CMorvexApp::GetExtension(g_SubFileName).c_str(), ".bmp") == 0) {
+    if (strcasecmp(CMorvexApp::GetExtension(g_SubFileName).c_str(), "bmp") == 0) {
         // An image is engraved in the remembered direction, not read as a program.
         std::snprintf(g_LineBuffer, sizeof g_LineBuffer, "L%d %s", kFirstRasterCommand + g_BitmapEngrave.GetDirection(),
                       g_SubFileName);

@@ -298,6 +298,8 @@ namespace {
 // A bitmap job runs a program of two lines at level 0: the start command and the raster
 // command of the remembered direction.
 void StartBitmapJob(const std::string& path) {
+    // The program is written before the job clears the last job's error.
+    g_LineError = 0;
     RewindTempProgram();
     const CBitmapEngrave& e = g_BitmapEngrave;
     if (e.startCommand[0] != '\0') WriteTempLine(e.startCommand);
@@ -322,7 +324,7 @@ int OpenJobFile(const char* jobText, const char* name, const char* folder) {
     std::FILE* file = folder[0] == '\0' && !asPath ? nullptr : OpenFileShared(path.c_str(), "r");
     if (file == nullptr) return 0;
     const std::string extension = CMorvexApp::GetExtension(name);
-    if (extension.size() == 4 && strcasecmp(extension.c_str(), ".bmp") == 0) {
+    if (strcasecmp(extension.c_str(), "bmp") == 0) {
         CloseFileShared(file);
         StartBitmapJob(path);
         return 0;
@@ -362,6 +364,8 @@ int RunJobStep(const char* jobText) {
     if (g_SharedMemory != nullptr && Load(g_SharedMemory, shm::RasterActive) != 0) {
         if (FinishRow() != 0) return g_LineError != 0 ? FailJob() : 1;
         if (g_LineError != 0) return FailJob();
+        // An end command that waits for the machine runs before the job reads on.
+        if (Load(g_SharedMemory, shm::DeferredState) != 0) return g_JobMode;
     }
     if (StepProbeScan()) return g_LineError != 0 ? FailJob() : 1;
     if (g_JobFiles[g_JobLevel] == nullptr) return EndJob();

@@ -41,8 +41,7 @@ protected:
         if (opened != 0) return opened;
         ScanAxis axis;
         axis.stepsPerUnit = stepsPerUnit;
-        g_BitmapEngrave.BeginImage(block_.get(), d, axis);
-        return 0;
+        return g_BitmapEngrave.BeginImage(block_.get(), d, axis);
     }
 
     // Every row step until the image ends: the moves of the rows emitted.
@@ -205,6 +204,10 @@ TEST_F(BitmapEngraveTest, RefusedImages) {
         EXPECT_EQ(Start(c.image, 0), c.error) << c.what;
         EXPECT_FALSE(g_BitmapEngrave.IsOpen()) << c.what;
     }
+    bmptest::Image sparse = EdgeRows();
+    sparse.xPixelsPerMetre = 100;
+    EXPECT_EQ(Start(sparse, 0), 26) << "less than a whole pixel per unit";
+    EXPECT_EQ(Start(EdgeRows(), 0, 0.0f), 26) << "no steps per unit";
     g_BitmapEngrave.SetFileName((folder_.Path() + "/MISSING.BMP").c_str());
     EXPECT_EQ(g_BitmapEngrave.OpenImage(block_.get()), 1);
 }
