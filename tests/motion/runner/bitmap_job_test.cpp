@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -260,6 +262,39 @@ TEST_F(BitmapJobTest, BrokenImagesEndTheJob) {
         EXPECT_TRUE(reported) << c.what << ::testing::PrintToString(lines);
         EXPECT_FALSE(g_BitmapEngrave.IsOpen()) << c.what;
         EXPECT_EQ(g_OverrideEnabled, 1) << c.what;
+    }
+}
+
+// Bitmaps netpbm's ppmtobmp wrote: it gives no density, which the engraver refuses;
+// with the density set they burn as the same images written here do.
+TEST_F(BitmapJobTest, ImagesOfAnotherWriter) {
+    struct Case {
+        const char* file;
+        bmptest::Image same;
+    };
+    bmptest::Image oneBit = Sample();
+    oneBit.whiteFirst = false;
+    bmptest::Image grey;
+    grey.bits = 8;
+    grey.grey = {{0, 255, 128, 255, 10}, {255, 255, 255, 255, 255}, {255, 0, 0, 255, 200}};
+    std::size_t ends = 0;
+    for (const Case& c : std::vector<Case>{{"netpbm_1bit.bmp", oneBit}, {"netpbm_8bit.bmp", grey}}) {
+        std::ifstream in(std::string(MORVEX_SOURCE_DIR) + "/tests/data/bmp/" + c.file, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes.size(), 62u) << c.file;
+        WriteFile("NETPBM.BMP", bytes);
+        ASSERT_TRUE(RunFromHere("NETPBM.BMP", ++ends)) << c.file;
+        EXPECT_EQ(g_JobErrorFlag, 1) << c.file << ": no density";
+        constexpr std::size_t kXDensityAt = 38;
+        constexpr std::size_t kYDensityAt = 42;
+        for (std::size_t at : {kXDensityAt, kYDensityAt}) {
+            const std::string density = bmptest::Bytes(c.same).substr(at, 4);
+            bytes.replace(at, 4, density);
+        }
+        WriteFile("NETPBM.BMP", bytes);
+        ASSERT_TRUE(RunFromHere("NETPBM.BMP", ++ends)) << c.file;
+        EXPECT_EQ(g_JobErrorFlag, 0) << c.file;
+        EXPECT_EQ(Burned(), Expected(c.same)) << c.file;
     }
 }
 
