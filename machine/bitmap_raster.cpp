@@ -36,6 +36,7 @@
 #include "motion/shared/shared_fields.h"
 
 int g_EndCommandRun;
+int g_RasterProgressShown = -1;
 
 namespace {
 
@@ -170,6 +171,7 @@ int StartBitmapEngrave(int direction) {
     if (e.PixelKind() == raster::kBytePixels) ComputeRasterPowerLevels();
     SetLaserState(kLaserOn);
     LockFeedOverride();
+    g_RasterProgressShown = -1;
     Store(block, shm::RasterActive, 1);
     return 1;
 }

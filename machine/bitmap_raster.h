@@ -10,6 +10,8 @@
 // Set once the BMPEND= command has run in the current job; the job runner clears it at
 // every job start.
 extern int g_EndCommandRun;
+// The image row last shown as the job's progress; -1 none since the image started.
+extern int g_RasterProgressShown;
 
 // Starts the image whose path CBitmapEngrave::SetFileName stored, scanning in direction
 // 0 to 3: 1 started, 0 failed with g_LineError set (1, 26, 27 or 33).

@@ -26,6 +26,7 @@
 #include "motion/cardlink/card_link.h"
 #include "motion/display/display_queue.h"
 #include "motion/display/display_writers.h"
+#include "motion/file_restart.h"
 #include "motion/levels/sub_files.h"
 #include "motion/record_writers.h"
 #include "motion/shared/controller_access.h"
@@ -47,6 +48,17 @@ constexpr int kKeepSetting = -1;
 bool Previewing() { return g_PreviewMode.load() != 0; }
 
 bool LaserEnabled() { return g_SharedMemory != nullptr && Load(g_SharedMemory, shm::VectorLaserEnabled) != 0; }
+
+// The View pass before a restart keeps the last laser switch, to repeat it before the
+// restart line: the command and its words.
+void RecordRestartLaser(const char* code, const char* text) {
+    if (g_PreviewMode.load() != motion::kRunModeRestartView) return;
+    std::string command(code);
+    const char* words = text;
+    while (*words == ' ') ++words;
+    if (*words != '\0') command += std::string(" ") + words;
+    g_FileRestart.RecordLaserCommand(command.c_str());
+}
 
 // The parse stage of a deferred command: false when it deferred, failed or found the laser
 // missing; else the letters are in g_CommandValues.
@@ -155,7 +167,7 @@ void CmdL249_1(char* text) {
 void CmdL250(char* text) {
     RequestExecuteStage();
     if (text != nullptr) {
-        ParseLaserLetters(text, "l250$", "", true);
+        if (ParseLaserLetters(text, "l250$", "", true)) RecordRestartLaser("L250", "");
         return;
     }
     if (!ExecuteDue(false)) return;
@@ -167,6 +179,7 @@ void CmdL250(char* text) {
 void CmdL251(char* text) {
     RequestExecuteStage();
     if (text != nullptr) {
+        RecordRestartLaser("L251", text);
         if (!ParseLaserLetters(text, "l251$", "PDL", true)) return;
         const float p = g_CommandValues[0];
         if (Given(p) && !(p > 0.0f && p <= kHighestPercent)) {
@@ -190,6 +203,7 @@ void CmdL251(char* text) {
 void CmdL251_1(char* text) {
     RequestExecuteStage();
     if (text != nullptr) {
+        RecordRestartLaser("L251.1", text);
         if (!ParseLaserLetters(text, "l251.1$", "D", true)) return;
         if (!Given(g_CommandValues[0])) g_CommandValues[0] = kDefaultPulseS;
         return;

@@ -7,12 +7,15 @@
 
 #include "app/state/machine_busy.h"
 #include "app/settings/settings_axes.h"
+#include "app/settings/settings_laser.h"
 #include "app/settings/settings_runtime.h"
 #include "app/settings/settings_zero.h"
 #include "app/state/axis_positions.h"
+#include "app/state/run_state.h"
 #include "motion/display/display_writers.h"
 #include "motion/move_target.h"
 #include "motion/move_transform.h"
+#include "motion/shared/shared_fields.h"
 
 int32_t g_AxisFeedRate[app::kMaxAxes];
 float g_StoredAxisFeed[motion::kFeedModeRows][app::kMaxAxes];
@@ -57,12 +60,22 @@ void RestoreStoredRate(int axis, int mode) {
     WriteDisplayAxisSpeed(axis, mode, -1.0f, false);
 }
 
+// With the laser switched on, rapids and feeds take one set: the rapid set while an image
+// is engraved, else the feed set.
+const float* AccelerationSet(int mode) {
+    if (g_LaserOn != 0) {
+        const bool raster = g_SharedMemory != nullptr && Load(g_SharedMemory, shm::RasterActive) != 0;
+        return raster ? g_AxisRapidAccel : g_AxisFeedAccel;
+    }
+    return mode == motion::kFeedRapid ? g_AxisRapidAccel : g_AxisFeedAccel;
+}
+
 }  // namespace
 
 void SetFeedRate(const char* mask, float feed, int mode) {
     if (mode == motion::kFeedRapid) feed *= g_RapidScale;
     if (mode == motion::kFeedArc && feed > 0.0f) mode = motion::kFeedNormal;
-    ComputeAxisStepRates(mode == motion::kFeedRapid ? g_AxisRapidAccel : g_AxisFeedAccel);
+    ComputeAxisStepRates(AccelerationSet(mode));
 
     char marked[motion::kFeedMaskLength + 1] = {};
     if (feed >= 0.0f) MarkFeedAxes(mask, mode, marked);

@@ -9,6 +9,7 @@
 #include "interp/commands/axis_arguments.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"
+#include "interp/commands/motion_commands.h"
 #include "interp/commands/motion_mode.h"
 #include "interp/commands/motion_steps.h"
 #include "interp/state.h"
@@ -106,8 +107,7 @@ void ArcCommand(char* text, int code) {
         ParseAxisArguments(text, "IJKRL", kAxes + 5);
         return;
     }
-    // Laser power on arcs waits for the laser word to be shared by the motion commands.
-    if (RefuseUnbuilt(Given(g_CommandValues[kSlotL]))) return;
+    if (Given(g_CommandValues[kSlotL])) ApplyLaserPower(g_CommandValues[kSlotL]);
     ClearAxisTargets();
     for (int slot = 0; slot < kAxes; ++slot) {
         if (Given(g_CommandValues[slot])) SetAxisTarget(slot, g_CommandValues[slot]);

@@ -56,13 +56,6 @@ void TargetCommandedAxes() {
     }
 }
 
-// L in percent, clamped to 1..100, becomes the laser word of the following records.
-void ApplyLaserPower(float percent) {
-    percent = std::clamp(percent, 1.0f, 100.0f);
-    const float clock = static_cast<float>(Load(g_SharedMemory, shm::TickClock)) * static_cast<float>(g_LaserClockFactor);
-    g_PendingLaserId = static_cast<int>(percent / 100.0f * g_LaserFeedFraction * clock);
-    WriteDisplayLaserPower(percent);
-}
 
 constexpr float kFullTurn = 360.0f;
 
@@ -143,6 +136,13 @@ void KnifeFeedMove() {
 }
 
 }  // namespace
+
+void ApplyLaserPower(float percent) {
+    percent = std::clamp(percent, 1.0f, 100.0f);
+    const float clock = static_cast<float>(Load(g_SharedMemory, shm::TickClock)) * static_cast<float>(g_LaserClockFactor);
+    g_PendingLaserId = static_cast<int>(percent / 100.0f * g_LaserFeedFraction * clock);
+    WriteDisplayLaserPower(percent);
+}
 
 void CmdG0(char* text) {
     if (TiltHeadSelected()) {

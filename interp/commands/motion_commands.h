@@ -17,6 +17,9 @@ void CmdG0(char* text);
 void CmdG0_1(char* text);
 // Feed move, or feed move to a stored record; L sets the laser power.
 void CmdG1(char* text);
+// L in percent of a feed move or an arc, held to 1..100: the laser word of the following
+// records.
+void ApplyLaserPower(float percent);
 // Feed move to absolute step counts of the axes' counters.
 void CmdG1_9(char* text);
 // Rapid move in machine coordinates.

@@ -139,8 +139,11 @@ namespace {
 void FeedRasterRows() {
     if (g_SharedMemory == nullptr || Load(g_SharedMemory, shm::RasterMode) != 1) return;
     FillRowBuffers();
-    if (g_JobMode == motion::kJobBitmap && g_BitmapEngrave.IsOpen() && g_PreviewMode.load() == 0) {
-        WriteDisplayProgress(g_BitmapEngrave.GetRowNumber() - 1);
+    const int row = g_BitmapEngrave.GetRowNumber() - 1;
+    if (g_JobMode == motion::kJobBitmap && g_BitmapEngrave.IsOpen() && g_PreviewMode.load() == 0 &&
+        row != g_RasterProgressShown) {
+        g_RasterProgressShown = row;
+        WriteDisplayProgress(row);
     }
 }
 

@@ -1,6 +1,8 @@
 // Per-axis feeds: the axes one feed reaches through the groups, caps, rapid scale and
 // locks, arcs, the capped and inverse-time feeds, and the feed display records. Four
 // axes X, Y, Z, W at 1000 steps per unit; default groups: feed group XY, X+Y, Z+W.
+#include "app/settings/settings_axes.h"
+#include "app/settings/settings_laser.h"
 #include "motion/display/display_queue.h"
 #include "motion/display/display_state.h"
 #include "motion/feed_rate.h"
@@ -156,3 +158,25 @@ TEST_F(FeedTest, GroupsOffPutEveryAxisAlone) {
 }
 
 }  // namespace
+
+// With the laser on, rapids and feeds take one acceleration set: the rapid set while an
+// image is engraved, else the feed set.
+TEST_F(FeedTest, LaserChoosesOneAccelerationSet) {
+    g_AxisRapidAccel[0] = 600.0f;  // 10,000 steps/s² at 1000 steps per unit
+    g_AxisFeedAccel[0] = 120.0f;   // 2,000
+    struct Case {
+        int laserOn;
+        int rasterActive;
+        int mode;
+        int accel;
+    };
+    for (const Case& c : {Case{0, 0, kRapid, 10'000}, Case{0, 0, kFeed, 2'000}, Case{1, 0, kRapid, 2'000},
+                          Case{1, 1, kFeed, 10'000}, Case{1, 1, kRapid, 10'000}}) {
+        g_LaserOn = c.laserOn;
+        Store(Block(), shm::RasterActive, c.rasterActive);
+        SetFeedRate("*       ", 100.0f, c.mode);
+        EXPECT_EQ(g_AxisAccel[0], c.accel) << c.laserOn << c.rasterActive << c.mode;
+    }
+    g_LaserOn = 0;
+    Store(Block(), shm::RasterActive, 0);
+}

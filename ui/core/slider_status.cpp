@@ -10,6 +10,8 @@
 #include "app/state/run_state.h"
 #include "app/texts/texts.h"
 #include "devices/serial_analog_module.h"
+#include "import/bitmap_engrave.h"
+#include "machine/bitmap_raster.h"
 #include "machine/dac_maps.h"
 #include "machine/spindle_output.h"
 #include "motion/shared/controller_access.h"
@@ -139,6 +141,10 @@ void SliderStatus::UpdateLaser(SliderScreen& screen) {
             const double tick = Load(block, shm::TickClock);
             const double word = g_LaserPowerPercent / kPercent * (g_LaserFeedFraction * kPercent) * tick * g_LaserClockFactor;
             LockedStore(block, shm::LaserPowerWord, static_cast<std::int32_t>(word));
+            // A grey image being engraved takes the new power from its next pixel on.
+            if (Load(block, shm::RasterMode) == 1 && Load(block, shm::RasterKind) == raster::kBytePixels) {
+                ComputeRasterPowerLevels();
+            }
         }
         if (screen.Built(kLaserSlider)) screen.Move(kLaserSlider, g_LaserPowerPercent);
     }

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "app/settings/settings_laser.h"
 #include "arc_command_fixture.h"
 #include "motion/arc_planner.h"
 #include "motion/feed_rate.h"
+#include "motion/record_writers.h"
+#include "motion/shared/shared_fields.h"
 #include "app/state/job_levels.h"
 #include "platform/files.h"
 
@@ -46,6 +49,16 @@ struct SweepCase {
     float midX;  // the chord point halfway through the sweep
     float midY;
 };
+
+// L on an arc sets the laser power of the chords as it does on a feed move.
+TEST_F(ArcCommandTest, LaserPowerOnAnArc) {
+    g_LaserFeedFraction = 1.0f;
+    g_LaserClockFactor = 1;
+    Store(g_SharedMemory, shm::TickClock, 1000);
+    ASSERT_EQ(RunLines({"G0 X1", "G3 X0 Y1 I-1 J0 L50"}), 0);
+    EXPECT_EQ(g_PendingLaserId, 500) << "the first chord's laser word";
+    g_PendingLaserId = -1;
+}
 
 TEST_F(ArcCommandTest, SweepsKeepTheirDirection) {
     const SweepCase cases[] = {

@@ -238,6 +238,20 @@ TEST_F(BitmapJobTest, OverrideEndCommandAndStop) {
     EXPECT_EQ(g_LaserMode, 0);
 }
 
+// M98 of an image engraves it in the remembered direction, inside the G-code job.
+TEST_F(BitmapJobTest, SubprogramCallOfAnImage) {
+    WriteImage("IMAGE.BMP", Sample());
+    g_BitmapEngrave.SetDirection(1);
+    g_BitmapEngrave.SetEndCommand("L256 R7");
+    WriteFile("MAIN.TAP", "F300\nM98 " + folder_.Path() + "/IMAGE.BMP\n");
+    ASSERT_TRUE(RunFromHere("MAIN.TAP", 1));
+    EXPECT_EQ(g_JobErrorFlag, 0) << ::testing::PrintToString(DrainLines());
+    EXPECT_EQ(Load(g_SharedMemory, shm::PowerTableOrder), 1);
+    EXPECT_EQ(Load(g_SharedMemory, shm::RasterAxis), 1) << "direction 1 scans the second raster axis";
+    EXPECT_FLOAT_EQ(g_BitmapEngrave.rotaryRadius, 0.0f) << "no end command outside a bitmap job";
+    EXPECT_FALSE(Burned().empty());
+}
+
 TEST_F(BitmapJobTest, BrokenImagesEndTheJob) {
     constexpr const char* kInvalidHeader = "Error - BMP File Invalid Header";
     struct Case {

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <utility>
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../import/bmp_test_image.h"
@@ -13,9 +14,12 @@
 #include "app/settings/settings_axes.h"
 #include "app/settings/settings_converters.h"
 #include "app/settings/settings_laser.h"
+#include "app/state/job_levels.h"
 #include "import/bitmap_engrave.h"
+#include "interp/command_protocol.h"
 #include "machine/bitmap_raster.h"
 #include "machine_job_fixture.h"
+#include "motion/file_restart.h"
 #include "motion/record_writers.h"
 
 namespace runnertest {
@@ -155,6 +159,20 @@ TEST_F(LaserCommandsTest, ImageNames) {
     EXPECT_FLOAT_EQ(g_LaserPowerRatio, 0.25f);
     EXPECT_EQ(RunLines("G4 X0.1\n"), 0);
     EXPECT_FLOAT_EQ(g_LaserPowerRatio, 1.0f) << "every job starts at the full ratio";
+}
+
+// The View pass before a restart keeps the last laser switch with its words.
+TEST_F(LaserCommandsTest, RestartKeepsTheLaserCommand) {
+    g_FileRestart.Reset();
+    g_PreviewMode = motion::kRunModeRestartView;
+    for (const char* line : {"L251 P50 D2", "L250", "L251.1 D0.5"}) {
+        std::snprintf(g_LineBuffer, sizeof g_LineBuffer, "%s", line);
+        ExecuteLine(0);
+        EXPECT_EQ(g_LineError, 0) << line;
+        EXPECT_STREQ(g_FileRestart.laserCommand, line);
+    }
+    g_PreviewMode = 0;
+    g_FileRestart.Reset();
 }
 
 }  // namespace
