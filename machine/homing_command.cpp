@@ -11,6 +11,7 @@
 
 #include "app/settings/settings.h"
 #include "app/settings/settings_axes.h"
+#include "app/settings/settings_laser.h"
 #include "app/settings/settings_limits.h"
 #include "app/settings/settings_motion.h"
 #include "app/settings/settings_runtime.h"
@@ -132,6 +133,7 @@ void RunHomingProgram() {
     g_KnifeActive = 0;
     g_KnifeSettings.state = -1;
     g_LaserMode = 0;
+    g_LaserOn = 0;
     g_MoveKind = interp::kCodeG0;
     ClearAxisLetterRemap();
     char noArguments[1] = "";

@@ -11,6 +11,7 @@
 #include "interp/motion_codes.h"
 #include "motion/display/display_state.h"
 #include "motion/feed_rate.h"
+#include "motion/record_writers.h"
 #include "motion/move_transform.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
@@ -57,8 +58,7 @@ int DisplayCurrentTool(int changer) {
 
 int DisplayMotionMode() { return GetMotionMode(); }
 
-// The laser stays off until the laser commands exist.
-int DisplayLaserState() { return 0; }
+int DisplayLaserState() { return g_LaserMode; }
 
 float DisplayStoredFeed(int slot, int axis) {
     if (slot < 0 || slot >= motion::kFeedModeRows || !ValidAxis(axis)) return 0.0f;

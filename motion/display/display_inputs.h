@@ -27,7 +27,7 @@ bool DisplayToolChangerPresent(int changer);
 int DisplayCurrentTool(int changer);
 // The modal motion word code.
 int DisplayMotionMode();
-// 0 off, 1 on.
+// The laser state: 0 off, 1 on (3 only while a timed pulse is queued).
 int DisplayLaserState();
 // The last feed stored for feed mode `slot` of the axis, units per minute.
 float DisplayStoredFeed(int slot, int axis);

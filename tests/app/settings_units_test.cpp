@@ -10,12 +10,12 @@
 #include "app/settings/settings_digitize.h"
 #include "app/settings/settings_gcode.h"
 #include "app/settings/settings_laser.h"
-#include "import/bitmap_engrave.h"
 #include "app/settings/settings_limits.h"
 #include "app/settings/settings_motion.h"
 #include "app/settings/settings_tools.h"
 #include "app/settings/unit_scaling.h"
 #include "app/settings/units.h"
+#include "import/bitmap_engrave.h"
 #include "motion/compensation_maps.h"
 #include "motion/soft_limits.h"
 #include "settings_fixture.h"
@@ -175,6 +175,24 @@ TEST_F(SettingsTest, LaserScanWholeNumbersKeepEveryUnitWhenRescaled) {
         EXPECT_EQ(g_LaserScanState.s, c.feedAfter);
         EXPECT_EQ(g_LaserScanState.a, c.perLengthAfter);
     }
+}
+
+
+// Millimetres to inches: the engraver's minimum run-up and rotary radius are divided by
+// 25.4, its two speeds too and truncated; run-ups are steps and stay.
+TEST_F(SettingsTest, RasterSettingsFollowTheUnits) {
+    CBitmapEngrave& e = g_BitmapEngrave;
+    e.SetMinRunUp(2.54f);
+    e.SetRotaryRadius(50.8f);
+    e.SetRunUp(app::kRunUpBySpeed, 0, 40, 80, 1000, 3000);
+    app::ScaleBitmapAndCutterSettings(UnitFactor(app::kUnitMillimetre, app::kUnitInch));
+    EXPECT_FLOAT_EQ(e.GetMinRunUp(), 0.1f);
+    EXPECT_FLOAT_EQ(e.rotaryRadius, 2.0f);
+    EXPECT_EQ(e.lowSpeed, 39);   // 39.37
+    EXPECT_EQ(e.highSpeed, 118);  // 118.11
+    EXPECT_EQ(e.lowRunUp, 40);
+    EXPECT_EQ(e.highRunUp, 80);
+    ResetBitmapEngrave();
 }
 
 }  // namespace
