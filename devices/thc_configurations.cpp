@@ -1,7 +1,9 @@
 // The saved torch height configurations in memory: applying one, rescaling them all.
 #include "devices/thc_configurations.h"
 
+
 #include "app/settings/unit_scaling.h"
+#include "app/texts/language_files.h"
 #include "devices/gas_link.h"
 #include "devices/height_control_state.h"
 #include "motion/display/display_queue.h"
@@ -64,6 +66,30 @@ bool ThcConfigurationList::Entry(int n, ThcMaterialRecord& out) const {
     std::lock_guard guard(lock_);
     if (n < 0 || n >= static_cast<int>(entries_.size())) return false;
     out = *entries_[static_cast<size_t>(n)];
+    return true;
+}
+
+bool ThcConfigurationList::StoreEntry(int n, const ThcMaterialRecord& entry) {
+    std::lock_guard guard(lock_);
+    if (n < 1 || n >= static_cast<int>(entries_.size())) return false;
+    *entries_[static_cast<size_t>(n)] = entry;
+    return true;
+}
+
+bool ThcConfigurationList::AppendDefaultCopy(const char* name) {
+    std::lock_guard guard(lock_);
+    if (entries_.empty() || static_cast<int>(entries_.size()) >= devices::kMaxThcConfigurations) return false;
+    auto entry = std::make_unique<ThcMaterialRecord>(*entries_.front());
+    app::CopyText(name, entry->Name);
+    entries_.push_back(std::move(entry));
+    return true;
+}
+
+bool ThcConfigurationList::RemoveEntry(int n) {
+    std::lock_guard guard(lock_);
+    if (n < 1 || n >= static_cast<int>(entries_.size())) return false;
+    entries_.erase(entries_.begin() + n);
+    if (selected_ >= static_cast<int>(entries_.size())) selected_ = 0;
     return true;
 }
 

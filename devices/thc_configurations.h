@@ -46,6 +46,15 @@ public:
     // Empties the list without writing it.
     void Free();
 
+    // The configurations editor's changes, made in the list itself so they reach
+    // THC.POS at exit. Entry 0 ("Default") is never replaced or removed.
+    // Entry `n` (1 or above) := `entry`; false when there is none.
+    bool StoreEntry(int n, const ThcMaterialRecord& entry);
+    // Appends a copy of entry 0 named `name`; false when the list is full or empty.
+    bool AppendDefaultCopy(const char* name);
+    // Removes entry `n` (1 or above), the entries after it moving down one place.
+    bool RemoveEntry(int n);
+
 private:
     void ReadFile(const std::string& path, int& last);
     bool WriteFile(const std::string& path) const;
