@@ -13,6 +13,7 @@
 #include "ui/cnc_view_files.h"
 #include "ui/cnc_view_path_commands.h"
 #include "ui/cnc_view_run.h"
+#include "ui/height_panels.h"
 #include "ui/command_window_messages.h"
 #include "ui/viewer/view_pane.h"
 
@@ -24,6 +25,7 @@ CncView::CncView(CncDoc& document, QWidget* parent) : QWidget(parent), m_Documen
     setObjectName("CncView");
     ReadLayoutFile();
     CreateAdMonitorWindow(this);
+    CreateHeightPanels(this, [this](const std::string& line) { m_Document.SubmitCommand(line, 1, 1); });
     m_Document.SetView(this);
     m_CmdDisplay.SetTargets({[this](int commandId) { SendCommand(commandId); },
                              [this](uint32_t message, intptr_t wParam) { HandlePostedMessage(message, wParam, 0); }});
@@ -69,6 +71,8 @@ bool CncView::HandleWorkerMessage(uint32_t message, intptr_t wParam, intptr_t lP
         case view::UM_PANEL_KEYCODE:
             if (m_ButtonSet != nullptr) m_ButtonSet->OnPanelKeyCode(static_cast<int>(lParam));
             return true;
+        case view::UM_THC_CONTROL: OnThcControl(wParam, lParam); return true;
+        case view::UM_LHC_CONTROL: OnLhcControl(wParam, lParam); return true;
         case view::UM_ADMON_METER:
             // (-1, -1): the meter's thread has ended, so joining it is quick.
             if (HandleAdMonitorMessage(wParam, lParam)) StopADMonitor();

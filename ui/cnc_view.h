@@ -90,6 +90,12 @@ public:
     // The refresh's sliders (the panel's slots) and their status texts.
     void UpdateSliderStatus();
 
+    // The height control loops' messages (cnc_view_height.cpp): UM_THC_CONTROL 1 shows the
+    // arc voltage, 2 the adopted target; UM_LHC_CONTROL 1 the input voltage, 2 the target.
+    // Each only when its panel exists; other values do nothing.
+    void OnThcControl(intptr_t wParam, intptr_t lParam);
+    void OnLhcControl(intptr_t wParam, intptr_t lParam);
+
 private:
     void OnKeypadKey(int sign, bool shift);
     // UM_INPUT_EVENT, UM_CONTROL_LIBRARY, UM_KEYPAD_EVENT and UM_SERIAL_MPG

@@ -11,6 +11,7 @@
 #include "ui/core/frame_command_ids.h"
 #include "ui/core/jog_control.h"
 #include "ui/core/override_keys.h"
+#include "ui/height_panels.h"
 
 namespace {
 
@@ -54,7 +55,6 @@ void CncView::RestartContinuousJog() {
     uicore::JogContinuousCommand(screen);
 }
 
-// The height control windows' target voltages come with those windows.
 void CncView::OnKeypadKey(int sign, bool shift) {
     const uicore::KeypadTargets targets =
         uicore::ReadKeypadTargets(SliderExists(uicore::kSpindleSlider), SliderExists(uicore::kDacSlider));
@@ -70,8 +70,8 @@ void CncView::OnKeypadKey(int sign, bool shift) {
         case Action::DacSlider:
             MoveSlider(uicore::kDacSlider, uicore::StepSliderValue(g_Sliders[uicore::kDacSlider].value, sign, 100.0f));
             break;
-        case Action::TorchHeight:
-        case Action::LaserHeight:
+        case Action::TorchHeight: StepTorchTarget(sign); break;
+        case Action::LaserHeight: StepLaserTarget(sign); break;
         case Action::Nothing: break;
     }
 }

@@ -14,7 +14,9 @@
 #include "ui/core/main_window_front.h"
 #include "ui/core/run_control_close.h"
 #include "ui/core/screen_layout.h"
+#include "ui/height_panels.h"
 #include "ui/status_bar.h"
+#include "ui/thc_window.h"
 #include "ui/toolbars.h"
 
 namespace {
@@ -32,6 +34,11 @@ CMainFrame::CMainFrame() : m_View(new CncView(m_Document, this)), m_AskQuit(AskQ
     PlaceFrame();
     CreatePositionPanel();
     CreateGraphicPane();
+    // The height panels the view made: lamps from the replay, THC Configuration.
+    m_ReplayPanels.Add(&g_HeightPanelReplay);
+    if (g_ThcWindow != nullptr) SetThcConfigurationTarget([] {
+        if (g_ThcWindow != nullptr) g_ThcWindow->OnConfigButton();
+    });
     RegisterFrameCommands();
     RegisterViewCommands();
     RegisterFileCommands();

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kThirdDialect = 3;
 constexpr int kFirstDialect = 1;
-constexpr int kModeAutoSense = 2;
 constexpr int kModeCount = 3;
 constexpr size_t kTextChars = 19;
 constexpr size_t kNumberChars = 39;
