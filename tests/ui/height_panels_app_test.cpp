@@ -12,9 +12,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/settings/settings.h"
 #include "app/settings/settings_devices.h"
+#include "app/settings/settings_runtime.h"
 #include "devices/thc_configurations.h"
 #include "modal_driver.h"
+#include "motion/display/view_messages.h"
 #include "motion/shared/shared_fields.h"
 #include "platform/interrupt_lock.h"
 #include "platform/recording_services.h"
@@ -335,6 +338,67 @@ TEST_F(HeightPanelsAppTest, TheTipPictureIsTheBitmapWithItsFrameOrNothingWhenMis
     EXPECT_EQ(tips, 1) << "65.BMP is missing: closed at once";
     EXPECT_EQ(shownSize, QSize(40 + 12, 30 + 32));
     EXPECT_FALSE(driver.TimedOut());
+}
+
+TEST_F(HeightPanelsAppTest, TheLoopsMessagesAndTheKeypadReachThePanels) {
+    Watchdog watchdog(120s);
+    ASSERT_TRUE(UntilListShown());
+    g_ActiveThcConfig.ArcVoltage = 87.66f;
+    platform::GetViewPost().Post(view::UM_THC_CONTROL, 1, 0);
+    EXPECT_TRUE(ProcessEventsUntil([] { return Box(g_ThcWindow, "ArcBox") == "87.7"; }));
+    g_ActiveThcConfig.TargetVoltage = 140.0f;
+    platform::GetViewPost().Post(view::UM_THC_CONTROL, 2, 0);
+    EXPECT_TRUE(ProcessEventsUntil([] { return Box(g_ThcWindow, "TargetBox") == "140.0"; }));
+    g_LhcSettings.shownVoltage = 6.5f;
+    platform::GetViewPost().Post(view::UM_LHC_CONTROL, 1, 0);
+    EXPECT_TRUE(ProcessEventsUntil([] { return Box(g_LhcWindow, "InputBox") == "6.500"; }));
+    platform::GetViewPost().Post(view::UM_LHC_CONTROL, -1, -1);
+    ProcessEventsFor(5);
+
+    // Keypad plus and minus with the torch control on go to its target, one volt a key.
+    g_NumericKeypad = 1;
+    g_KeyboardJog = 1;
+    ASSERT_EQ(g_ActiveThcConfig.ThcOn, 1);
+    View()->SendCommand(uicore::cmd::kPadPlus);
+    EXPECT_FLOAT_EQ(g_ActiveThcConfig.TargetVoltage, 141.0f);
+    EXPECT_EQ(Box(g_ThcWindow, "TargetBox"), "141.0");
+    View()->SendCommand(uicore::cmd::kPadMinus);
+    View()->SendCommand(uicore::cmd::kPadMinus);
+    EXPECT_FLOAT_EQ(g_ActiveThcConfig.TargetVoltage, 139.0f);
+    // With Shift they go to the laser's, when its control is on.
+    g_LhcSettings.controlOn = 1;
+    g_LhcSettings.targetVoltage = 11.995f;
+    View()->SendCommand(uicore::cmd::kShiftPadPlus);
+    EXPECT_EQ(Box(g_LhcWindow, "TargetBox"), "12.000");
+    View()->SendCommand(uicore::cmd::kShiftPadPlus);
+    EXPECT_FLOAT_EQ(g_LhcSettings.targetVoltage, 12.0f) << "held at the maximum";
+    g_LhcSettings.controlOn = 0;
+}
+
+TEST_F(HeightPanelsAppTest, TheGasConsoleDialectRelabelsAndOpensTheEditorsFields) {
+    Watchdog watchdog(120s);
+    ASSERT_TRUE(UntilListShown());
+    uicore::ThcConfigEditor editor(g_ThcConfigurations);
+    struct Case {
+        int dialect;
+        const char* ampsLabel;
+        bool psi, cold, gases;
+    };
+    for (const Case& c : {Case{1, "Torch Amps:", true, true, true}, Case{3, "Proc ID:", false, false, false}}) {
+        g_AutoGasSettings.configured = 1;
+        g_AutoGasSettings.dialect = c.dialect;
+        editor.Open(1);
+        CTHCEditConfigDlg dialog(editor, Frame());
+        const auto enabled = [&](int id) { return dialog.findChild<QWidget*>(QStringLiteral("ctl%1").arg(id))->isEnabled(); };
+        EXPECT_EQ(dialog.findChild<QLabel*>("ctl10136")->text(), c.ampsLabel);
+        EXPECT_EQ(dialog.findChild<QLabel*>("ctl10137")->text().isEmpty(), !c.psi);
+        EXPECT_EQ(enabled(10107), c.psi);
+        for (int id : {10121, 10122, 10123, 10124}) EXPECT_EQ(enabled(id), c.cold) << id;
+        for (int id : {10221, 10222, 10223, 10224, 10225, 10226}) EXPECT_EQ(enabled(id), c.gases) << id;
+        EXPECT_TRUE(enabled(10127)) << "elevation with the first and third dialects";
+        EXPECT_TRUE(enabled(10105));
+    }
+    g_AutoGasSettings = {};
 }
 
 class HiddenButtonsAppTest : public HeightPanelsAppTest {
