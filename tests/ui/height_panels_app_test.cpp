@@ -26,6 +26,7 @@
 #include "ui/core/frame_command_ids.h"
 #include "ui/dialogs/height_target_dialogs.h"
 #include "ui/dialogs/thc_edit_config_dialog.h"
+#include "ui/dialogs/thc_tip_info_dialog.h"
 #include "ui/lhc_window.h"
 #include "ui/thc_window.h"
 
@@ -331,12 +332,18 @@ TEST_F(HeightPanelsAppTest, TheTipPictureIsTheBitmapWithItsFrameOrNothingWhenMis
         amps->selectAll();
         QTest::keyClicks(amps, "65");
         QTest::mouseClick(dialog->findChild<QPushButton*>("ctl9"), Qt::LeftButton);
+        // The picture chosen for the entry: its name without folder or extension, in capitals.
+        QTest::mouseClick(dialog->findChild<QPushButton*>("ctl1004"), Qt::LeftButton);
         dialog->reject();
     });
+    ui::SetTipBitmapChooser([this](QWidget*) { return std::optional<std::string>(folder_ / "machine/tip45.bmp"); });
     Click(g_ThcWindow, 1006);
     EXPECT_EQ(driver.Times(), 1);
     EXPECT_EQ(tips, 1) << "65.BMP is missing: closed at once";
     EXPECT_EQ(shownSize, QSize(40 + 12, 30 + 32));
+    ThcMaterialRecord entry{};
+    ASSERT_TRUE(g_ThcConfigurations.Entry(1, entry));
+    EXPECT_STREQ(entry.TipImage, "TIP45");
     EXPECT_FALSE(driver.TimedOut());
 }
 

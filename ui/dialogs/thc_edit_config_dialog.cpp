@@ -3,36 +3,30 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
+#include <algorithm>
+#include <tuple>
+
 #include "app/settings/settings.h"
 #include "app/settings/settings_devices.h"
 #include "app/settings/units.h"
 #include "app/texts/texts.h"
-#include "platform/files.h"
 #include "ui/dialogs/dialog_controls.h"
+#include "ui/dialogs/thc_tip_info_dialog.h"
 
 namespace {
 
 constexpr char kLanguageFile[] = "THCEDIT.INI";
-constexpr char kTipLanguageFile[] = "THCTIPINFO.INI";
 constexpr int kTextChars = 19;
 constexpr int kNumberChars = 39;
-constexpr int kTipPicture = 10131;
-constexpr int kTipExtraWidth = 12;
-constexpr int kTipExtraHeight = 32;
-
-ui::TipBitmapChooser g_TipChooser;
 
 QString Tr(const char* text) { return QString::fromUtf8(TranslateText(text)); }
 QString Text(const std::string& text) { return QString::fromStdString(text); }
@@ -69,160 +63,159 @@ void CheckPair(QRadioButton* on, QRadioButton* off, bool isOn) {
 
 }  // namespace
 
+
 namespace ui {
 
-void SetTipBitmapChooser(TipBitmapChooser chooser) { g_TipChooser = std::move(chooser); }
+// Rows of label, field and unit in one column pair of the dialog's grid.
+class ThcFormGrid {
+public:
+    ThcFormGrid(QDialog* dialog, QGridLayout* grid) : m_Dialog(dialog), m_Grid(grid) {}
+    // Starts the rows again in the column pair whose labels are in `labelColumn`.
+    void Column(int labelColumn) {
+        m_Column = labelColumn;
+        m_Row = 0;
+    }
+    int Row() const { return m_Row; }
+    void Next() { ++m_Row; }
+    QLabel* Label(const char* text) { return Add(new QLabel(text, m_Dialog), 0); }
+    QLineEdit* Edit(int id, int chars) {
+        auto* field = ui::WithControlId(id, new QLineEdit(m_Dialog));
+        field->setMaxLength(chars);
+        return Add(field, 1);
+    }
+    // A labelled field with an optional unit after it, then the next row.
+    QLineEdit* Field(const char* text, int id, int chars, const QString& unit = {}, int unitId = 0) {
+        Label(text);
+        QLineEdit* field = Edit(id, chars);
+        if (!unit.isEmpty()) {
+            auto* shown = new QLabel(unit, m_Dialog);
+            if (unitId != 0) ui::WithControlId(unitId, shown);
+            Add(shown, 2);
+        }
+        Next();
+        return field;
+    }
+    template <class T>
+    T* Add(T* widget, int offset) {
+        m_Grid->addWidget(widget, m_Row, m_Column + offset);
+        return widget;
+    }
 
-std::optional<std::string> ChooseTipBitmap(QWidget* parent) {
-    if (g_TipChooser) return g_TipChooser(parent);
-    QFileDialog dialog(parent);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({"Bitmap Files (*.BMP *.bmp)"});
-    dialog.setDirectory(QString::fromStdString(platform::ResolvePath(g_ProgramFolder)));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().front().toStdString();
-}
+private:
+    QDialog* m_Dialog;
+    QGridLayout* m_Grid;
+    int m_Column = 1;
+    int m_Row = 0;
+};
 
 }  // namespace ui
+
+namespace {
+constexpr int kMaterialColumn = 1;
+constexpr int kHeightColumn = 4;
+constexpr int kListRows = 16;
+
+}  // namespace
 
 CTHCEditConfigDlg::CTHCEditConfigDlg(uicore::ThcConfigEditor& editor, QWidget* parent)
     : QDialog(parent), m_Editor(editor) {
     setWindowTitle("Saved THC Configurations");
     auto* grid = new QGridLayout(this);
     m_List = ui::WithControlId(10104, new QListWidget(this));
-    grid->addWidget(m_List, 0, 0, 16, 1);
-    int row = 0;
-    const auto label = [&](const char* text, int column = 1) {
-        auto* shown = new QLabel(text, this);
-        grid->addWidget(shown, row, column);
-        return shown;
-    };
-    const auto edit = [&](int id, int chars, int column = 2) {
-        auto* field = ui::WithControlId(id, new QLineEdit(this));
-        field->setMaxLength(chars);
-        grid->addWidget(field, row, column);
-        return field;
-    };
-    const auto unit = [&](int id, const QString& text) {
-        grid->addWidget(ui::WithControlId(id, new QLabel(text, this)), row, 3);
-    };
-    const auto seconds = [&] { grid->addWidget(new QLabel("seconds", this), row, 3); };
+    grid->addWidget(m_List, 0, 0, kListRows, 1);
+    connect(m_List, &QListWidget::currentRowChanged, this, &CTHCEditConfigDlg::OnSelect);
+    ui::ThcFormGrid form(this, grid);
+    BuildMaterialFields(form);
+    const int materialRows = form.Row();
+    BuildHeightFields(form);
+    BuildButtons(grid, std::max({materialRows, form.Row(), kListRows}) + 1);
+    Translate(this, kLanguageFile);
+    RefreshList();
+}
+
+void CTHCEditConfigDlg::BuildMaterialFields(ui::ThcFormGrid& form) {
+    form.Column(kMaterialColumn);
     // THC.POS carries these three between double quotes.
     auto* noQuote = new QRegularExpressionValidator(QRegularExpression("[^\"]*"), this);
-    label("Material Name:");
-    m_Name = edit(10105, kTextChars);
-    m_Name->setValidator(noQuote);
-    ++row;
-    m_AmpsLabel = ui::WithControlId(10136, label("Torch Amps:"));
-    m_Amps = edit(10106, kTextChars);
-    m_Amps->setValidator(noQuote);
-    auto* tipInfo = ui::WithControlId(9, new QPushButton("Torch Tip Info", this));
-    grid->addWidget(tipInfo, row, 3);
-    ++row;
-    m_PsiLabel = ui::WithControlId(10137, label("PSI:"));
-    m_Psi = edit(10107, kTextChars);
-    m_Psi->setValidator(noQuote);
-    auto* chooseTip = ui::WithControlId(1004, new QPushButton("...", this));
-    grid->addWidget(chooseTip, row, 3);
-    ++row;
-    label("Feed Rate:");
-    m_FeedRate = edit(10109, kNumberChars);
-    unit(10134, QString("(%1)").arg(Tr(FeedUnit())));
-    ++row;
-    label("Target Volts:");
-    m_Target = edit(10108, kNumberChars);
-    ++row;
-    struct Timed {
-        const char* text;
-        int id;
-        QLineEdit** field;
-    };
-    for (const Timed& t : {Timed{"Cold Time:", 10121, &m_ColdTime}, Timed{"Cold Pierce Delay:", 10122, &m_ColdPierce},
-                           Timed{"Pierce Delay:", 10110, &m_PierceDelay}, Timed{"End Delay:", 10111, &m_EndDelay},
-                           Timed{"Slow Start Time:", 10123, &m_SlowStart}}) {
-        label(t.text);
-        *t.field = edit(t.id, kNumberChars);
-        seconds();
-        ++row;
-    }
-    label("Slow Feed:");
-    m_SlowFeed = edit(10124, kNumberChars);
-    grid->addWidget(new QLabel("%", this), row++, 3);
-    label("Early Torch Off:");
-    m_EarlyOff = edit(10125, kNumberChars);
-    unit(10133, QString("(%1)").arg(Tr(LengthUnit())));
-    ++row;
-    label("Touch Distance:");
-    m_Touch = edit(10126, kNumberChars);
-    unit(10135, QString("(%1)").arg(Tr(LengthUnit())));
-    ++row;
-    label("THC Active Delay:");
-    m_ActiveDelay = edit(10130, kNumberChars);
-    seconds();
-    // The second column: heights, mode, gases.
-    row = 0;
-    const auto pair = [&](const char* text, int onId, int offId, QRadioButton*& on, QRadioButton*& off) {
-        label(text, 4);
+    m_Name = form.Field("Material Name:", 10105, kTextChars);
+    m_AmpsLabel = ui::WithControlId(10136, form.Label("Torch Amps:"));
+    m_Amps = form.Edit(10106, kTextChars);
+    auto* tipInfo = form.Add(ui::WithControlId(9, new QPushButton("Torch Tip Info", this)), 2);
+    form.Next();
+    m_PsiLabel = ui::WithControlId(10137, form.Label("PSI:"));
+    m_Psi = form.Edit(10107, kTextChars);
+    auto* chooseTip = form.Add(ui::WithControlId(1004, new QPushButton("...", this)), 2);
+    form.Next();
+    for (QLineEdit* text : {m_Name, m_Amps, m_Psi}) text->setValidator(noQuote);
+    connect(tipInfo, &QPushButton::clicked, this, &CTHCEditConfigDlg::OnTipInfo);
+    connect(chooseTip, &QPushButton::clicked, this, &CTHCEditConfigDlg::OnChooseTip);
+
+    const QString seconds = "seconds";
+    const QString length = QString("(%1)").arg(Tr(LengthUnit()));
+    m_FeedRate = form.Field("Feed Rate:", 10109, kNumberChars, QString("(%1)").arg(Tr(FeedUnit())), 10134);
+    m_Target = form.Field("Target Volts:", 10108, kNumberChars);
+    m_ColdTime = form.Field("Cold Time:", 10121, kNumberChars, seconds);
+    m_ColdPierce = form.Field("Cold Pierce Delay:", 10122, kNumberChars, seconds);
+    m_PierceDelay = form.Field("Pierce Delay:", 10110, kNumberChars, seconds);
+    m_EndDelay = form.Field("End Delay:", 10111, kNumberChars, seconds);
+    m_SlowStart = form.Field("Slow Start Time:", 10123, kNumberChars, seconds);
+    m_SlowFeed = form.Field("Slow Feed:", 10124, kNumberChars, "%");
+    m_EarlyOff = form.Field("Early Torch Off:", 10125, kNumberChars, length, 10133);
+    m_Touch = form.Field("Touch Distance:", 10126, kNumberChars, length, 10135);
+    m_ActiveDelay = form.Field("THC Active Delay:", 10130, kNumberChars, seconds);
+}
+
+void CTHCEditConfigDlg::BuildHeightFields(ui::ThcFormGrid& form) {
+    form.Column(kHeightColumn);
+    const auto pair = [&](const char* text, int onId, QRadioButton*& on, QRadioButton*& off) {
+        form.Label(text);
         auto* group = new QButtonGroup(this);
-        on = ui::WithControlId(onId, new QRadioButton("Enable", this));
-        off = ui::WithControlId(offId, new QRadioButton("Disable", this));
+        on = form.Add(ui::WithControlId(onId, new QRadioButton("Enable", this)), 1);
+        off = form.Add(ui::WithControlId(onId + 1, new QRadioButton("Disable", this)), 2);
         group->addButton(on);
         group->addButton(off);
-        grid->addWidget(on, row, 5);
-        grid->addWidget(off, row, 6);
         connect(on, &QRadioButton::toggled, this, &CTHCEditConfigDlg::EnableHeights);
-        ++row;
+        form.Next();
     };
-    pair("Piercing Height:", 10112, 10113, m_PierceOn, m_PierceOff);
-    m_PierceHeight = edit(10114, kNumberChars, 5);
-    ++row;
-    pair("Cutting Height:", 10115, 10116, m_CutOn, m_CutOff);
-    m_CutHeight = edit(10117, kNumberChars, 5);
-    ++row;
-    label("Cut Height Delay:", 4);
-    m_CutDelay = edit(10132, kNumberChars, 5);
-    grid->addWidget(new QLabel("seconds", this), row++, 6);
-    label("THC Mode:", 4);
+    pair("Piercing Height:", 10112, m_PierceOn, m_PierceOff);
+    m_PierceHeight = form.Field("", 10114, kNumberChars);
+    pair("Cutting Height:", 10115, m_CutOn, m_CutOff);
+    m_CutHeight = form.Field("", 10117, kNumberChars);
+    m_CutDelay = form.Field("Cut Height Delay:", 10132, kNumberChars, "seconds");
+    form.Label("THC Mode:");
     m_ModeGroup = new QButtonGroup(this);
     const char* modes[] = {"Disabled", "Automatic", "Auto Sense"};
     for (int m = 0; m < 3; ++m) {
-        m_Modes[m] = ui::WithControlId(10118 + m, new QRadioButton(modes[m], this));
+        m_Modes[m] = form.Add(ui::WithControlId(10118 + m, new QRadioButton(modes[m], this)), 1);
         m_ModeGroup->addButton(m_Modes[m], m);
-        grid->addWidget(m_Modes[m], row++, 5);
+        form.Next();
     }
-    pair("Elevation Height:", 10127, 10128, m_ElevationOn, m_ElevationOff);
-    m_ElevationHeight = edit(10129, kNumberChars, 5);
-    ++row;
-    const auto gasList = [&](const char* text, int id) {
-        label(text, 4);
-        auto* list = ui::WithControlId(id, new QComboBox(this));
-        for (const uicore::GasItem& item : uicore::kGasItems) list->addItem(item.text, item.code);
-        grid->addWidget(list, row++, 5);
-        return list;
-    };
-    m_PlasmaGas = gasList("Plasma Gas:", 10221);
-    m_ShieldGas = gasList("Shield Gas:", 10222);
+    pair("Elevation Height:", 10127, m_ElevationOn, m_ElevationOff);
+    m_ElevationHeight = form.Field("", 10129, kNumberChars);
+    for (auto [text, id, list] : {std::tuple{"Plasma Gas:", 10221, &m_PlasmaGas}, {"Shield Gas:", 10222, &m_ShieldGas}}) {
+        form.Label(text);
+        *list = form.Add(ui::WithControlId(id, new QComboBox(this)), 1);
+        for (const uicore::GasItem& item : uicore::kGasItems) (*list)->addItem(item.text, item.code);
+        form.Next();
+    }
     auto* digits = new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this);
     const char* flows[] = {"Plasma Preflow:", "Shield Preflow:", "Plasma Cutflow:", "Shield Cutflow:"};
     for (int f = 0; f < 4; ++f) {
-        label(flows[f], 4);
-        m_Flows[f] = edit(10223 + f, kNumberChars, 5);
+        m_Flows[f] = form.Field(flows[f], 10223 + f, kNumberChars);
         m_Flows[f]->setValidator(digits);
-        ++row;
     }
+}
+
+void CTHCEditConfigDlg::BuildButtons(QGridLayout* grid, int row) {
     auto* save = ui::WithControlId(10, new QPushButton("Save", this));
     auto* add = ui::WithControlId(11, new QPushButton("Add", this));
     auto* remove = ui::WithControlId(12, new QPushButton("Delete", this));
     auto* done = ui::WithControlId(1, new QPushButton("Done", this));
     done->setDefault(true);
-    const int buttons = std::max(row, 16) + 1;
-    grid->addWidget(save, buttons, 1);
-    grid->addWidget(add, buttons, 2);
-    grid->addWidget(remove, buttons, 3);
-    grid->addWidget(done, buttons, 5);
-    connect(m_List, &QListWidget::currentRowChanged, this, &CTHCEditConfigDlg::OnSelect);
+    grid->addWidget(save, row, 1);
+    grid->addWidget(add, row, 2);
+    grid->addWidget(remove, row, 3);
+    grid->addWidget(done, row, 5);
     connect(save, &QPushButton::clicked, this, [this] {
         m_Editor.OnSave(ShownFields());
         RefreshList();
@@ -234,10 +227,6 @@ CTHCEditConfigDlg::CTHCEditConfigDlg(uicore::ThcConfigEditor& editor, QWidget* p
         if (m_Editor.OnDelete()) RefreshList();
     });
     connect(done, &QPushButton::clicked, this, &CTHCEditConfigDlg::accept);
-    connect(tipInfo, &QPushButton::clicked, this, &CTHCEditConfigDlg::OnTipInfo);
-    connect(chooseTip, &QPushButton::clicked, this, &CTHCEditConfigDlg::OnChooseTip);
-    Translate(this, kLanguageFile);
-    RefreshList();
 }
 
 void CTHCEditConfigDlg::RefreshList() {
@@ -357,19 +346,3 @@ void CTHCEditConfigDlg::OnTipInfo() {
 void CTHCEditConfigDlg::OnChooseTip() {
     if (const std::optional<std::string> chosen = ui::ChooseTipBitmap(this)) m_Editor.SetTipImage(*chosen);
 }
-
-CTHCTipInfoDlg::CTHCTipInfoDlg(QWidget* parent, const std::string& bitmap) : QDialog(parent) {
-    setWindowTitle("Torch Tip Information");
-    Translate(this, kTipLanguageFile);
-    const std::optional<std::string> path = uicore::TipBitmapPath(g_ProgramFolder, bitmap);
-    if (!path) return;
-    QImage image;
-    if (!image.load(QString::fromStdString(*path)) || image.isNull()) return;
-    auto* picture = ui::WithControlId(kTipPicture, new QLabel(this));
-    picture->setPixmap(QPixmap::fromImage(image));
-    picture->setGeometry(0, 0, image.width(), image.height());
-    setFixedSize(image.width() + kTipExtraWidth, image.height() + kTipExtraHeight);
-    m_Loaded = true;
-}
-
-int CTHCTipInfoDlg::exec() { return m_Loaded ? QDialog::exec() : QDialog::Rejected; }

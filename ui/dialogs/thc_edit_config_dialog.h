@@ -1,29 +1,22 @@
 // "Saved THC Configurations": the editor of the torch height panel's saved material
-// configurations (dialog 142) and the torch tip picture (dialog 145). The rules live in
+// configurations (dialog 142). The rules live in
 // uicore::ThcConfigEditor; this dialog shows its fields and hands it the operator's.
 #pragma once
 
 #include <QDialog>
 
-#include <functional>
-#include <optional>
-#include <string>
-
 #include "ui/core/thc_config_editor.h"
 
 class QButtonGroup;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QRadioButton;
 
 namespace ui {
-// Chooses an existing bitmap in the program folder; nothing when cancelled. A test
-// puts a scripted one in place (null: the toolkit's file dialog).
-using TipBitmapChooser = std::function<std::optional<std::string>(QWidget* parent)>;
-void SetTipBitmapChooser(TipBitmapChooser chooser);
-std::optional<std::string> ChooseTipBitmap(QWidget* parent);
+class ThcFormGrid;
 }  // namespace ui
 
 class CTHCEditConfigDlg : public QDialog {
@@ -35,6 +28,9 @@ public:
     void accept() override;
 
 private:
+    void BuildMaterialFields(ui::ThcFormGrid& form);
+    void BuildHeightFields(ui::ThcFormGrid& form);
+    void BuildButtons(QGridLayout* grid, int row);
     void RefreshList();
     void ShowRecord(int index);
     uicore::ThcEditFields ShownFields() const;
@@ -77,17 +73,4 @@ private:
     QComboBox* m_ShieldGas = nullptr;
     QLineEdit* m_Flows[4] = {};
     bool m_ElevationEditAllowed = false;
-};
-
-class CTHCTipInfoDlg : public QDialog {
-    Q_OBJECT
-public:
-    // Loads "<program folder>/<bitmap>.BMP"; Loaded() is false when it is missing or
-    // unreadable (or the name leaves the folder), and exec() then ends at once with 0.
-    CTHCTipInfoDlg(QWidget* parent, const std::string& bitmap);
-    bool Loaded() const { return m_Loaded; }
-    int exec() override;
-
-private:
-    bool m_Loaded = false;
 };
