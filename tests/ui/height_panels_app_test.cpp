@@ -181,7 +181,7 @@ TEST_F(HeightPanelsAppTest, TheTorchLampReadsTheIoImageAndTheOutputAloneMovesThe
     g_ActiveThcConfig.ArcInput = 64;
     const auto set = [block](bool output, bool input) {
         RunUnderInterruptLock([&] {
-            Store(block, shm::PortLogical, 15, output ? 1u << 30 : 0u);
+            Store(block, shm::PortWritten, 15, output ? 1u << 30 : 0u);
             Store(block, shm::InputState, 63, input ? 1 : 0);
             return 0;
         });

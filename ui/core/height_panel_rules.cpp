@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "app/texts/app_object.h"
-#include "machine/io_outputs.h"
+#include "devices/output_state.h"
 #include "ui/core/button_panel_rules.h"
 #include "ui/core/replay_screen.h"
 
@@ -65,7 +65,7 @@ TorchLamp TorchLampOf(int torchOutputState, int arcInputState) {
 
 TorchStateReading::Changes TorchStateReading::Refresh(int arcInput, int torchOutput) {
     const int arc = AuxInputOn(arcInput) ? 1 : 0;
-    const int torch = ReadOutput(torchOutput);
+    const int torch = OutputActiveMask(torchOutput) != 0 ? 1 : 0;
     Changes changes;
     changes.lamp = arc != arcInputState || torch != torchOutputState;
     changes.torch = torch != torchOutputState;

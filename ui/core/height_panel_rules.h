@@ -47,7 +47,8 @@ enum class TorchLamp { Grey, Red, Green };
 TorchLamp TorchLampOf(int torchOutputState, int arcInputState);
 
 // The torch panel's last readings of the I/O image. Refresh reads the arc-ok input
-// `ArcInput` and the torch output `TorchOutput` (1-based; 0, not configured, reads off).
+// `ArcInput` and the torch output `TorchOutput` as the port was last written, active-low
+// outputs inverted (1-based; 0, not configured, reads off).
 struct TorchStateReading {
     int arcInputState = 0;
     int torchOutputState = 0;

@@ -74,10 +74,11 @@ protected:
         g_SharedMemory = &block_;
         Store(&block_, shm::OutputPort, 2, 1);
         Store(&block_, shm::OutputBit, 2, 1u << 4);
-        Store(&block_, shm::PortInvertMask, 1, 1u << 4);
+        Store(&block_, shm::OutputActiveLow, 2, 1u << 4);
     }
     void TearDown() override { g_SharedMemory = nullptr; }
-    void Output(bool on) { Store(&block_, shm::PortLogical, 1, on ? 1u << 4 : 0u); }
+    // Active low: the line written low is the output on.
+    void Output(bool on) { Store(&block_, shm::PortWritten, 1, on ? 0u : 1u << 4); }
     void Input(bool on) { Store(&block_, shm::InputState, 1, on ? 1 : 0); }
 
     AppDriverSharedMemory block_{};
@@ -104,6 +105,7 @@ TEST_F(TorchLampTest, GreyWithTheOutputOffRedWithoutArcOkGreenWithBoth) {
 
 TEST_F(TorchLampTest, OnlyAChangedOutputMovesTheTorchAndNumberZeroReadsOff) {
     TorchStateReading reading;
+    Output(false);
     Input(true);
     EXPECT_TRUE(reading.Refresh(2, 3).lamp);
     EXPECT_FALSE(reading.Refresh(2, 3).torch) << "the input alone";
