@@ -25,6 +25,7 @@
 #include "interp/motion_codes.h"
 #include "interp/state.h"
 #include "machine/axis_remap_commands.h"
+#include "machine/configured_limits.h"
 #include "machine/deferred_stage.h"
 #include "machine/homing_engine.h"
 #include "motion/compensation_maps.h"
@@ -180,19 +181,7 @@ bool TakePhaseAxes(int phase, const HomingFlags& selected, HomingFlags& inPhase,
 
 // Every axis's configured switches, both motors' on a gantry whose motors have their own.
 void ConfiguredSwitchesBack() {
-    AppDriverSharedMemory* b = g_SharedMemory;
-    RunUnderInterruptLock([&] {
-        for (int axis = 0; axis < Axes(); ++axis) {
-            std::int32_t low = Load(b, shm::Motor1LowLimitMask, axis);
-            std::int32_t high = Load(b, shm::Motor1HighLimitMask, axis);
-            if (Load(b, shm::AxisDualMotor, axis) != 0 && Load(b, shm::AxisSeparateLimits, axis) != 0) {
-                low |= Load(b, shm::Motor2LowLimitMask, axis);
-                high |= Load(b, shm::Motor2HighLimitMask, axis);
-            }
-            Store(b, shm::LowLimitMaskBase, axis, low);
-            Store(b, shm::HighLimitMaskBase, axis, high);
-        }
-    });
+    RestoreConfiguredLimitMasks();
     QueueCommandRecord(machine::kCommandConfiguredLimits, 0, 0, 0, 0, 0, DisplayWritePosition());
     QueueDwellSeconds(machine::kHomingDwellS);
 }

@@ -12,6 +12,7 @@
 #include "interp/commands/axis_arguments.h"
 #include "interp/parser.h"
 #include "interp/state.h"
+#include "machine/configured_limits.h"
 #include "machine/homing_engine.h"
 #include "motion/display/display_queue.h"
 #include "motion/record_writers.h"
@@ -139,18 +140,7 @@ void CmdL211_1(char* text) { ChooseSecondSwitch<HighEnd>(text); }
 void CmdL212(char* text) {
     RequestExecuteStage();
     if (text != nullptr || !Acting()) return;
-    AppDriverSharedMemory* b = g_SharedMemory;
-    for (int axis = 0; axis < AxisCount(); ++axis) {
-        std::int32_t low = Load(b, shm::Motor1LowLimitMask, axis);
-        std::int32_t high = Load(b, shm::Motor1HighLimitMask, axis);
-        // A slave with switches of its own keeps them in force beside the axis's.
-        if (Load(b, shm::AxisDualMotor, axis) != 0 && Load(b, shm::AxisSeparateLimits, axis) != 0) {
-            low |= Load(b, shm::Motor2LowLimitMask, axis);
-            high |= Load(b, shm::Motor2HighLimitMask, axis);
-        }
-        Store(b, shm::LowLimitMaskBase, axis, low);
-        Store(b, shm::HighLimitMaskBase, axis, high);
-    }
+    RestoreConfiguredLimitMasks();
     QueueCommandRecord(machine::kCommandConfiguredLimits, 0, 0, 0, 0, 0, DisplayWritePosition());
     QueueDwellSeconds(kSettleDwellS);
 }
