@@ -8,6 +8,7 @@
 #include "interp/parser.h"
 #include "interp/state.h"
 #include "machine/deferred_stage.h"
+#include "machine/job_window_hooks.h"
 
 void CmdL503(char* text) {
     RequestExecuteStage();
@@ -32,4 +33,5 @@ void CmdL503(char* text) {
     } else if (Given(down) && down > 0.0f && counter - down >= 0.0f) {
         counter -= static_cast<int>(down);
     }
+    ShowCounterValue(static_cast<int>(c), counter);
 }

@@ -11,6 +11,7 @@
 #include "interp/command_values.h"
 #include "interp/parser.h"
 #include "interp/state.h"
+#include "machine/job_window_hooks.h"
 #include "app/state/counters.h"
 
 ProductionJob g_ProductionJob = {};
@@ -59,7 +60,14 @@ void CmdL70(char*) {
 void CmdL203(char* text) {
     RequestExecuteStage();
     if (text == nullptr) {
-        if (!IsCommandDeferred()) g_ProductionJob.state = machine::kJobListDefined;
+        if (IsCommandDeferred()) return;
+        const ProductionJob& job = g_ProductionJob;
+        g_ProductionJob.state = machine::kJobListDefined;
+        ShowJobText(machine::kJobWindow, job.text);
+        ShowJobNumber(machine::kJobWindow, machine::JobWindowField::kTotal, job.total);
+        ShowJobNumber(machine::kJobWindow, machine::JobWindowField::kPerRun, job.perRun);
+        ShowJobNumber(machine::kJobWindow, machine::JobWindowField::kSides, job.sides);
+        ShowJobNumber(machine::kJobWindow, machine::JobWindowField::kCut, job.cut);
         return;
     }
     if (!DueNow(text, "l203$")) return;
@@ -98,6 +106,8 @@ void CmdL203_1(char* text) {
         g_JobCount.count = 0;
         g_ProductionJob.state = machine::kJobListNone;
         g_JobCount.countingOn = g_JobCount.text[0] != '\0' ? 1 : 0;
+        ShowJobText(machine::kJobCountWindow, g_JobCount.text);
+        ShowJobNumber(machine::kJobCountWindow, machine::JobWindowField::kTotal, 0);
         return;
     }
     if (DueNow(text, "l203.1$")) TakeFirstWord(text, g_JobCount.text);
@@ -109,6 +119,8 @@ void CmdL203_2(char* text) {
         if (IsCommandDeferred()) return;
         if (g_CommandValues[0] != interp::kUnsetValue) g_JobCount.count = IntegerOrZero(0);
         if (g_CommandValues[1] != interp::kUnsetValue) g_JobCount.count += IntegerOrZero(1);
+        ShowJobText(machine::kJobCountWindow, "");
+        ShowJobNumber(machine::kJobCountWindow, machine::JobWindowField::kTotal, g_JobCount.count);
         return;
     }
     if (DueNow(text, "l203.2$") && ParseArguments(text, "TA") != nullptr) StoreArgumentValues(2);
@@ -121,3 +133,17 @@ void MarkProductionJobRun(const char* line) {
 }
 
 void ResetJobListCommands() { g_ProductionJob = {}; }
+
+JobWindowHooks g_JobWindowHooks;
+
+void ShowJobText(int window, const char* text) {
+    if (g_JobWindowHooks.setJobText != nullptr) g_JobWindowHooks.setJobText(window, text);
+}
+
+void ShowJobNumber(int window, machine::JobWindowField field, int value) {
+    if (g_JobWindowHooks.setNumber != nullptr) g_JobWindowHooks.setNumber(window, field, value);
+}
+
+void ShowCounterValue(int index, int value) {
+    if (g_JobWindowHooks.setCounter != nullptr) g_JobWindowHooks.setCounter(index, value);
+}

@@ -11,10 +11,13 @@
 #include "ui/ad_monitor_window.h"
 #include "ui/cnc_doc.h"
 #include "ui/cnc_view_files.h"
+#include "ui/cnc_view_job_info.h"
 #include "ui/cnc_view_path_commands.h"
 #include "ui/cnc_view_run.h"
 #include "ui/height_panels.h"
 #include "ui/command_window_messages.h"
+#include "ui/core/job_time_log.h"
+#include "ui/job_windows.h"
 #include "ui/viewer/view_pane.h"
 
 namespace {
@@ -26,6 +29,8 @@ CncView::CncView(CncDoc& document, QWidget* parent) : QWidget(parent), m_Documen
     ReadLayoutFile();
     CreateAdMonitorWindow(this);
     CreateHeightPanels(this, [this](const std::string& line) { m_Document.SubmitCommand(line, 1, 1); });
+    CreateJobWindows(this);
+    uicore::RegisterJobTimeHooks();
     m_Document.SetView(this);
     m_CmdDisplay.SetTargets({[this](int commandId) { SendCommand(commandId); },
                              [this](uint32_t message, intptr_t wParam) { HandlePostedMessage(message, wParam, 0); }});
@@ -93,4 +98,5 @@ void CncView::HandlePostedMessage(uint32_t message, intptr_t wParam, intptr_t lP
     if (HandleRunMessage(*this, message, wParam, lParam)) return;
     if (HandlePathViewMessage(*this, message, wParam, lParam)) return;
     if (HandleFileMenuMessage(*this, message, wParam, lParam)) return;
+    if (HandleJobInfoMessage(*this, message, wParam)) return;
 }

@@ -71,6 +71,7 @@ public:
     CButtonSet* ButtonSet() const { return m_ButtonSet; }
     // Where main-window commands go (the frame's commands); without one, to the view.
     void SetFrameCommandTarget(std::function<bool(int)> run) { m_RunFrameCommand = std::move(run); }
+    bool HasFrameCommandTarget() const { return static_cast<bool>(m_RunFrameCommand); }
     // A command to the main window, which routes it to the view.
     void SendFrameCommand(int commandId);
 

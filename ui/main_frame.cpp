@@ -43,6 +43,7 @@ CMainFrame::CMainFrame() : m_View(new CncView(m_Document, this)), m_AskQuit(AskQ
     RegisterViewCommands();
     RegisterFileCommands();
     RegisterDialogCommands();
+    RegisterInfoCommands();
     CreateBars();
     ApplyLayoutWindowOptions();
 }

@@ -94,6 +94,8 @@ private:
     void OnImport(bool hpgl);
     // Buttons, D/A Calibration and THC Configuration (main_frame_dialog_commands.cpp).
     void RegisterDialogCommands();
+    // Properties and Simulation sheets, I/O monitors, Log Time Totals (main_frame_info_commands.cpp).
+    void RegisterInfoCommands();
     void ApplyToolbarState();
     void OnHelpTopics();
 

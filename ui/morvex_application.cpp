@@ -4,9 +4,12 @@
 #include <QApplication>
 #include <QSocketNotifier>
 
+#include "app/settings/settings_workmodes.h"
 #include "app/startup/single_instance.h"
 #include "digitize/laser_scan.h"
 #include "ui/dialogs/probe_setup_dialog.h"
+#include "motion/state.h"
+#include "ui/core/job_time_log.h"
 #include "ui/core/view_timer.h"
 #include "ui/termination_signals.h"
 
@@ -53,6 +56,7 @@ int MorvexApplication::Exit() {
     if (m_Frame) {
         m_Frame->View()->StopWorkerThreads();
     }
+    uicore::g_InfoLog.WriteExitLine();
     const int code = ExitInstance(m_Options.shutdown);
     m_Frame.reset();
     return code;
@@ -90,6 +94,8 @@ void MorvexApplication::ShowMainWindow() {
     m_Frame->show();
     QApplication::processEvents();
 }
+
+void MorvexApplication::StartOperationLog() { uicore::g_InfoLog.WriteStartLines(g_SharedMemory, g_ToolChangerCount); }
 
 void MorvexApplication::WatchRaiseRequests() {
     if (InstanceSocket() < 0) {

@@ -46,6 +46,7 @@ public:
     bool CreateMainWindow() override;
     void SetWindowTitle(const std::string& title) override;
     void ShowMainWindow() override;
+    void StartOperationLog() override;
 
 private:
     void WatchRaiseRequests();

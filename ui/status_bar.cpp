@@ -6,7 +6,9 @@
 
 #include "app/settings/settings.h"
 #include "app/settings/settings_screen.h"
+#include "app/state/run_state.h"
 #include "ui/core/frame_status.h"
+#include "ui/core/job_time_log.h"
 #include "ui/core/replay_screen.h"
 
 namespace ui {
@@ -42,12 +44,14 @@ void FrameStatusBar::SetPaneText(int pane, const QString& text) {
     label->setFixedWidth(width);
 }
 
-// The job, time and progress panes show a running job by the job time log, which this
-// screen does not keep yet: until then they show the work folder and nothing.
+// A job runs for the panes while a real run has a logged job (the job time log's clock).
+// The job, line and progress panes show the work folder and nothing yet.
 void FrameStatusBar::Refresh() {
+    const bool running = g_PreviewMode.load() == 0 && uicore::g_InfoLog.JobActive();
     SetPaneText(0, QString::fromUtf8(uicore::JobPaneText(false, {}, g_WorkFolder).c_str()));
     SetPaneText(1, QString());
-    SetPaneText(2, QString());
+    const double elapsedS = static_cast<double>(uicore::g_InfoLog.Now() - uicore::g_InfoLog.GetJobStartTime());
+    SetPaneText(2, running ? QString::fromLatin1(uicore::ElapsedText(elapsedS).c_str()) : QString());
     SetPaneText(3, QString());
     SetPaneText(5, QString::fromUtf8(g_ScreenCopies.toolTexts[0].c_str()));
     SetPaneText(6, QString::fromUtf8(g_ScreenCopies.toolTexts[1].c_str()));

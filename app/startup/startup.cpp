@@ -183,6 +183,7 @@ bool BringUpScreen(const StartupOptions& options, StartupScreen& screen) {
     // A work folder that does not exist leaves the current folder as it is.
     [[maybe_unused]] const int changed = chdir(g_WorkFolder);
     WriteStartupLog("Initializing operation log file...\n", 0);
+    screen.StartOperationLog();
     if (LaserProbeEnabled() && g_LaserScan.Connect() == 0) {
         ReportMessage(app::kReportNotice, 17, nullptr, 0);
     }

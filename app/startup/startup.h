@@ -46,6 +46,9 @@ public:
     virtual bool CreateMainWindow() = 0;
     virtual void SetWindowTitle(const std::string& title) = 0;
     virtual void ShowMainWindow() = 0;
+    // The job time log's start lines, once the window shows (nothing by default: the log
+    // is the screen's).
+    virtual void StartOperationLog() {}
 };
 
 struct StartupOptions {

@@ -7,6 +7,7 @@
 #include "app/texts/texts.h"
 #include "app/state/counters.h"
 #include "machine/job_list_commands.h"
+#include "machine/job_window_hooks.h"
 #include "motion/jobs/command_line_text.h"
 #include "motion/jobs/job_thread.h"
 #include "platform/files.h"
@@ -39,7 +40,10 @@ std::string CountedName(const std::string& jobText) {
 void CountNormalJobEnd(bool realRun, bool fileJob, const std::string& jobText) {
     ProductionJob& job = g_ProductionJob;
     if (job.state != machine::kJobListNone) {
-        if (realRun && job.state == machine::kJobListCounting && CountProductionRun(job)) {
+        const bool counting = realRun && job.state == machine::kJobListCounting;
+        const bool completed = counting && CountProductionRun(job);
+        if (counting) ShowJobNumber(machine::kJobWindow, machine::JobWindowField::kCut, job.cut);
+        if (completed) {
             platform::GetOperatorPrompt().MessageBox(TranslateText("All Jobs Completed."), TranslateText("Finished"),
                                                      platform::BoxStyle{});
         }
@@ -50,5 +54,6 @@ void CountNormalJobEnd(bool realRun, bool fileJob, const std::string& jobText) {
     if (g_JobCount.countingOn != 0 && realRun && fileJob &&
         strcasecmp(CountedName(jobText).c_str(), g_JobCount.text) == 0) {
         ++g_JobCount.count;
+        ShowJobNumber(machine::kJobCountWindow, machine::JobWindowField::kTotal, g_JobCount.count);
     }
 }

@@ -1,6 +1,7 @@
 // RunJobStep: starting a job, reading and executing its lines one step at a time, the
 // wait for deferred commands, and the end of the job.
 #include "motion/jobs/job_runner.h"
+#include "motion/jobs/job_time_hooks.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -160,6 +161,7 @@ int StartJob(const char* jobText) {
         if (!InPreview()) WriteDisplayRunningFile(name);
         TakeStartPositions(g_FileStartPosition);
         if (g_PreviewMode.load() != 3 && g_PathRecordingHooks.beginJob) g_PathRecordingHooks.beginJob(name.c_str());
+        if (g_JobTimeHooks.beginJob != nullptr) g_JobTimeHooks.beginJob(name.c_str());
     }
 
     StepAndRepeat(machine::kRepeatReset);

@@ -11,6 +11,7 @@
 
 #include "app/state/machine_busy.h"
 #include "app/texts/messages.h"
+#include "app/texts/status_text.h"
 #include "app/user_data/positions.h"
 #include "app/settings/settings.h"
 #include "app/settings/settings_commands.h"
@@ -36,6 +37,7 @@
 #include "app/state/job_mode.h"
 #include "motion/levels/sub_files.h"
 #include "motion/jobs/job_runner.h"
+#include "motion/jobs/job_time_hooks.h"
 #include "motion/jobs/job_thread_steps.h"
 #include "motion/linear_planner.h"
 #include "motion/feed_rate.h"
@@ -131,6 +133,7 @@ void RestoreLevelFeeds() {
 }  // namespace
 
 JobThreadPauseFunction g_JobThreadPause = PauseOneMillisecond;
+JobTimeHooks g_JobTimeHooks;
 
 namespace {
 
@@ -266,6 +269,19 @@ void ReportJobEnd(const JobEndFacts& facts, const std::string& jobText) {
     }
 }
 
+// The logged job's end: its time texts for a real run that was not stopped, its line
+// outside preview.
+void EndLoggedJob(const JobEndFacts& facts) {
+    std::string name;
+    std::string time;
+    if (g_JobTimeHooks.endJob == nullptr || !g_JobTimeHooks.endJob(name, time)) return;
+    if (!facts.preview && !facts.aborted) {
+        ReportMessage(app::kReportNotice, 23, name.c_str(), app::kColourBlue);
+        ReportMessage(app::kReportNotice, 24, time.c_str(), app::kColourBlue);
+    }
+    if (!facts.preview && g_JobTimeHooks.writeJobLine != nullptr) g_JobTimeHooks.writeJobLine();
+}
+
 }  // namespace
 
 int JobThreadProc(const std::string& jobText) {
@@ -276,6 +292,7 @@ int JobThreadProc(const std::string& jobText) {
         g_JobThreadAlive = 0;
         return -2;
     }
+    if (g_JobTimeHooks.startJob != nullptr) g_JobTimeHooks.startJob();
     ResetLookAhead();
     g_AutoAuxState.previous = g_AutoAuxState.current = 0;
     g_DriverLink.ResetEngineState();
@@ -283,7 +300,7 @@ int JobThreadProc(const std::string& jobText) {
 
     std::string lastLine = JobLoop(jobText);
     WaitMotionDone();
-    SimulationResult simulation{g_LineCounter, {}, {}};
+    SimulationResult simulation{g_LineCounter, {}, {}, {}};
     if (g_CommandLineJob == 0) {
         simulation.lastLine = std::move(lastLine);
         simulation.fileName = g_LevelFileName[std::clamp(g_JobLevel, 0, motion::kJobLevelCount - 1)];
@@ -301,12 +318,14 @@ int JobThreadProc(const std::string& jobText) {
 
     JobEndFacts facts = TidyUpAfterRing();
     ReportJobEnd(facts, jobText);
+    if (facts.error != 0) simulation.errorText = GetJobStatusText();
     if (g_PathRecordingHooks.endJob) {
         g_PathRecordingHooks.endJob(g_PreviewMode.load(), facts.aborted || facts.error != 0 ? 1 : 0);
     }
     ResetMotionQueue();
     CloseBitmap();
     if (facts.error != 0 || facts.aborted) ClearLaserState();
+    EndLoggedJob(facts);
     g_FileRestart.RecordJobEnd(facts.error != 0 || facts.aborted ? 1 : 0);
     g_Positions.SaveMachineState();
     if (facts.stopCode == 0) PostSimulationResult(g_PreviewMode.load(), facts.error, simulation);

@@ -46,6 +46,7 @@ struct SimulationResult {
     int lineCount = 0;
     std::string lastLine;  // the last line read, for a file job
     std::string fileName;  // the file of the level that read it
+    std::string errorText; // the error the pass ended with; empty without one
 };
 // After a simulating pass (mode 3): notice 22 when `error` is set, else 21; keeps the
 // result for the view and posts the command that shows it. Nothing for other modes.

@@ -5,6 +5,7 @@
 #include "motion/run_control.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
+#include "ui/core/job_time_log.h"
 #include "ui/core/view_timer.h"
 
 namespace {
@@ -25,7 +26,9 @@ int ReplayDriver::ReadDisplayQueue() {
         int phase = 1;
         g_StartupPhase.compare_exchange_strong(phase, 2);
     } else {
+        uicore::AccumulateReplayTimes();
         replayed = ReplayDisplayRecords(&m_Sink);
+        uicore::AccumulateReplayTimes();
     }
     if (m_Panels != nullptr) m_Panels->RefreshPositions();
     DrainMessageQueue(m_List);
