@@ -35,7 +35,9 @@ TEST_F(FrameTest, OnlyCommandsWithWorkBehindThemAreEnabled) {
                               cmd::kButtons,
                               // The sample layout has a viewer and draws the path.
                               cmd::kView, cmd::kDrawGcode, cmd::kAutoPreview, cmd::kRefreshView,
-                              cmd::kClearScreen, cmd::kImportDxf, cmd::kImportHpgl};
+                              cmd::kClearScreen, cmd::kImportDxf, cmd::kImportHpgl,
+                              // Settings sheets and I/O monitors (Log Time Totals needs LOGFILE=).
+                              cmd::kResolution, cmd::kAcceleration, cmd::kLimits, cmd::kInputs, cmd::kOutputs};
     for (int id = cmd::kTransitSlow; id <= cmd::kJogCustom; ++id) expected.insert(id);
     EXPECT_EQ(enabled, expected);
 

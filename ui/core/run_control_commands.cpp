@@ -5,6 +5,7 @@
 #include "app/texts/messages.h"
 #include "interp/state.h"
 #include "machine/input_functions.h"
+#include "machine/job_list_commands.h"
 #include "motion/jobs/job_runner.h"
 #include "motion/jobs/job_thread.h"
 #include "motion/motion_queue.h"
@@ -76,7 +77,10 @@ void RunCommand(RunControlScreen& screen) {
     }
     g_PreviewMode = StartedPreviewMode(g_PreviewMode.load());
     const std::string text = screen.TakeRunText();
-    switch (ClassifyRunText(text)) {
+    const RunText kind = ClassifyRunText(text);
+    // A run of the production job counts while parts are still to cut.
+    if (kind != RunText::Empty && kind != RunText::TooLong) MarkProductionJobRun(text.c_str());
+    switch (kind) {
         case RunText::Job:
             StartViewJob(text, false);
             return;
@@ -86,7 +90,7 @@ void RunCommand(RunControlScreen& screen) {
         case RunText::ImportDxf:
         case RunText::ImportHpgl:
             g_PreviewMode = 0;
-            ImportDrawing(screen, text, ClassifyRunText(text) == RunText::ImportHpgl);
+            ImportDrawing(screen, text, kind == RunText::ImportHpgl);
             return;
         case RunText::Empty:
             break;

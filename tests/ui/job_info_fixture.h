@@ -1,0 +1,53 @@
+// The running controller in demo mode with lines added to the sample's settings and
+// layout files, for the job windows, the job time log, the I/O monitors and the sheets:
+// typed lines run as the operator runs them, and pictures go to build/artifacts.
+#pragma once
+
+#include <QLineEdit>
+#include <QPixmap>
+
+#include <filesystem>
+#include <string>
+
+#include "app/state/machine_busy.h"
+#include "frame_fixture.h"
+#include "modal_driver.h"
+#include "ui/command_window.h"
+#include "ui/core/run_control_commands.h"
+
+namespace uitest {
+
+class JobInfoTest : public FrameTest {
+protected:
+    void SetUp() override { ApplicationTest::SetUp(); }
+
+    void Start(const std::string& settings, const std::string& layout = {}) {
+        folder_.Write("machine/MORVEX.INI", ReadExample("MORVEX.INI") + settings);
+        folder_.Write("machine/CncScrn.ini", ReadExample("CncScrn.ini") + layout);
+        StartApplication();
+    }
+    void Restart() {
+        StopApplication();
+        ResetController();
+        ASSERT_EQ(cardkit::ResetToolkit(), kKpStatusOk);
+        StartApplication();
+    }
+    QLineEdit* Edit() const { return Frame()->View()->CommandWindow().Edit(); }
+    void TypeAndRun(const std::string& text) {
+        QApplication::setActiveWindow(Frame());
+        Edit()->setText(QString::fromStdString(text));
+        QTest::keyClick(Edit(), Qt::Key_Return);
+    }
+    bool JobsDone() {
+        return ProcessEventsUntil([] { return uicore::g_ViewJobsRunning == 0 && !IsMachineBusy(); });
+    }
+    static void SavePicture(QWidget* widget, const char* name) {
+        const std::filesystem::path folder = std::filesystem::path(MORVEX_BIN_DIR).parent_path() / "artifacts";
+        std::filesystem::create_directories(folder);
+        const QPixmap picture = widget->grab();
+        EXPECT_FALSE(picture.isNull());
+        EXPECT_TRUE(picture.save(QString::fromStdString((folder / name).string())));
+    }
+};
+
+}  // namespace uitest
