@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "app/settings/settings_folders.h"
 #include "app/settings/settings_devices.h"
 #include "frame_fixture.h"
 #include "app/texts/app_object.h"
@@ -84,6 +85,8 @@ TEST_F(FrameTest, EveryEnabledMenuItemReachesItsCommandByMouse) {
     GetApp().m_History.newest = 0;
     // THC Configuration is enabled with torch height control on.
     g_ActiveThcConfig.ThcEnabled = 1;
+    // Log Time Totals is enabled with the job time log on.
+    g_LogEnabled = 1;
     RecordCommands(expected);
     std::vector<int> clicked;
     for (QAction* action : ui::MenuCommandActions(Frame()->menuBar())) {
@@ -94,6 +97,7 @@ TEST_F(FrameTest, EveryEnabledMenuItemReachesItsCommandByMouse) {
     }
     EXPECT_EQ(ran_.size(), expected.size());
     g_ActiveThcConfig.ThcEnabled = 0;
+    g_LogEnabled = 0;
 }
 
 TEST_F(FrameTest, EveryAcceleratorReachesItsCommandWhileTheCommandLineHasTheFocus) {

@@ -67,21 +67,20 @@ QWidget* SettingsPage(int page, const std::vector<uicore::SettingsRow>& rows) {
         const uicore::SettingsRow& row = rows[static_cast<std::size_t>(i)];
         const int r = i + 1;
         grid->addWidget(Letter(widget, ui::kPropLetter + i, row.letter), r, 0);
+        const auto field = [&](int id, const std::string& text, int column) {
+            QLineEdit* value = ValueField(widget, id);
+            value->setText(Text(text));
+            grid->addWidget(value, r, column);
+        };
         if (page == 0) {
-            ValueField(widget, ui::kPropResolution + i)->setText(Text(row.resolution));
-            grid->addWidget(ui::FindControl(widget, ui::kPropResolution + i), r, 1);
+            field(ui::kPropResolution + i, row.resolution, 1);
             grid->addWidget(WithControlId(24 + i, new QLabel("steps/unit", widget)), r, 2);
         } else if (page == 1) {
-            ValueField(widget, ui::kPropFeedAccel + i)->setText(Text(row.feedAccel));
-            ValueField(widget, ui::kPropRapidAccel + i)->setText(Text(row.rapidAccel));
-            grid->addWidget(ui::FindControl(widget, ui::kPropFeedAccel + i), r, 1);
-            grid->addWidget(ui::FindControl(widget, ui::kPropRapidAccel + i), r, 2);
+            field(ui::kPropFeedAccel + i, row.feedAccel, 1);
+            field(ui::kPropRapidAccel + i, row.rapidAccel, 2);
             grid->addWidget(WithControlId(40 + i, new QLabel("units/min/sec", widget)), r, 3);
         } else {
-            for (int c = 0; c < 4; ++c) {
-                ValueField(widget, ui::kPropLimits[c] + i)->setText(Text(row.limits[c]));
-                grid->addWidget(ui::FindControl(widget, ui::kPropLimits[c] + i), r, c + 1);
-            }
+            for (int c = 0; c < 4; ++c) field(ui::kPropLimits[c] + i, row.limits[c], c + 1);
         }
     }
     grid->setRowStretch(kSettingsRows + 1, 1);
