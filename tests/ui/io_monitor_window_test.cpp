@@ -2,6 +2,7 @@
 // width and headers, an output lamp's click switching the card's output while idle and
 // not during a job, the reserved lamps of THCDIV=, and Escape.
 #include <QImage>
+#include <QLabel>
 
 #include "job_info_fixture.h"
 #include "motion/shared/controller_access.h"
@@ -75,14 +76,19 @@ TEST_F(IoMonitorWindowTest, TheMonitorsShowTheLampsAndAnOutputLampSwitchesItsOut
     EXPECT_EQ(SquareColour(spindle), QColor(0, 255, 0));
     SavePicture(outputs, "output_monitor.png");
 
-    // While a job runs a click changes nothing.
-    TypeAndRun("G1 X50 F100");
+    // While a job runs a click changes nothing; the status bar shows the job's time.
+    folder_.Write("machine/long.tap", "G1 X50 F100\n");
+    TypeAndRun("long.tap");
     ASSERT_TRUE(ProcessEventsUntil([] { return IsMachineBusy(); }));
+    auto* elapsed = Frame()->findChild<QLabel*>("Pane2");
+    ASSERT_NE(elapsed, nullptr);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return elapsed->text().startsWith("00:0"); })) << elapsed->text().toStdString();
     QTest::mouseClick(Lamp(outputs, 5, 1), Qt::LeftButton);
     EXPECT_EQ(uicore::IsOutputActive(2), 0u);
     QApplication::setActiveWindow(Frame());
     QTest::keyClick(Edit(), Qt::Key_Escape);
     ASSERT_TRUE(JobsDone());
+    EXPECT_TRUE(ProcessEventsUntil([&] { return elapsed->text().isEmpty(); })) << "no job, no time";
 
     QTest::keyClick(outputs, Qt::Key_Escape);
     EXPECT_TRUE(ProcessEventsUntil([] { return OpenMonitors("OutputMonitor") == 0; }));

@@ -35,7 +35,7 @@ std::string Format(const char* format, auto... values) {
 
 // ",m:ss" of a time: whole minutes, then the seconds part rounded (59.5 s shows as 60).
 std::string MinutesColumn(double seconds) {
-    return Format(",%d:%02.0f", static_cast<int>(seconds / 60.0), std::fmod(seconds, 60.0));
+    return Format(",%.0f:%02.0f", std::floor(seconds / 60.0), std::fmod(seconds, 60.0));
 }
 
 // A name or status holding a comma is quoted so that its commas are not read as columns.

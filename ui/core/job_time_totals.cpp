@@ -8,6 +8,7 @@
 
 #include <array>
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -100,6 +101,13 @@ std::optional<double> MinutesAndSeconds(std::string_view field) {
     return *minutes * 60.0 + *seconds;
 }
 
+// Truncated to whole seconds; a log whose totals pass the int range shows the largest.
+int WholeSeconds(double seconds) {
+    if (!(seconds > -static_cast<double>(INT_MAX))) return -INT_MAX;
+    if (seconds >= static_cast<double>(INT_MAX)) return INT_MAX;
+    return static_cast<int>(seconds);
+}
+
 int CountCommas(std::string_view line, int stopAt) {
     int commas = 0;
     bool quoted = false;
@@ -174,9 +182,9 @@ int CInfoLog::ReadTimeTotals(int& active, int& running, int& cutting) const {
     }
     CloseFileShared(file);
     if (totals.startPending) totals.active += static_cast<double>(Now() - totals.pendingStart);
-    active = static_cast<int>(totals.active);
-    running = static_cast<int>(totals.rapid + totals.feed);
-    cutting = static_cast<int>(totals.feed);
+    active = WholeSeconds(totals.active);
+    running = WholeSeconds(totals.rapid + totals.feed);
+    cutting = WholeSeconds(totals.feed);
     return 1;
 }
 

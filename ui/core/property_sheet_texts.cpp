@@ -56,7 +56,8 @@ std::string StatusText(const SimulationResult& result) {
 }
 
 std::string TimeText(float totalS) {
-    const int minutes = static_cast<int>(totalS) / 60;
+    const double wholeMinutes = std::floor(static_cast<double>(totalS) / 60.0);
+    const int minutes = wholeMinutes < 1e9 ? static_cast<int>(wholeMinutes) : 1'000'000'000;
     const double seconds = std::fmod(static_cast<double>(totalS), 60.0);
     char text[128];
     if (minutes <= 0) {
