@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPixmap>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "modal_driver.h"
 #include "ui/command_window.h"
 #include "ui/core/run_control_commands.h"
+#include "ui/message_list_widget.h"
 
 namespace uitest {
 
@@ -40,6 +42,16 @@ protected:
     }
     bool JobsDone() {
         return ProcessEventsUntil([] { return uicore::g_ViewJobsRunning == 0 && !IsMachineBusy(); });
+    }
+    // The screen runs until the message list shows a line starting with `start`.
+    bool ListShowsStart(const QString& start) {
+        return ProcessEventsUntil([&] {
+            const auto* list = Frame()->View()->CommandWindow().List();
+            for (int row = 0; row < list->count(); ++row) {
+                if (list->item(row)->text().startsWith(start)) return true;
+            }
+            return false;
+        });
     }
     static void SavePicture(QWidget* widget, const char* name) {
         const std::filesystem::path folder = std::filesystem::path(MORVEX_BIN_DIR).parent_path() / "artifacts";

@@ -39,6 +39,8 @@ TEST_F(JobTimeLogAppTest, ADemoJobWritesItsLineBetweenTheStartAndExitLines) {
     TypeAndRun("demo.tap");
     ASSERT_TRUE(JobsDone());
     EXPECT_FALSE(uicore::g_InfoLog.JobActive());
+    EXPECT_TRUE(ListShowsStart("Finished: DEMO.TAP"));
+    EXPECT_TRUE(ListShowsStart("Elapsed Time: "));
 
     QString box;
     ModalDriver<QMessageBox> driver([&](QMessageBox* shown) {
