@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/settings/settings_folders.h"
 #include "platform/files.h"
@@ -108,16 +109,6 @@ int WholeSeconds(double seconds) {
     return static_cast<int>(seconds);
 }
 
-int CountCommas(std::string_view line, int stopAt) {
-    int commas = 0;
-    bool quoted = false;
-    for (char c : line) {
-        if (c == '"') quoted = !quoted;
-        if (c == ',' && !quoted && ++commas == stopAt) break;
-    }
-    return commas;
-}
-
 struct Totals {
     double active = 0.0;
     double rapid = 0.0;
@@ -125,9 +116,9 @@ struct Totals {
     bool startPending = false;
     std::int64_t pendingStart = 0;
 
-    void StartOrExit(std::string_view line) {
-        std::array<std::string_view, 3> fields;
-        if (SplitFields(line, fields) < 3) return;
+    using Fields = std::array<std::string_view, kJobFields>;
+
+    void StartOrExit(const Fields& fields) {
         const std::optional<std::int64_t> time = LineTime(fields[1], fields[2]);
         if (!time) {
             startPending = false;
@@ -143,9 +134,7 @@ struct Totals {
         }
     }
 
-    void Job(std::string_view line) {
-        std::array<std::string_view, kJobFields> fields;
-        const std::size_t count = SplitFields(line, fields);
+    void Job(const Fields& fields, std::size_t count) {
         if (count < 2) return;
         if (fields[1].size() >= 4 && strncasecmp(fields[1].data(), " Min", 4) == 0) return;
         if (count <= kFeedField) return;
@@ -156,11 +145,14 @@ struct Totals {
         feed += *feedS;
     }
 
+    // Exactly two commas make a start or exit line.
     void Line(std::string_view line) {
-        if (CountCommas(line, 3) == 2) {
-            StartOrExit(line);
+        Fields fields;
+        const std::size_t count = SplitFields(line, fields);
+        if (count == 3) {
+            StartOrExit(fields);
         } else {
-            Job(line);
+            Job(fields, count);
         }
     }
 };
@@ -173,6 +165,9 @@ int CInfoLog::ReadTimeTotals(int& active, int& running, int& cutting) const {
     if (file == nullptr) return 0;
     Totals totals;
     char buffer[kLinePiece + 1];
+    // A large read buffer: the log is read whole every maintenance pass.
+    std::vector<char> streamBuffer(1 << 16);
+    std::setvbuf(file, streamBuffer.data(), _IOFBF, streamBuffer.size());
     while (std::fgets(buffer, sizeof buffer, file) != nullptr) {
         std::size_t length = std::strlen(buffer);
         const bool ended = length > 0 && buffer[length - 1] == '\n';
