@@ -121,9 +121,9 @@ CSimPage::CSimPage(QWidget* parent, uicore::SimCoordinates coordinates)
         }
     }
     grid->addWidget(new QLabel("Total Distance:", this), 9, 0);
-    grid->addWidget(ValueField(this, ui::kSimDistance), 9, 1);
+    grid->addWidget(ValueField(this, ui::kSimDistance), 9, 1, 1, 2);
     grid->addWidget(new QLabel("Total Time:", this), 10, 0);
-    grid->addWidget(ValueField(this, ui::kSimTime), 10, 1);
+    grid->addWidget(ValueField(this, ui::kSimTime), 10, 1, 1, 2);
     const std::pair<int, const char*> units[3] = {
         {ui::kSimInches, "Inches"}, {ui::kSimCentimetres, "Centimeters"}, {ui::kSimMillimetres, "Millimeters"}};
     for (int u = 0; u < 3; ++u) {
