@@ -7,10 +7,10 @@
 #include "app/settings/settings_workmodes.h"
 #include "app/startup/single_instance.h"
 #include "digitize/laser_scan.h"
-#include "ui/dialogs/probe_setup_dialog.h"
 #include "motion/state.h"
 #include "ui/core/job_time_log.h"
 #include "ui/core/view_timer.h"
+#include "ui/dialogs/probe_setup_dialog.h"
 #include "ui/termination_signals.h"
 
 MorvexApplication::MorvexApplication(ApplicationOptions options)
