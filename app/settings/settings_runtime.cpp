@@ -47,8 +47,8 @@ int g_ButtonOptions;
 int g_NumericKeypad;
 float g_JogTravelAdjust;
 int g_KeyboardPauseEnabled;
-int g_AutoGasCommand;
-int g_AutoGasStatus;
+std::atomic<int> g_AutoGasCommand;
+std::atomic<int> g_AutoGasStatus;
 float g_FileStartPosition[app::kMaxAxes];
 float g_JobStartPosition[app::kMaxAxes];
 
@@ -72,6 +72,8 @@ void ResetRuntimeSettings() {
                  g_SimulationUnit, g_HomingSecond, g_HomingRun, g_HomingActive, g_HomeStepOffset,
                  g_VirtualInputs, g_VirtualInputsAtStart, g_SubmitState);
     ZeroSettings(g_ManualDigitizeType, g_ToolbarHidden, g_ToolbarSize, g_ButtonOptions,
-                 g_NumericKeypad, g_JogTravelAdjust, g_KeyboardPauseEnabled, g_AutoGasCommand,
-                 g_AutoGasStatus, g_FileStartPosition, g_JobStartPosition);
+                 g_NumericKeypad, g_JogTravelAdjust, g_KeyboardPauseEnabled, g_FileStartPosition,
+                 g_JobStartPosition);
+    g_AutoGasCommand.store(0);
+    g_AutoGasStatus.store(0);
 }

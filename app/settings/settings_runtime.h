@@ -71,9 +71,11 @@ extern int g_ButtonOptions;
 extern int g_NumericKeypad;
 extern float g_JogTravelAdjust;
 extern int g_KeyboardPauseEnabled;
-// The gas console's pending command and last status, -1 none.
-extern int g_AutoGasCommand;
-extern int g_AutoGasStatus;
+// The gas console's pending command and last status, -1 none. The command is the
+// handshake between the screen thread and the console's thread; the status is written by
+// that thread and read by the panel.
+extern std::atomic<int> g_AutoGasCommand;
+extern std::atomic<int> g_AutoGasStatus;
 // Where the current file and job started, per axis (1e8 unset).
 extern float g_FileStartPosition[app::kMaxAxes];
 extern float g_JobStartPosition[app::kMaxAxes];

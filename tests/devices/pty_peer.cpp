@@ -53,6 +53,18 @@ void PtyPeer::AnswerEachFrame(std::string reply, int delayMs) {
     frameDelayMs_ = delayMs;
 }
 
+void PtyPeer::AnswerEvery(std::string expect, std::string reply, int delayMs) {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (Step& rule : rules_) {
+        if (rule.expect == expect) {
+            rule.reply = std::move(reply);
+            rule.delayMs = delayMs;
+            return;
+        }
+    }
+    rules_.push_back({std::move(expect), std::move(reply), delayMs});
+}
+
 void PtyPeer::Send(const std::string& bytes) { WriteMaster(bytes); }
 
 void PtyPeer::Start() {
@@ -90,6 +102,20 @@ void PtyPeer::MatchLocked() {
         unmatched_.erase(0, at + steps_.front().expect.size());
         due_.push_back({now + std::chrono::milliseconds(steps_.front().delayMs), steps_.front().reply});
         steps_.pop_front();
+    }
+    for (;;) {
+        const Step* first = nullptr;
+        std::size_t firstAt = std::string::npos;
+        for (const Step& rule : rules_) {
+            const std::size_t at = unmatched_.find(rule.expect);
+            if (at < firstAt) {
+                firstAt = at;
+                first = &rule;
+            }
+        }
+        if (first == nullptr) break;
+        unmatched_.erase(0, firstAt + first->expect.size());
+        if (!first->reply.empty()) due_.push_back({now + std::chrono::milliseconds(first->delayMs), first->reply});
     }
     if (!answerFrames_) return;
     std::size_t end;
@@ -171,6 +197,15 @@ termios PtyPeer::SlaveSettings() const {
     termios settings{};
     tcgetattr(slave_, &settings);
     return settings;
+}
+
+void PtyPeer::UnsettleSpeed() {
+    termios settings{};
+    if (tcgetattr(slave_, &settings) != 0) return;
+    const speed_t other = cfgetospeed(&settings) == B38400 ? B19200 : B38400;
+    cfsetispeed(&settings, other);
+    cfsetospeed(&settings, other);
+    tcsetattr(slave_, TCSANOW, &settings);
 }
 
 tcflag_t PtyPeer::KeptFrameBits() {

@@ -45,6 +45,10 @@ public:
     void Expect(std::string expect, std::string reply, int delayMs = 0);
     // Once the steps are used up, every frame up to a CR gets `reply` after `delayMs`.
     void AnswerEachFrame(std::string reply, int delayMs = 0);
+    // Once the steps are used up, every arrival of `expect` gets `reply` after
+    // `delayMs`, for frames without a CR; a second call for the same `expect` changes its
+    // reply, an empty reply keeps the peer silent.
+    void AnswerEvery(std::string expect, std::string reply, int delayMs = 0);
     // Sends bytes now, outside the script.
     void Send(const std::string& bytes);
 
@@ -63,6 +67,10 @@ public:
 
     // The line settings of the slave as the device left them.
     termios SlaveSettings() const;
+    // Moves the slave's stored speed away from what the device set, so that the device's
+    // next open changes it. Some kernels refuse (EINVAL) a setting that changes nothing
+    // the pty keeps, such as parity alone, which a reopen at the same settings would be.
+    void UnsettleSpeed();
     // The frame bits (CSIZE, PARENB, PARODD, CMSPAR, CSTOPB) a pseudo-terminal keeps as
     // set: some kernels force CS8 and clear PARENB on every pty, whatever was asked.
     static tcflag_t KeptFrameBits();
@@ -88,6 +96,7 @@ private:
     mutable std::mutex lock_;
     mutable std::condition_variable arrived_;
     std::deque<Step> steps_;
+    std::vector<Step> rules_;
     bool answerFrames_ = false;
     std::string frameReply_;
     int frameDelayMs_ = 0;

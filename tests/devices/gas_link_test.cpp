@@ -1,0 +1,252 @@
+// The gas console link on a pseudo-terminal console, one per dialect: the frames that
+// put it on line and carry the settings, the status polls, the queued commands, the
+// restart of L39.2, a failure in the active-error list stopping a running job through
+// the engine, and a console type or port that sends nothing.
+#include <termios.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/settings/settings_devices.h"
+#include "app/settings/settings_runtime.h"
+#include "app/state/machine_busy.h"
+#include "devices/gas_error_texts.h"
+#include "devices/gas_link.h"
+#include "devices/gas_status_text.h"
+#include "devices/serial_ports.h"
+#include "interp/motion_codes.h"
+#include "motion/display/display_queue.h"
+#include "motion/record_writers.h"
+#include "motion/runner/machine_job_fixture.h"
+#include "platform/interrupt_lock.h"
+#include "pty_peer.h"
+
+namespace {
+
+using ptypeer::PtyPeer;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr unsigned kConsolePort = 7;
+constexpr int kDelayMs = 20;
+constexpr auto kPatience = std::chrono::seconds(15);
+
+bool WaitFor(const std::function<bool()>& done, Clock::duration timeout = kPatience) {
+    const Clock::time_point until = Clock::now() + timeout;
+    while (!done()) {
+        if (Clock::now() > until) return false;
+        std::this_thread::sleep_for(milliseconds(1));
+    }
+    return true;
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
+// The console's frames as Modbus ASCII splits them: each ends with CR LF.
+std::vector<std::string> PmaxFrames(const std::string& bytes) {
+    std::vector<std::string> frames;
+    std::size_t start = 0;
+    for (std::size_t end = bytes.find("\r\n"); end != std::string::npos; end = bytes.find("\r\n", start)) {
+        frames.push_back(bytes.substr(start, end + 2 - start));
+        start = end + 2;
+    }
+    return frames;
+}
+
+class GasLinkTest : public runnertest::MachineJobTest {
+protected:
+    void SetUp() override {
+        MachineJobTest::SetUp();
+        if (HasFatalFailure()) return;
+        ResetSerialDevices();
+        savedSettings_ = g_AutoGasSettings;
+        savedConfig_ = g_ActiveThcConfig;
+        g_AutoGasCommand = g_AutoGasStatus = -1;
+        std::strcpy(g_ActiveThcConfig.Amps, "130");
+        std::strcpy(g_ActiveThcConfig.Psi, "90");
+        g_ActiveThcConfig.PlasmaGas = 3;
+        g_ActiveThcConfig.ShieldGas = 4;
+        g_ActiveThcConfig.PlasmaCutflow = 11;
+        g_ActiveThcConfig.PlasmaPreflow = 12;
+        g_ActiveThcConfig.ShieldCutflow = 13;
+        g_ActiveThcConfig.ShieldPreflow = 14;
+        peer_.ServeAsCom(kConsolePort);
+    }
+    void TearDown() override {
+        ResetSerialDevices();
+        peer_.Stop();
+        g_AutoGasSettings = savedSettings_;
+        g_ActiveThcConfig = savedConfig_;
+        g_AutoGasCommand = g_AutoGasStatus = -1;
+        MachineJobTest::TearDown();
+    }
+
+    static void Configure(int dialect, unsigned port = kConsolePort) {
+        g_AutoGasSettings = {1, dialect, static_cast<int>(port), 9600, 5, 6, kDelayMs, 0};
+    }
+    void StartLink() { ASSERT_TRUE(StartAutoGasLink(&posts_)); }
+    static bool StatusIs(int status) {
+        return WaitFor([status] { return g_AutoGasStatus.load() == status; });
+    }
+    bool Arrived(const std::string& part, std::size_t times = 1) {
+        return WaitFor([&] { return Count(peer_.Received(), part) >= times; });
+    }
+
+    // A feed move long enough for any test, started on the card; the card is not moved on
+    // until the test drives it.
+    void StartLongMove() {
+        Move(interp::kCodeG1, {4'000'000, 0, 0}, 4000);
+        QueueEndMarker(DisplayWritePosition());
+        RunUnderInterruptLock([] { Store(g_SharedMemory, shm::QueueRunFlag, 1); });
+    }
+
+    PtyPeer peer_;
+    AutoGasSettings savedSettings_{};
+    ThcMaterialRecord savedConfig_{};
+};
+
+TEST_F(GasLinkTest, Dialect1PollsSendsTheSettingsAndAnswersTheQueue) {
+    Configure(1);
+    peer_.AnswerEvery(">00292<", ">002000815<");
+    peer_.AnswerEvery(">00393<", ">00300204A<");
+    peer_.Start();
+    StartLink();
+    ASSERT_TRUE(Arrived(">07811 12 13 14 5 638<"));
+    EXPECT_EQ(peer_.Received().rfind(">00292<>05813031<>0963 426<>07811 12 13 14 5 638<", 0), 0u)
+        << peer_.Received();
+    ASSERT_TRUE(StatusIs(8));
+    EXPECT_EQ(GasStatusText(1, g_AutoGasStatus.load()), "SteadyState");
+
+    g_AutoGasData[0] = '\0';
+    QueueAutoGasCommand(3);
+    EXPECT_STREQ(g_AutoGasReply, ">00300204A<");
+    EXPECT_EQ(g_AutoGasCommand.load(), -1);
+
+    // Applying a configuration: the settings go again as soon as the transaction under
+    // way (if any) is over.
+    const std::string before = peer_.Received();
+    const Clock::time_point applied = Clock::now();
+    g_AutoGasResend = 1;
+    ASSERT_TRUE(Arrived(">05813031<", 2));
+    const std::chrono::duration<double, std::milli> took = Clock::now() - applied;
+    const std::string after = peer_.Received().substr(before.size());
+    EXPECT_LE(Count(after.substr(0, after.find(">05813031<")), ">"), 1u) << "at most one frame went first: " << after;
+    EXPECT_LT(took.count(), 4 * kDelayMs + 500.0);
+
+    peer_.AnswerEvery(">00292<", "");
+    ASSERT_TRUE(StatusIs(-1));
+    EXPECT_EQ(GasStatusText(1, g_AutoGasStatus.load()), "NoResp.");
+}
+
+TEST_F(GasLinkTest, Dialect2GoesOnLineBeatsEachSecondAndClosesOnRestart) {
+    Configure(2);
+    peer_.AnswerEachFrame("ok\r\n");
+    peer_.Start();
+    StartLink();
+    const std::string onLine = ":01062093000145\r\n:010620942080A5\r\n:010620962D0016\r\n";
+    const std::string beat = ":01062098000140\r\n";
+    ASSERT_TRUE(Arrived(beat, 2));
+    const termios line = peer_.SlaveSettings();
+    const tcflag_t kept = PtyPeer::KeptFrameBits();
+    EXPECT_EQ(line.c_cflag & kept, static_cast<tcflag_t>(CS8 | PARENB) & kept) << "8E1";
+    const std::vector<std::string> frames = PmaxFrames(peer_.Received());
+    const std::vector<std::string> expected = {":01062093000145\r\n", ":010620942080A5\r\n", ":010620962D0016\r\n",
+                                               ":010620942080A5\r\n", ":010620962D0016\r\n", beat, beat};
+    EXPECT_EQ(std::vector<std::string>(frames.begin(), frames.begin() + 7), expected);
+    EXPECT_EQ(g_AutoGasStatus.load(), 1);
+
+    const std::size_t sent = peer_.Received().size();
+    peer_.UnsettleSpeed();
+    ASSERT_EQ(RunLines("L39.2\n"), 0);
+    ASSERT_TRUE(WaitFor([&] { return peer_.Received().find(onLine, sent) != std::string::npos; }))
+        << peer_.Received().substr(sent) << " restart " << g_AutoGasRestartRequest.load();
+    const std::string restart = peer_.Received().substr(sent);
+    const std::string closing = ":01062093000046\r\n:01062094000045\r\n:01062096000043\r\n";
+    const std::size_t closedAt = restart.find(closing);
+    ASSERT_NE(closedAt, std::string::npos) << restart;
+    EXPECT_EQ(restart.find(onLine), closedAt + closing.size()) << "on line again right after the closing writes";
+    EXPECT_EQ(g_AutoGasRestartRequest.load(), 0);
+}
+
+TEST_F(GasLinkTest, Dialect3StatusChecksRepliesAndAFailureStopsOnlyARunningJob) {
+    Configure(3);
+    peer_.AnswerEvery(">603 cB9<", ">6030008 c81<");
+    peer_.AnswerEvery(">784 cC3<", ">784520 542 c15<");
+    peer_.Start();
+    StartLink();
+    ASSERT_TRUE(Arrived(">609 130 c73<"));
+    EXPECT_EQ(peer_.Received().rfind(">603 cB9<>609 130 c73<", 0), 0u) << peer_.Received();
+    ASSERT_TRUE(StatusIs(8));
+    EXPECT_EQ(GasStatusText(3, g_AutoGasStatus.load()), "IGNITE");
+
+    // Idle: a whole poll with the failure in the list (the next status poll shows it was
+    // handled) asks for no stop.
+    ASSERT_FALSE(IsMachineBusy());
+    ASSERT_TRUE(Arrived(">784 cC3<"));
+    const std::size_t polls = Count(peer_.Received(), ">603 cB9<");
+    ASSERT_TRUE(Arrived(">603 cB9<", polls + 1));
+    EXPECT_EQ(LockedLoad(g_SharedMemory, shm::StopRequest), 0);
+
+    peer_.AnswerEvery(">603 cB9<", ">6030008 c80<");
+    ASSERT_TRUE(StatusIs(-1)) << "a reply with a wrong sum is no answer";
+    EXPECT_EQ(GasStatusText(3, -1), "UNKNOWN");
+    peer_.AnswerEvery(">603 cB9<", ">6030057 c85<");
+    ASSERT_TRUE(StatusIs(57));
+    EXPECT_EQ(GasStatusText(3, 57), "57");
+
+    // Running: the card stands still until the link has asked, so the request is seen
+    // before the engine takes it.
+    StartLongMove();
+    ASSERT_TRUE(IsMachineBusy());
+    ASSERT_TRUE(WaitFor([] { return LockedLoad(g_SharedMemory, shm::StopRequest) != 0; }));
+    EXPECT_EQ(LockedLoad(g_SharedMemory, shm::StopRequest), 1);
+    ASSERT_TRUE(DriveUntil([] { return Load(g_SharedMemory, shm::StopCodeActive) == 1; }));
+    EXPECT_EQ(Load(g_SharedMemory, shm::StopRequest), 0) << "the engine took the request";
+    ASSERT_TRUE(DriveUntil([] { return Load(g_SharedMemory, shm::QueueRunFlag) <= 0; }));
+    EXPECT_EQ(Load(g_SharedMemory, shm::QueueRunFlag), -3) << "the run ended stopped";
+}
+
+// With a type outside 1 to 3 the link runs but opens nothing: a queued command is never
+// sent, and its caller gives up after 3 x D + 2 passes and takes it back.
+TEST_F(GasLinkTest, AnUnknownTypeSendsNothingAndAQueuedCommandGivesUp) {
+    Configure(4);
+    peer_.Start();
+    StartLink();
+    ASSERT_TRUE(WaitFor([] { return g_AutoGasThreadAlive.load() == 1; }));
+    g_AutoGasData[0] = '\0';
+    const Clock::time_point start = Clock::now();
+    const int passes = QueueAutoGasCommand(3);
+    const std::chrono::duration<double, std::milli> waited = Clock::now() - start;
+    EXPECT_EQ(passes, 3 * kDelayMs + 2);
+    EXPECT_GE(waited.count(), 3.0 * kDelayMs + 2.0);
+    EXPECT_EQ(g_AutoGasCommand.load(), -1) << "withdrawn, so no later link sends it";
+    EXPECT_EQ(g_AutoGasThreadAlive.load(), 1);
+    EXPECT_FALSE(g_AutoGasPort.IsOpen());
+    EXPECT_EQ(peer_.Received(), "");
+}
+
+TEST_F(GasLinkTest, PortZeroEndsTheLinkAtOnceAndTheQueueReturns) {
+    Configure(1, 0);
+    peer_.Start();
+    StartLink();
+    ASSERT_TRUE(WaitFor([] { return g_AutoGasThreadAlive.load() == 0; }));
+    std::strcpy(g_AutoGasReply, "kept");
+    EXPECT_LT(QueueAutoGasCommand(3), 3 * kDelayMs + 2);
+    EXPECT_EQ(g_AutoGasCommand.load(), -1);
+    EXPECT_STREQ(g_AutoGasReply, "kept") << "nothing was sent, nothing came back";
+    EXPECT_EQ(peer_.Received(), "");
+    EXPECT_TRUE(HandleAutoGasMessage(-1, -1));
+    EXPECT_FALSE(HandleAutoGasMessage(-1, 0));
+}
+
+}  // namespace
