@@ -263,6 +263,8 @@ unsigned AutoGasThread(platform::ViewPost* view) {
 bool StartAutoGasLink(platform::ViewPost* view) {
     if (g_AutoGasSettings.configured == 0 || g_AutoGasThread.joinable()) return false;
     g_AutoGasStop.store(0);
+    // Alive from the start, so a command queued before the thread's first pass waits for it.
+    g_AutoGasThreadAlive.store(1);
     g_AutoGasThread = std::thread(AutoGasThread, view);
     return true;
 }

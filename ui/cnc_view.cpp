@@ -4,6 +4,7 @@
 #include "app/settings/settings_screen.h"
 #include "app/settings/settings_startup.h"
 #include "devices/ad_monitor.h"
+#include "devices/gas_link.h"
 #include "devices/pendant_input.h"
 #include "motion/cardlink/card_link.h"
 #include "motion/display/view_messages.h"
@@ -14,6 +15,7 @@
 #include "ui/cnc_view_job_info.h"
 #include "ui/cnc_view_path_commands.h"
 #include "ui/cnc_view_run.h"
+#include "ui/gas_console_window.h"
 #include "ui/height_panels.h"
 #include "ui/command_window_messages.h"
 #include "ui/core/job_time_log.h"
@@ -31,6 +33,7 @@ CncView::CncView(CncDoc& document, QWidget* parent) : QWidget(parent), m_Documen
     CreateHeightPanels(this, [this](const std::string& line) { m_Document.SubmitCommand(line, 1, 1); });
     CreateJobWindows(this);
     uicore::RegisterJobTimeHooks();
+    CreateAutoGasWindow(this);
     m_Document.SetView(this);
     m_CmdDisplay.SetTargets({[this](int commandId) { SendCommand(commandId); },
                              [this](uint32_t message, intptr_t wParam) { HandlePostedMessage(message, wParam, 0); }});
@@ -43,6 +46,7 @@ CncView::CncView(CncDoc& document, QWidget* parent) : QWidget(parent), m_Documen
     m_Timer.SetRefreshHook([this] {
         if (m_ButtonSet != nullptr) m_ButtonSet->Refresh();
         UpdateSliderStatus();
+        if (g_AutoGasWindow != nullptr) g_AutoGasWindow->RefreshStatus();
     });
     WatchApplicationState();
     ConnectPendant();
@@ -81,6 +85,9 @@ bool CncView::HandleWorkerMessage(uint32_t message, intptr_t wParam, intptr_t lP
         case view::UM_ADMON_METER:
             // (-1, -1): the meter's thread has ended, so joining it is quick.
             if (HandleAdMonitorMessage(wParam, lParam)) StopADMonitor();
+            return true;
+        case view::UM_AUTOGAS:
+            if (HandleAutoGasMessage(wParam, lParam)) StopAutoGasLink();
             return true;
         default: break;
     }

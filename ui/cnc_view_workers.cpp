@@ -10,6 +10,7 @@
 #include "app/settings/settings_startup.h"
 #include "app/texts/app_object.h"
 #include "devices/ad_monitor.h"
+#include "devices/gas_link.h"
 #include "devices/height_threads.h"
 #include "devices/keypad_terminal.h"
 #include "devices/pendant_thread.h"
@@ -21,6 +22,7 @@
 #include "ui/ad_monitor_window.h"
 #include "ui/cnc_doc.h"
 #include "ui/cnc_view.h"
+#include "ui/gas_console_window.h"
 #include "ui/core/control_library.h"
 #include "ui/core/input_events.h"
 #include "ui/core/jog_control.h"
@@ -85,6 +87,7 @@ void CncView::StartWorkerThreads() {
     StartKeypadThread({&platform::GetViewPost()});
     StartSerialMpgThread(&platform::GetViewPost());
     StartLaserScanThread();
+    if (StartAutoGasLink(&platform::GetViewPost()) && g_AutoGasWindow != nullptr) g_AutoGasWindow->InitDisplay();
 }
 
 void CncView::StopWorkerThreads() {
@@ -94,6 +97,7 @@ void CncView::StopWorkerThreads() {
     StopPendantThread(kDeviceThreadBound);
     StopHeightControlThreads(kDeviceThreadBound);
     StopADMonitor();
+    StopAutoGasLink();
     m_Workers.Stop();
     m_Ticker.Stop();
 }

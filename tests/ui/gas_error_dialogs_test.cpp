@@ -74,7 +74,7 @@ TEST_F(GasErrorDialogsTest, TheLastErrorIsAskedOnlyOfConsolesThatReportIt) {
     auto* shown = ui::FindControlAs<QLabel>(&dialog, 10227);
     shown->setText("stale");
     QTest::mouseClick(ui::FindControlAs<QPushButton>(&dialog, 10228), Qt::LeftButton);
-    EXPECT_EQ(shown->text(), "") << "without a link no text comes back";
+    EXPECT_EQ(shown->text(), "NO ERROR") << "without a link the empty reply reads as code 0";
     SavePicture(&dialog, "gas_last_error_dialog.png");
 }
 
