@@ -25,7 +25,7 @@ unsigned ByteSum(std::string_view bytes) {
 }
 
 std::string Hex2(unsigned value) {
-    char digits[3];
+    char digits[9];
     std::snprintf(digits, sizeof digits, "%02X", value & kByteMask);
     return digits;
 }

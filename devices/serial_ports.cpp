@@ -16,13 +16,14 @@ std::string g_ComPortRegistryFolder;
 
 void ResetSerialDevices() {
     StopADMonitor();
+    // The link's thread owns its port: it goes before the port is closed under it.
+    ResetGasLink();
     g_SerialAnalogModule.Close();
     g_AdMeterPort.Close();
     g_KeypadPort.Close();
     g_MpgPort.Close();
     g_AutoGasPort.Close();
     g_ComPortRegistryFolder.clear();
-    ResetGasLink();
     ResetKeypadTerminal();
     ResetSerialRemote();
     ClearJobList();

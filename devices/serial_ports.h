@@ -15,7 +15,7 @@ extern CComPort g_AutoGasPort;
 // Set by start-up (the registry folder it reads); empty: the user's.
 extern std::string g_ComPortRegistryFolder;
 
-// Back to process start: the A/D monitor thread stopped, the analog output module and
-// the four ports closed, the registry folder forgotten, the gas link's texts emptied,
-// the keypad's and the remote's state and the job file list put back.
+// Back to process start: the A/D monitor and gas link threads stopped, the analog output
+// module and the four ports closed, the registry folder forgotten, the gas link's texts
+// emptied, the keypad's and the remote's state and the job file list put back.
 void ResetSerialDevices();

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 
 #include "app/settings/settings_devices.h"
 #include "app/settings/settings_runtime.h"
+#include "app/settings_file/machine_ini.h"
 #include "app/state/machine_busy.h"
 #include "devices/gas_error_texts.h"
 #include "devices/gas_link.h"
@@ -25,6 +27,7 @@
 #include "motion/record_writers.h"
 #include "motion/runner/machine_job_fixture.h"
 #include "platform/interrupt_lock.h"
+#include "platform/temp_folder.h"
 #include "pty_peer.h"
 
 namespace {
@@ -91,8 +94,15 @@ protected:
         MachineJobTest::TearDown();
     }
 
-    static void Configure(int dialect, unsigned port = kConsolePort) {
-        g_AutoGasSettings = {1, dialect, static_cast<int>(port), 9600, 5, 6, kDelayMs, 0};
+    // The settings as the machine file's reader takes them.
+    void Configure(int dialect, unsigned port = kConsolePort) {
+        g_AutoGasSettings = {};
+        g_AutoGasSettings.replyDelayMs = 1000;
+        const std::string path = folder_.Path() + "/MORVEX.INI";
+        std::ofstream(path) << "AUTOGAS=T" << dialect << " C" << port << " B9600 N5 G6 D" << kDelayMs << "\n";
+        LoadMachineIni(path.c_str());
+        ASSERT_EQ(g_AutoGasSettings.configured, 1);
+        ASSERT_EQ(g_AutoGasSettings.replyDelayMs, kDelayMs);
     }
     void StartLink() { ASSERT_TRUE(StartAutoGasLink(&posts_)); }
     static bool StatusIs(int status) {
@@ -110,6 +120,7 @@ protected:
         RunUnderInterruptLock([] { Store(g_SharedMemory, shm::QueueRunFlag, 1); });
     }
 
+    testing_support::TempFolder folder_;
     PtyPeer peer_;
     AutoGasSettings savedSettings_{};
     ThcMaterialRecord savedConfig_{};
