@@ -154,6 +154,15 @@ TEST_F(GasLinkTest, Dialect1PollsSendsTheSettingsAndAnswersTheQueue) {
     EXPECT_LE(Count(after.substr(0, after.find(">05813031<")), ">"), 1u) << "at most one frame went first: " << after;
     EXPECT_LT(took.count(), 4 * kDelayMs + 500.0);
 
+    // A current of four digits has no room in the frame: its command is left out, the
+    // others go.
+    ASSERT_TRUE(Arrived(">07811 12 13 14 5 638<", 2));
+    std::strcpy(g_ActiveThcConfig.Amps, "1300");
+    g_AutoGasResend = 1;
+    ASSERT_TRUE(Arrived(">07811 12 13 14 5 638<", 3));
+    EXPECT_EQ(Count(peer_.Received(), ">058"), 2u);
+    EXPECT_EQ(Count(peer_.Received(), ">0963 426<"), 3u);
+
     peer_.AnswerEvery(">00292<", "");
     ASSERT_TRUE(StatusIs(-1));
     EXPECT_EQ(GasStatusText(1, g_AutoGasStatus.load()), "NoResp.");
@@ -258,6 +267,38 @@ TEST_F(GasLinkTest, PortZeroEndsTheLinkAtOnceAndTheQueueReturns) {
     EXPECT_EQ(peer_.Received(), "");
     EXPECT_TRUE(HandleAutoGasMessage(-1, -1));
     EXPECT_FALSE(HandleAutoGasMessage(-1, 0));
+}
+
+// The queue's handshake alone, with this test playing the link's side: a command the
+// link has claimed is waited for past the caller's bound, so its reply is the caller's;
+// one never claimed is taken back when the bound runs out.
+TEST(GasCommandQueue, AClaimedCommandIsWaitedForAndAnUnclaimedOneWithdrawn) {
+    const AutoGasSettings saved = g_AutoGasSettings;
+    g_AutoGasSettings.replyDelayMs = 5;
+    const int bound = 3 * 5 + 2;
+    g_AutoGasThreadAlive = 1;
+    g_AutoGasCommand = -1;
+    std::thread link([] {
+        int number = 3;
+        while (!g_AutoGasCommand.compare_exchange_weak(number, devices::kGasCommandTaken)) {
+            number = 3;
+            std::this_thread::yield();
+        }
+        // A transaction that outlasts the caller's bound.
+        std::this_thread::sleep_for(milliseconds(3 * bound));
+        std::strcpy(g_AutoGasReply, ">00300204A<");
+        g_AutoGasCommand = -1;
+    });
+    g_AutoGasReply[0] = '\0';
+    EXPECT_GT(QueueAutoGasCommand(3), bound);
+    link.join();
+    EXPECT_STREQ(g_AutoGasReply, ">00300204A<");
+
+    EXPECT_EQ(QueueAutoGasCommand(4), bound);
+    EXPECT_EQ(g_AutoGasCommand.load(), -1) << "withdrawn";
+    g_AutoGasThreadAlive = 0;
+    g_AutoGasSettings = saved;
+    ResetGasLink();
 }
 
 }  // namespace
