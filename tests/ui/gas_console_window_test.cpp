@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -119,6 +120,10 @@ TEST_F(GasConsoleWindowTest, TitleAndStateWordsByDialectAndNoPanelForTheOthers) 
         EXPECT_EQ(Button(CCncAutoGasWindow::kShowErrorListId)->text(), "Show Error List");
         EXPECT_EQ(Button(CCncAutoGasWindow::kShowErrorListId)->isEnabled(), c.errorList);
         for (const auto& [status, text] : c.states) EXPECT_EQ(StatusShown(status), text) << status;
+        // The view's timer refreshes it with its controls.
+        g_AutoGasStatus = c.states.front().first;
+        for (std::uint32_t nowMs = 1000; nowMs <= 1400; nowMs += 50) screen.Timer().Tick(nowMs);
+        EXPECT_EQ(Text("Value"), c.states.front().second);
     }
     EXPECT_EQ(g_AutoGasWindow, nullptr) << "the panel went with its view";
     for (const char* settings : {"AUTOGAS=T2 C7 B9600", "AD=C4 T1"}) {
