@@ -1,7 +1,9 @@
 // The gas console link's thread, its transactions and the command queue.
 #include "devices/gas_link.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -60,7 +62,7 @@ std::string FieldText(const char (&field)[N]) {
     return std::string(field, strnlen(field, N));
 }
 
-// The link's own transactions, each with its own reply buffer, apart from the queue's.
+// The link's own transactions, with a reply buffer of their own, apart from the queue's.
 class Console {
 public:
     explicit Console(const AutoGasSettings& settings) : m_Settings(settings), m_Reply(new char[devices::kGasReplyBytes]) {}
@@ -68,7 +70,6 @@ public:
     bool Transact(int command, const std::string& data) {
         return AutoGasTransact(command, data.c_str(), m_Reply.get(), m_Settings.replyDelayMs) != 0;
     }
-    const char* Reply() const { return m_Reply.get(); }
 
     void Status(int command) {
         g_AutoGasStatus.store(Transact(command, "") ? AutoGasReplyValue(m_Reply.get()) : -1);
@@ -198,7 +199,9 @@ void RunOnLine(Console& console) {
 
 int QueueAutoGasCommand(int number) {
     if (number < 0) return 0;
-    const int bound = 3 * g_AutoGasSettings.replyDelayMs + 2;
+    // A reply delay from the machine file may be anything; the bound stays an int.
+    const long long wanted = 3LL * g_AutoGasSettings.replyDelayMs + 2;
+    const int bound = static_cast<int>(std::clamp<long long>(wanted, 0, INT_MAX));
     g_AutoGasCommand.store(number);
     int passes = 0;
     for (;;) {
