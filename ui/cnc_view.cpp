@@ -9,17 +9,20 @@
 #include "motion/cardlink/card_link.h"
 #include "motion/display/view_messages.h"
 #include "platform/operator_services.h"
+#include "ui/core/frame_command_ids.h"
 #include "ui/ad_monitor_window.h"
 #include "ui/cnc_doc.h"
 #include "ui/cnc_view_files.h"
 #include "ui/cnc_view_job_info.h"
 #include "ui/cnc_view_path_commands.h"
+#include "ui/cnc_view_positions.h"
 #include "ui/cnc_view_run.h"
 #include "ui/gas_console_window.h"
 #include "ui/height_panels.h"
 #include "ui/command_window_messages.h"
 #include "ui/core/job_time_log.h"
 #include "ui/job_windows.h"
+#include "ui/positions_strip.h"
 #include "ui/viewer/view_pane.h"
 
 namespace {
@@ -50,6 +53,12 @@ CncView::CncView(CncDoc& document, QWidget* parent) : QWidget(parent), m_Documen
     });
     WatchApplicationState();
     ConnectPendant();
+    m_PositionsStrip = CreatePositionsStrip(this, {[this](int command, int index) {
+                                                       (command == uicore::cmd::kHomePositions ? m_Chosen.home : m_Chosen.position) = index;
+                                                       SendFrameCommand(command);
+                                                   },
+                                                   [this](const std::string& line) { m_Document.SubmitCommand(line, 0, 1); },
+                                                   [this] { setFocus(); }});
 }
 
 void CncView::OnInitialUpdate() {
@@ -106,4 +115,5 @@ void CncView::HandlePostedMessage(uint32_t message, intptr_t wParam, intptr_t lP
     if (HandlePathViewMessage(*this, message, wParam, lParam)) return;
     if (HandleFileMenuMessage(*this, message, wParam, lParam)) return;
     if (HandleJobInfoMessage(*this, message, wParam)) return;
+    if (HandlePositionMenuMessage(*this, message, wParam, lParam)) return;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ui/button_set.h"
+#include "ui/cnc_view_positions.h"
 #include "ui/cnc_view_timer.h"
 #include "ui/command_window.h"
 #include "ui/core/slider_status.h"
@@ -19,6 +20,7 @@
 
 class CncDoc;
 class CViewDisp;
+class CCncPositionsDisp;
 
 class CncView : public QWidget, public ButtonSetTarget {
     Q_OBJECT
@@ -66,6 +68,11 @@ public:
     void StopWorkerThreads();
     uicore::ViewWorkers& Workers() { return m_Workers; }
     CncViewTimer& Timer() { return m_Timer; }
+
+    // Stored positions: the strip's chosen entries and the strip itself (null when the
+    // layout places none).
+    ChosenPositions& Chosen() { return m_Chosen; }
+    CCncPositionsDisp* PositionsStrip() const { return m_PositionsStrip; }
 
     // The button panel of the layout file; null before the first update.
     CButtonSet* ButtonSet() const { return m_ButtonSet; }
@@ -129,6 +136,8 @@ private:
     ViewPendant m_Pendant{*this};
     CButtonSet* m_ButtonSet = nullptr;
     CViewDisp* m_GraphicPane = nullptr;
+    ChosenPositions m_Chosen;
+    CCncPositionsDisp* m_PositionsStrip = nullptr;
     std::function<bool(int)> m_RunFrameCommand;
     int m_PostedMessages = 0;
 };

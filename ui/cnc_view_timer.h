@@ -1,7 +1,7 @@
 // The view's 1 ms timer: each tick runs the duties the schedule finds due (the start-up
 // job, the repeat button, the display replay with the message list, ...), on the screen's
 // thread. The watched folder's and maintenance duties reach the view as commands; the
-// restart snapshot does nothing until its subsystem exists.
+// restart snapshot stores the shown line of a recorded job and saves RESTART.POS.
 #pragma once
 
 #include <QObject>

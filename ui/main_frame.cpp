@@ -44,6 +44,7 @@ CMainFrame::CMainFrame() : m_View(new CncView(m_Document, this)), m_AskQuit(AskQ
     RegisterFileCommands();
     RegisterDialogCommands();
     RegisterInfoCommands();
+    RegisterPositionCommands();
     CreateBars();
     ApplyLayoutWindowOptions();
 }

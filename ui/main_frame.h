@@ -98,6 +98,9 @@ private:
     void RegisterInfoCommands();
     void ApplyToolbarState();
     void OnHelpTopics();
+    // Positions, tools, local coordinates, restart and position information
+    // (main_frame_position_commands.cpp).
+    void RegisterPositionCommands();
 
     CncDoc m_Document;
     CncView* m_View;

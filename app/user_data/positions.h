@@ -13,6 +13,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "app/settings/settings.h"
 
@@ -43,7 +44,10 @@ public:
     // ---- Stored positions (SPOS.POS)
     // (Re)allocates g_PositionRecords for the configured counts and reads SPOS.POS.
     void LoadPositions();
+    // Saves SPOS.POS, then tells the hook (on the saving thread), whether or not the file
+    // could be written: the records in memory are what the screen lists.
     void SavePositions();
+    void SetPositionsSavedHook(std::function<void()> hook) { m_PositionsSaved = std::move(hook); }
     void FreePositionRecords();
     // Replaces every `from` of a NUL-terminated text by `to`, in place.
     static void ReplaceCharacter(char* text, char from, char to);
@@ -108,6 +112,7 @@ private:
                      const std::function<bool(UserDataReader&)>& readLine);
 
     std::mutex m_SaveLock;
+    std::function<void()> m_PositionsSaved;
 };
 
 extern CCncPositions g_Positions;

@@ -224,9 +224,9 @@ void CCncPositions::LoadPositions() {
 }
 
 void CCncPositions::SavePositions() {
-    if (g_PositionRecords != nullptr && m_PositionsLoaded != 0) {
-        Save(app::kStoredPositionsFile, WritePositions);
-    }
+    if (g_PositionRecords == nullptr || m_PositionsLoaded == 0) return;
+    Save(app::kStoredPositionsFile, WritePositions);
+    if (m_PositionsSaved) m_PositionsSaved();
 }
 
 void CCncPositions::FreePositionRecords() {

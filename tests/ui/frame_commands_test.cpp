@@ -38,7 +38,10 @@ TEST_F(FrameTest, OnlyCommandsWithWorkBehindThemAreEnabled) {
                               cmd::kView, cmd::kDrawGcode, cmd::kAutoPreview, cmd::kRefreshView,
                               cmd::kClearScreen, cmd::kImportDxf, cmd::kImportHpgl,
                               // Settings sheets and I/O monitors (Log Time Totals needs LOGFILE=).
-                              cmd::kResolution, cmd::kAcceleration, cmd::kLimits, cmd::kInputs, cmd::kOutputs};
+                              cmd::kResolution, cmd::kAcceleration, cmd::kLimits, cmd::kInputs, cmd::kOutputs,
+                              // Stored positions, local coordinates, restart, position information.
+                              cmd::kPositions, cmd::kHomePositions, cmd::kToolPositions, cmd::kToolLibrary,
+                              cmd::kLocalCoordinates, cmd::kRestart, cmd::kPositionInformation};
     for (int id = cmd::kTransitSlow; id <= cmd::kJogCustom; ++id) expected.insert(id);
     EXPECT_EQ(enabled, expected);
 
