@@ -3,13 +3,13 @@
 
 #include "app/settings/settings_screen.h"
 #include "app/settings/settings_startup.h"
+#include "app/state/run_state.h"
 #include "devices/ad_monitor.h"
 #include "devices/gas_link.h"
 #include "devices/pendant_input.h"
 #include "motion/cardlink/card_link.h"
 #include "motion/display/view_messages.h"
 #include "platform/operator_services.h"
-#include "ui/core/frame_command_ids.h"
 #include "ui/ad_monitor_window.h"
 #include "ui/cnc_doc.h"
 #include "ui/cnc_view_files.h"
@@ -17,10 +17,12 @@
 #include "ui/cnc_view_path_commands.h"
 #include "ui/cnc_view_positions.h"
 #include "ui/cnc_view_run.h"
+#include "ui/command_window_messages.h"
+#include "ui/core/frame_command_ids.h"
+#include "ui/core/job_time_log.h"
+#include "ui/core/path_recording.h"
 #include "ui/gas_console_window.h"
 #include "ui/height_panels.h"
-#include "ui/command_window_messages.h"
-#include "ui/core/job_time_log.h"
 #include "ui/job_windows.h"
 #include "ui/positions_strip.h"
 #include "ui/viewer/view_pane.h"
@@ -59,6 +61,11 @@ CncView::CncView(CncDoc& document, QWidget* parent) : QWidget(parent), m_Documen
                                                    },
                                                    [this](const std::string& line) { m_Document.SubmitCommand(line, 0, 1); },
                                                    [this] { setFocus(); }});
+    // New positions: the path view draws anew next time, and the strip lists them.
+    WatchPositionsSaves(this, [this] {
+        if (m_GraphicPane != nullptr && g_PreviewMode.load() == 0) InvalidateDrawCache();
+        if (m_PositionsStrip != nullptr) m_PositionsStrip->RefillPositions();
+    });
 }
 
 void CncView::OnInitialUpdate() {

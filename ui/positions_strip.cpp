@@ -61,7 +61,7 @@ CCncPositionsDisp::CCncPositionsDisp(Targets targets, QWidget* parent) : QWidget
     });
 }
 
-CCncPositionsDisp::~CCncPositionsDisp() { g_Positions.SetPositionsSavedHook({}); }
+CCncPositionsDisp::~CCncPositionsDisp() = default;
 
 QWidget* CCncPositionsDisp::EditButton() const { return m_Edit; }
 QWidget* CCncPositionsDisp::GoButton() const { return m_Go; }
@@ -113,17 +113,19 @@ CCncPositionsDisp* CreatePositionsStrip(QWidget* view, CCncPositionsDisp::Target
     strip->setGeometry(place.x, place.y, ui::kStripWidth, ui::kStripHeight);
     strip->RefillPositions();
     strip->show();
-    // SPOS.POS may be saved on the job thread: the strip refills on its own thread.
-    QPointer<CCncPositionsDisp> guard(strip);
-    g_Positions.SetPositionsSavedHook([guard] {
-        auto refill = [guard] {
-            if (!guard.isNull()) guard->RefillPositions();
+    return strip;
+}
+
+void WatchPositionsSaves(QWidget* owner, std::function<void()> saved) {
+    QPointer<QWidget> guard(owner);
+    g_Positions.SetPositionsSavedHook([guard, saved = std::move(saved)] {
+        auto run = [guard, saved] {
+            if (!guard.isNull()) saved();
         };
         if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
-            refill();
+            run();
         } else {
-            QMetaObject::invokeMethod(QCoreApplication::instance(), refill, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(QCoreApplication::instance(), run, Qt::QueuedConnection);
         }
     });
-    return strip;
 }

@@ -53,6 +53,9 @@ private:
     int m_Selection = 0;
 };
 
-// The strip of the layout file, or null when the layout places none; its list follows
-// every save of SPOS.POS.
+// The strip of the layout file, or null when the layout places none.
 CCncPositionsDisp* CreatePositionsStrip(QWidget* view, CCncPositionsDisp::Targets targets);
+
+// Runs `saved` on `owner`'s thread after every save of SPOS.POS, whichever thread saved it,
+// for as long as `owner` lives.
+void WatchPositionsSaves(QWidget* owner, std::function<void()> saved);

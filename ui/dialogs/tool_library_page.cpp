@@ -30,8 +30,6 @@ using ui::WithControlId;
 namespace {
 
 constexpr int kNameTaken = 33;
-constexpr int kNumberFields[] = {ui::kToolNominal,   ui::kToolActual, ui::kToolCompensation, ui::kToolHeightOffset,
-                                 ui::kToolHeight,    ui::kToolMaxCurrent, ui::kToolMaxRpm};
 
 void Warn(const char* text) {
     platform::GetOperatorPrompt().MessageBox(TranslateText(text), TranslateText("Error"),
