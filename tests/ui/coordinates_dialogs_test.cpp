@@ -3,6 +3,7 @@
 // engine; the restart list from RESTART.POS, the saved-start box's rules and a restart at a
 // line on the engine; the 10 s snapshot into RESTART.POS during a recorded job.
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -16,7 +17,9 @@
 #include "motion/shared/shared_fields.h"
 #include "positions_fixture.h"
 #include "tests/platform/temp_folder.h"
+#include "ui/cnc_view.h"
 #include "ui/cnc_view_timer.h"
+#include "ui/smart_button.h"
 #include "ui/core/frame_command_ids.h"
 #include "ui/dialogs/restart_dialog.h"
 #include "ui/dialogs/set_local_dialog.h"
@@ -142,6 +145,15 @@ protected:
                       "[Do Not Change This File]\nUNIT=MM\nUSEG92=1\nNUMFILES=2\n"
                       "NAME=OLD.TAP\nLINENUM=4\nSTATUS=0\nG92=A0 B0 C0 D0 E0 F0\n"
                       "NAME=PART.TAP\nLINENUM=3\nSTATUS=1\nG92=A0 B0 C0 D0 E0 F0\n");
+        folder_.Write("machine/CncScrn.ini", ReadExample("CncScrn.ini") +
+                                                 "JOBCMD 10 90 85 30 5 0 \"Restart\" \"\" \"\" 0 0 \"\" 2\n"
+                                                 "MENUBTN 105 90 85 30 6 0 \"Setup\" \"\" \"\" 0 0 \"\" 2\n");
+    }
+    CSmartButton* Button(const char* caption) const {
+        for (CSmartButton* b : Frame()->View()->ButtonSet()->Buttons()) {
+            if (b->text() == caption) return b;
+        }
+        return nullptr;
     }
     void TearDown() override {
         g_FileRestart.useOffsets = 0;
@@ -201,6 +213,33 @@ TEST_F(RestartTest, TheNewestRecordIsShownAndTheSavedStartBoxFollowsThePath) {
     EXPECT_TRUE(boxBackEnabled);
     EXPECT_FALSE(boxText.empty());
     EXPECT_TRUE(stillOpen) << "a line that is no whole number keeps the dialog open";
+    EXPECT_TRUE(NothingRuns());
+}
+
+TEST_F(RestartTest, BrowsingSetsLineOneAndTheScreenButtonsOpenTheDialog) {
+    std::string path, line;
+    bool boxEnabled = true;
+    ModalDriver<CRestartDlg> driver([&](CRestartDlg* dialog) {
+        ModalDriver<QFileDialog> files([](QFileDialog* d) { TypeFileName(d, "part.tap"); });
+        Click(dialog, ui::kRestartBrowse);
+        path = dialog->PathEdit()->text().toStdString();
+        line = dialog->LineEdit()->text().toStdString();
+        boxEnabled = dialog->UseSavedBox()->isEnabled();
+        Click(dialog, 2);
+    });
+    // JOBCMD 5 posts its command, MENUBTN 6 sends it: both reach the dialog.
+    int opened = 0;
+    for (const char* caption : {"Restart", "Setup"}) {
+        CSmartButton* button = Button(caption);
+        ASSERT_NE(button, nullptr) << caption;
+        QTest::mouseClick(button, Qt::LeftButton);
+        ++opened;
+        ASSERT_TRUE(ProcessEventsUntil([&] { return driver.Times() == opened; })) << caption;
+        driver.Rearm([](CRestartDlg* dialog) { Click(dialog, 2); });
+    }
+    EXPECT_NE(path.find("part.tap"), std::string::npos) << path;
+    EXPECT_EQ(line, "1");
+    EXPECT_FALSE(boxEnabled) << "a browsed file is no record's";
     EXPECT_TRUE(NothingRuns());
 }
 

@@ -2,8 +2,11 @@
 // controller: names shown without their labels and stored back, a Go To that ends the
 // sheet with its record and moves there on the engine, and the strip's entries.
 #include <QComboBox>
+#include <QMessageBox>
 #include <QPushButton>
 
+#include "app/settings/settings_folders.h"
+#include "app/settings/settings_runtime.h"
 #include "positions_fixture.h"
 #include "tests/platform/temp_folder.h"
 #include "ui/cnc_view.h"
@@ -63,23 +66,42 @@ protected:
 };
 
 TEST_F(HomeGoToTest, GoToOnTheThirdHomeEndsWith17AndMovesThereOnTheEngine) {
+    Edit()->setText("G0 X1.5");
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(JobsDone());
+    g_WorkOffset[0] = 0.5f;
+    g_PositionSheetW = 1;
     int result = 0;
+    std::string question, afterNo, afterYes;
     ModalDriver<CViewSposSheet> driver([&](CViewSposSheet* sheet) {
         QObject::connect(sheet, &QDialog::finished, [&](int r) { result = r; });
         CSposPage* page = sheet->HomesPage();
         EXPECT_EQ(sheet->Tabs()->currentWidget(), page);
         ClickRow(page->List(), 2);
+        for (QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+            ModalDriver<QMessageBox> box([&](QMessageBox* b) {
+                question = b->windowTitle().toStdString() + "|" + b->text().toStdString();
+                ClickBoxButton(b, answer);
+            });
+            Click(page, ui::kPosGetPos);
+            (answer == QMessageBox::No ? afterNo : afterYes) = page->AxisEdit(0)->text().toStdString();
+        }
         TypeInto(page->AxisEdit(0), "5", false);
         TypeInto(page->AxisEdit(1), "6", false);
         Click(page, ui::kPosGoTo);
     });
     ClickMenu(cmd::kHomePositions);
     ASSERT_EQ(driver.Times(), 1);
+    EXPECT_EQ(question, "Overwrite positions?|Are you sure?");
+    EXPECT_EQ(afterNo, "") << "No leaves the fields";
+    EXPECT_EQ(afterYes, "1.0000") << "a home: machine position less the work offset";
     EXPECT_EQ(result, 17);
     ASSERT_TRUE(JobsDone());
     EXPECT_EQ(NewestHistoryEntry(), "G0 H3");
-    EXPECT_NEAR(EngineSteps(0), StepsFor(0, 5.0), 1);
+    EXPECT_NEAR(EngineSteps(0), StepsFor(0, 5.5), 1) << "home X 5 over the work offset";
     EXPECT_NEAR(EngineSteps(1), StepsFor(1, 6.0), 1);
+    g_WorkOffset[0] = 0.0f;
+    g_PositionSheetW = 0;
     EXPECT_EQ(ReadAll(folder_ / "machine/SPOS.POS").find("X5.0000"), std::string::npos)
         << "Go To keeps the edit in memory only";
 }
