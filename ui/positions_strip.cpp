@@ -70,8 +70,7 @@ void CCncPositionsDisp::RefillPositions() {
     m_Combo->clear();
     if (g_PositionRecords != nullptr) {
         for (int record = 1; record <= g_PositionCount + g_HomeCount; ++record) {
-            const char* name = g_PositionRecords[record].name;
-            m_Combo->addItem(QString::fromLatin1(name, static_cast<int>(strnlen(name, app::kPositionNameSize))));
+            m_Combo->addItem(QString::fromStdString(uicore::RecordDisplayText(g_PositionRecords[record])));
         }
     }
     m_Combo->setCurrentIndex(m_Selection < m_Combo->count() ? m_Selection : -1);

@@ -13,6 +13,7 @@
 #include "motion/display/display_writers.h"
 #include "motion/soft_limits.h"
 #include "platform/c_numbers.h"
+#include "platform/text_encoding.h"
 #include "ui/core/frame_command_ids.h"
 
 namespace uicore {
@@ -33,6 +34,15 @@ bool Blank(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
 }
 
+// Cuts `text` to at most `size` bytes, never inside a UTF-8 character.
+void CutText(std::string& text, size_t size) {
+    if (text.size() <= size) return;
+    if (platform::IsValidUtf8(text)) {
+        while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
+    }
+    text.resize(size);
+}
+
 // A value as the field shows it, so a float that prints the same is not an edit.
 std::string Shown(float value) { return FieldText(value); }
 
@@ -40,10 +50,11 @@ std::string Shown(float value) { return FieldText(value); }
 
 std::string RecordText(char label, int number, std::string_view name) {
     std::string text = std::string(1, label) + std::to_string(number) + ' ';
-    std::string taken(name.substr(0, kNameTaken));
+    std::string taken(name);
+    CutText(taken, kNameTaken);
     taken.resize(std::max<size_t>(taken.size(), kNameWidth), ' ');
     text += taken;
-    if (text.size() > static_cast<size_t>(app::kPositionNameSize - 1)) text.resize(app::kPositionNameSize - 1);
+    CutText(text, app::kPositionNameSize - 1);
     return text;
 }
 
@@ -51,6 +62,10 @@ void StoreRecordText(PositionRecord& record, char label, int number, std::string
     const std::string text = RecordText(label, number, name);
     std::memset(record.name, 0, sizeof record.name);
     std::memcpy(record.name, text.data(), std::min(text.size(), sizeof record.name - 1));
+}
+
+std::string RecordDisplayText(const PositionRecord& record) {
+    return platform::ToDisplayUtf8(std::string_view(record.name, strnlen(record.name, sizeof record.name)));
 }
 
 std::string RecordName(const PositionRecord& record) {

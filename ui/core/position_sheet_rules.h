@@ -20,10 +20,13 @@ inline constexpr int kSheetCancelled = 2;
 inline constexpr int kGoToResultBase = 10;
 
 // A record's text: `label` ('P', 'H' or 'T'), the number, a blank and the name (its first
-// 33 characters) padded to 34, cut so it always fits the 40-byte field with its end.
+// 33 bytes, never half a UTF-8 character) padded to 34, cut so it always fits the 40-byte
+// field with its end.
 std::string RecordText(char label, int number, std::string_view name);
 // Writes RecordText into `record`'s name field.
 void StoreRecordText(PositionRecord& record, char label, int number, std::string_view name);
+// The record's text as the screen shows it (UTF-8 where valid, else Latin-1).
+std::string RecordDisplayText(const PositionRecord& record);
 // The name an edit shows: the record's text without its label (letter, number and one
 // blank; a text that starts with no label keeps its first letter) and without trailing
 // blanks.

@@ -24,6 +24,7 @@
 #include "app/state/machine_busy.h"
 #include "app/texts/texts.h"
 #include "platform/operator_services.h"
+#include "platform/text_encoding.h"
 #include "ui/dialogs/dialog_controls.h"
 
 using ui::WithControlId;
@@ -31,7 +32,6 @@ using uicore::SheetPage;
 
 namespace {
 
-constexpr int kNameTaken = 33;
 constexpr int kAxisTextTaken = 19;
 
 int ShownAxes() { return std::clamp(GetAxisCount(), 0, ui::kPageAxisRows); }
@@ -144,7 +144,7 @@ void CSposPage::FillList(int select) {
     for (int i = 0; i < RecordCount(); ++i) {
         const PositionRecord& record = g_PositionRecords[RecordOf(i)];
         QListWidgetItem* item = m_List->item(i);
-        item->setText(QString::fromLatin1(record.name, static_cast<int>(strnlen(record.name, sizeof record.name))));
+        item->setText(QString::fromStdString(uicore::RecordDisplayText(record)));
         item->setData(Qt::UserRole, RecordOf(i));
     }
     if (select >= 0 && select < m_List->count()) m_List->setCurrentRow(select);
@@ -157,7 +157,7 @@ void CSposPage::ShowSelected() {
     const int row = m_List->currentRow();
     if (row < 0 || g_PositionRecords == nullptr) return;
     const PositionRecord& record = g_PositionRecords[RecordOf(row)];
-    if (m_Name != nullptr) m_Name->setText(QString::fromLatin1(uicore::RecordName(record).c_str()));
+    if (m_Name != nullptr) m_Name->setText(QString::fromStdString(platform::ToDisplayUtf8(uicore::RecordName(record))));
     for (int i = 0; i < ShownAxes(); ++i) m_AxisEdits[i]->setText(QString::fromStdString(uicore::FieldText(record.axis[i])));
     if (m_Clearance != nullptr) m_Clearance->setText(QString::fromStdString(uicore::FieldText(record.clearance, "%.3f")));
     if (m_Page == SheetPage::Positions) {
@@ -175,7 +175,7 @@ void CSposPage::StoreShownRecord() {
         record.kind = m_Absolute->isChecked() ? 0 : 1;
     }
     if (m_Name != nullptr) {
-        const std::string name = m_Name->text().left(kNameTaken).toLatin1().toStdString();
+        const std::string name = m_Name->text().toStdString();
         const bool home = m_Page == SheetPage::Homes;
         uicore::StoreRecordText(record, home ? 'H' : 'P', home ? m_Shown + 1 : number, name);
     }

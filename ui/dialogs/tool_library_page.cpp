@@ -21,6 +21,7 @@
 #include "app/user_data/positions.h"
 #include "platform/files.h"
 #include "platform/operator_services.h"
+#include "platform/text_encoding.h"
 #include "ui/core/position_sheet_rules.h"
 #include "ui/core/tool_library_files.h"
 #include "ui/dialogs/dialog_controls.h"
@@ -28,8 +29,6 @@
 using ui::WithControlId;
 
 namespace {
-
-constexpr int kNameTaken = 33;
 
 void Warn(const char* text) {
     platform::GetOperatorPrompt().MessageBox(TranslateText(text), TranslateText("Error"),
@@ -124,7 +123,7 @@ void CSposPageToolLib::FillList(int select) {
     }
     for (int i = 0; i < count; ++i) {
         const PositionRecord& record = g_PositionRecords[RecordOf(i)];
-        m_List->item(i)->setText(QString::fromLatin1(record.name, static_cast<int>(strnlen(record.name, sizeof record.name))));
+        m_List->item(i)->setText(QString::fromStdString(uicore::RecordDisplayText(record)));
         m_List->item(i)->setData(Qt::UserRole, RecordOf(i));
     }
     if (select >= 0 && select < m_List->count()) m_List->setCurrentRow(select);
@@ -138,7 +137,7 @@ void CSposPageToolLib::ShowSelected() {
     if (row < 0 || g_PositionRecords == nullptr) return;
     PositionRecord& record = g_PositionRecords[RecordOf(row)];
     record.compensation = uicore::ComputedCompensation(record.nominalDiameter, record.actualDiameter, record.compensation);
-    m_Description->setText(QString::fromLatin1(uicore::RecordName(record).c_str()));
+    m_Description->setText(QString::fromStdString(platform::ToDisplayUtf8(uicore::RecordName(record))));
     SetText(Field(ui::kToolNominal), uicore::FieldText(record.nominalDiameter));
     SetText(Field(ui::kToolActual), uicore::FieldText(record.actualDiameter));
     SetText(Field(ui::kToolCompensation), uicore::FieldText(record.compensation));
@@ -161,7 +160,7 @@ void CSposPageToolLib::StoreShownTool() {
     SetText(Field(ui::kToolNominal), uicore::FieldText(d.nominal));
     SetText(Field(ui::kToolActual), uicore::FieldText(d.actual));
     SetText(Field(ui::kToolCompensation), uicore::FieldText(d.compensation));
-    uicore::StoreRecordText(record, 'T', tool, m_Description->text().left(kNameTaken).toLatin1().toStdString());
+    uicore::StoreRecordText(record, 'T', tool, m_Description->text().toStdString());
     record.nominalDiameter = d.nominal;
     record.actualDiameter = d.actual;
     record.compensation = d.compensation;

@@ -40,6 +40,12 @@ TEST(PositionRecordText, LabelNameAndPaddingAlwaysFitTheField) {
         EXPECT_EQ(text, c.expected) << c.number;
         EXPECT_LE(text.size(), static_cast<size_t>(app::kPositionNameSize - 1));
     }
+    // Twenty two-byte characters: the cut falls between characters, never inside one.
+    std::string umlauts;
+    for (int i = 0; i < 20; ++i) umlauts += "\xC3\xA4";
+    const std::string cut = uicore::RecordText('P', 1, umlauts);
+    EXPECT_EQ(cut.substr(0, 3 + 32), "P1 " + umlauts.substr(0, 32));
+    EXPECT_EQ(uicore::RecordName(WithName(cut)), umlauts.substr(0, 32));
     PositionRecord record = WithName(std::string(40, 'z'));
     uicore::StoreRecordText(record, 'P', 1000, wide);
     EXPECT_EQ(record.name[app::kPositionNameSize - 1], '\0') << "the field keeps its end";
@@ -60,6 +66,7 @@ TEST(PositionRecordText, NamesShowWithoutTheirLabelAndStoreBackWithOneBlank) {
         {"Endmill", "Endmill"},
     };
     for (const Case& c : cases) EXPECT_EQ(uicore::RecordName(WithName(c.text)), c.name) << c.text;
+    EXPECT_EQ(uicore::RecordDisplayText(WithName("P1 Caf\xE9")), "P1 Caf\xC3\xA9") << "not UTF-8: read as Latin-1";
     for (int number : {9, 10, 11}) {
         PositionRecord record = WithName(uicore::RecordText('P', number, "Name"));
         uicore::StoreRecordText(record, 'P', number, uicore::RecordName(record));
