@@ -118,13 +118,16 @@ CCncPositionsDisp* CreatePositionsStrip(QWidget* view, CCncPositionsDisp::Target
 void WatchPositionsSaves(QWidget* owner, std::function<void()> saved) {
     QPointer<QWidget> guard(owner);
     g_Positions.SetPositionsSavedHook([guard, saved = std::move(saved)] {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app == nullptr) return;
         auto run = [guard, saved] {
             if (!guard.isNull()) saved();
         };
-        if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        if (QThread::currentThread() == app->thread()) {
             run();
         } else {
-            QMetaObject::invokeMethod(QCoreApplication::instance(), run, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(app, run, Qt::QueuedConnection);
         }
     });
+    QObject::connect(owner, &QObject::destroyed, [] { g_Positions.SetPositionsSavedHook({}); });
 }
