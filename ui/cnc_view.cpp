@@ -55,12 +55,14 @@ CncView::CncView(CncDoc& document, QWidget* parent) : QWidget(parent), m_Documen
     });
     WatchApplicationState();
     ConnectPendant();
-    m_PositionsStrip = CreatePositionsStrip(this, {[this](int command, int index) {
-                                                       (command == uicore::cmd::kHomePositions ? m_Chosen.home : m_Chosen.position) = index;
-                                                       SendFrameCommand(command);
-                                                   },
-                                                   [this](const std::string& line) { m_Document.SubmitCommand(line, 0, 1); },
-                                                   [this] { setFocus(); }});
+    CCncPositionsDisp::Targets strip;
+    strip.editEntry = [this](int command, int index) {
+        (command == uicore::cmd::kHomePositions ? m_Chosen.home : m_Chosen.position) = index;
+        SendFrameCommand(command);
+    };
+    strip.submit = [this](const std::string& line) { m_Document.SubmitCommand(line, 0, 1); };
+    strip.focusMain = [this] { setFocus(); };
+    m_PositionsStrip = CreatePositionsStrip(this, std::move(strip));
     // New positions: the path view draws anew next time, and the strip lists them.
     WatchPositionsSaves(this, [this] {
         if (m_GraphicPane != nullptr && g_PreviewMode.load() == 0) InvalidateDrawCache();
