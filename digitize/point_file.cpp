@@ -89,3 +89,17 @@ bool AppendPointRecord(std::FILE* file, const DigitizeRecord& record) {
     const bool written = std::fwrite(bytes, sizeof bytes, 1, file) == 1;
     return std::fflush(file) == 0 && written;
 }
+
+bool WritePointRecord(std::FILE* file, const DigitizeRecord& record) {
+    RecordBytes bytes;
+    Encode(record, bytes);
+    const bool written = std::fwrite(bytes, sizeof bytes, 1, file) == 1;
+    return std::fflush(file) == 0 && written;
+}
+
+bool ReadPointRecord(std::FILE* file, DigitizeRecord& record) {
+    RecordBytes bytes;
+    if (std::fread(bytes, sizeof bytes, 1, file) != 1) return false;
+    record = Decode(bytes);
+    return true;
+}

@@ -21,3 +21,8 @@ std::vector<DigitizeRecord> ReadPointRecords(std::FILE* file);
 bool ReadPointFile(const std::string& path, std::vector<DigitizeRecord>& records);
 // Appends one record at the end of `file`; false when it was not all written.
 bool AppendPointRecord(std::FILE* file, const DigitizeRecord& record);
+// Writes one record at the file's current position (flushed); false when it was not all
+// written.
+bool WritePointRecord(std::FILE* file, const DigitizeRecord& record);
+// Reads the record at the file's current position; false at the end of the file.
+bool ReadPointRecord(std::FILE* file, DigitizeRecord& record);
