@@ -14,6 +14,7 @@
 #include "ui/core/jog_control.h"
 #include "ui/core/replay_screen.h"
 #include "ui/core/run_control_commands.h"
+#include "ui/dialogs/frame_scan_dialog.h"
 #include "ui/import_dialog.h"
 
 namespace {
@@ -42,6 +43,7 @@ public:
         QMetaObject::invokeMethod(m_View.window(), &QWidget::close, Qt::QueuedConnection);
     }
     void PostMainCommand(int commandId) override { platform::GetViewPost().PostCommand(commandId); }
+    void ResetCalibrateButton() override { CFrameScan::ResetCalibrateButton(); }
     void InverseTimeIndicatorOff() override {
         if (ReplayPanels* panels = m_View.Timer().Panels()) {
             DecodedDisplayRecord indicator;

@@ -6,6 +6,7 @@
 
 #include "app/settings/settings.h"
 #include "app/texts/texts.h"
+#include "digitize/manual_digitize.h"
 #include "motion/state.h"
 #include "platform/operator_services.h"
 #include "platform/files.h"
@@ -45,11 +46,15 @@ CMainFrame::CMainFrame() : m_View(new CncView(m_Document, this)), m_AskQuit(AskQ
     RegisterDialogCommands();
     RegisterInfoCommands();
     RegisterPositionCommands();
+    RegisterDigitizeCommands();
     CreateBars();
     ApplyLayoutWindowOptions();
 }
 
-CMainFrame::~CMainFrame() { uicore::SetMainWindowFrontTarget({}); }
+CMainFrame::~CMainFrame() {
+    uicore::SetMainWindowFrontTarget({});
+    g_ManualDigitize.SetHooks({});
+}
 
 // The layout's icon, the command line's lock option, and the front option's placement on
 // top of other windows while a job runs.

@@ -96,6 +96,8 @@ private:
     void RegisterDialogCommands();
     // Properties and Simulation sheets, I/O monitors, Log Time Totals (main_frame_info_commands.cpp).
     void RegisterInfoCommands();
+    void RegisterDigitizeCommands();
+    void OnDigitizeStart();
     void ApplyToolbarState();
     void OnHelpTopics();
     // Positions, tools, local coordinates, restart and position information

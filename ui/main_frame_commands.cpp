@@ -11,6 +11,7 @@
 #include "app/settings/settings_folders.h"
 #include "app/settings/settings_runtime.h"
 #include "app/settings/settings_screen.h"
+#include "digitize/manual_digitize.h"
 #include "motion/jobs/job_runner.h"
 #include "platform/operator_services.h"
 #include "ui/core/button_panel_rules.h"
@@ -135,11 +136,10 @@ void CMainFrame::RegisterFrameCommands() {
             ApplyToolbarState();
         }, [this, size] { return Checked(true, m_ToolbarState.size == size); });
     }
-    // Manual digitizing itself is not part of this screen yet, so it is never in progress.
     for (int id : {cmd::kDigitizeToolbar, cmd::kDigitizeManual}) {
         m_Commands.Register(id, [this] {
             if (IsMachineBusy()) return;
-            uicore::ToggleDigitizeToolbar(m_ToolbarState, false);
+            uicore::ToggleDigitizeToolbar(m_ToolbarState, g_ManualDigitize.Active());
             ApplyToolbarState();
         }, [this] { return Checked(!IsMachineBusy(), m_ToolbarState.digitizeVisible[m_ToolbarState.size]); });
     }

@@ -10,6 +10,7 @@
 #include "app/user_data/positions.h"
 #include "app/startup/startup.h"
 #include "digitize/laser_scan.h"
+#include "digitize/manual_digitize.h"
 #include "interp/state.h"
 #include "machine/bitmap_raster.h"
 #include "motion/levels/temp_program.h"
@@ -71,6 +72,7 @@ void SaveRegistry(const ShutdownOptions& options) {
 
 int ExitInstance(const ShutdownOptions& options) {
     CloseBitmap();
+    g_ManualDigitize.CloseAtExit();
     CloseTempProgram();
     // No job runner exists yet, so no job can have ended with an error or an abort.
     const int exitCode = kExitClean;

@@ -7,6 +7,8 @@
 
 #include "app/settings/settings_folders.h"
 #include "app/settings/settings_devices.h"
+#include "app/settings/settings_laser.h"
+#include "digitize/manual_digitize.h"
 #include "frame_fixture.h"
 #include "app/texts/app_object.h"
 #include "motion/jobs/job_runner.h"
@@ -90,6 +92,8 @@ TEST_F(FrameTest, EveryEnabledMenuItemReachesItsCommandByMouse) {
     g_ActiveThcConfig.ThcEnabled = 1;
     // Log Time Totals is enabled with the job time log on.
     g_LogEnabled = 1;
+    // The digitizing dialogs are enabled with the touch probe of type 2.
+    g_ScanType = 2;
     RecordCommands(expected);
     std::vector<int> clicked;
     for (QAction* action : ui::MenuCommandActions(Frame()->menuBar())) {
@@ -101,12 +105,15 @@ TEST_F(FrameTest, EveryEnabledMenuItemReachesItsCommandByMouse) {
     EXPECT_EQ(ran_.size(), expected.size());
     g_ActiveThcConfig.ThcEnabled = 0;
     g_LogEnabled = 0;
+    g_ScanType = 0;
 }
 
 TEST_F(FrameTest, EveryAcceleratorReachesItsCommandWhileTheCommandLineHasTheFocus) {
     std::vector<int> ids;
     for (const uicore::Accelerator& accelerator : uicore::AcceleratorTable()) ids.push_back(accelerator.id);
     RecordCommands(ids);
+    // The manual digitizing keys act while digitizing runs.
+    g_ManualDigitize.Start();
     auto* edit = Frame()->View()->findChild<QLineEdit*>();
     ASSERT_NE(edit, nullptr);
     edit->setFocus();
@@ -120,6 +127,8 @@ TEST_F(FrameTest, EveryAcceleratorReachesItsCommandWhileTheCommandLineHasTheFocu
     ran_.clear();
     QTest::keyClick(edit, Qt::Key_Minus);
     EXPECT_TRUE(ran_.empty()) << "the main keyboard's minus is no keypad minus";
+    g_ManualDigitize.StopWithoutSaving();
+    g_ManualDigitize.CloseAtExit();
 }
 
 }  // namespace

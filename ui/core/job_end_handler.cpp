@@ -55,6 +55,7 @@ void OnJobEnded(RunControlScreen& screen, intptr_t wParam, intptr_t lParam) {
     if (wParam != 0) return;
     DropEndedJobThread();
     KeepMainWindowInFront(false);
+    screen.ResetCalibrateButton();
     screen.InverseTimeIndicatorOff();
     MarkSecondHomingAxes();
     screen.RedrawAxisLetters();

@@ -28,6 +28,8 @@ public:
     // The position panel after a job: its inverse-time indicator off, its axis letters
     // redrawn in the colours of the axes' homing marks.
     virtual void InverseTimeIndicatorOff() = 0;
+    // The frame digitizer's calibrate button reads "Calibrate" again (when it is open).
+    virtual void ResetCalibrateButton() {}
     virtual void RedrawAxisLetters() = 0;
     // Runs the import dialog for a drawing (`hpgl` false: DXF) that is to become the job
     // file `job`: 1 when it wrote the job, -1 when its conversion failed, 0 for Cancel.

@@ -1,0 +1,133 @@
+// Manual digitizing in the running controller (demo mode, offscreen): the Manual menu
+// item shows the digitizing bar, its Start button starts, typed lines move the machine,
+// Ctrl+J, F, A, D and U record and undo, Ctrl+W saves through the save box and the
+// included-axes dialog.
+#include <QFileDialog>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/state/axis_positions.h"
+#include "app/state/machine_busy.h"
+#include "digitize/manual_digitize.h"
+#include "digitize/point_file.h"
+#include "frame_fixture.h"
+#include "modal_driver.h"
+#include "ui/cnc_view.h"
+#include "ui/command_line.h"
+#include "ui/command_window.h"
+#include "ui/core/frame_command_ids.h"
+#include "ui/core/run_control_commands.h"
+#include "ui/dialogs/dialog_controls.h"
+#include "ui/dialogs/manual_digitize_axis_dialog.h"
+#include "ui/toolbars.h"
+
+namespace uitest {
+namespace {
+
+namespace cmd = uicore::cmd;
+
+class ManualDigitizeAppTest : public FrameTest {
+protected:
+    CCmdEdit* Edit() const { return Frame()->View()->CommandWindow().Edit(); }
+    bool WaitIdle() {
+        const bool idle = ProcessEventsUntil([] { return uicore::g_ViewJobsRunning == 0 && !IsMachineBusy(); });
+        if (!idle) ADD_FAILURE() << "jobs " << uicore::g_ViewJobsRunning << " busy " << IsMachineBusy();
+        return idle;
+    }
+    // Types a line into the command line and waits for its job to end.
+    bool Move(const char* line) {
+        QTest::keyClicks(Edit(), line);
+        QTest::keyClick(Edit(), Qt::Key_Return);
+        return WaitIdle();
+    }
+    // A digitizing key on the command line, and the job it may start ended.
+    bool Key(Qt::Key key) {
+        // The idle pass enables the accelerators of the state the last command left.
+        Frame()->UpdateCommandUi();
+        QApplication::setActiveWindow(Frame());
+        QTest::keyClick(Edit(), key, Qt::ControlModifier);
+        return WaitIdle();
+    }
+    QAction* MenuAction(int id) const {
+        for (QAction* action : ui::MenuCommandActions(Frame()->menuBar())) {
+            if (ui::ActionCommand(action) == id) return action;
+        }
+        return nullptr;
+    }
+    void ClickToolbarButton(QToolBar* bar, int id) {
+        for (QAction* action : bar->actions()) {
+            if (ui::ActionCommand(action) != id) continue;
+            QWidget* button = bar->widgetForAction(action);
+            ASSERT_NE(button, nullptr);
+            // The frame's idle pass enables the bar's buttons.
+            ASSERT_TRUE(ProcessEventsUntil([action] { return action->isEnabled(); })) << id;
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+        FAIL() << "no button " << id;
+    }
+    static std::string ReadText(const std::filesystem::path& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST_F(ManualDigitizeAppTest, RecordsUndoesAndSavesTheShapeAsGcode) {
+    ASSERT_TRUE(Move("g0 x1 y1"));
+    EXPECT_FALSE(Frame()->RunCommand(cmd::kDigitizeRapid)) << "disabled until digitizing starts";
+    QAction* manual = MenuAction(cmd::kDigitizeManual);
+    ASSERT_NE(manual, nullptr);
+    ClickMenuItem(Frame()->menuBar(), manual);
+    QToolBar* bar = Frame()->Toolbars().Digitize(Frame()->ToolbarState().size);
+    ASSERT_TRUE(bar->isVisible());
+    ClickToolbarButton(bar, cmd::kDigitizeStart);
+    ASSERT_TRUE(g_ManualDigitize.Active());
+    Edit()->setFocus();
+
+    ASSERT_TRUE(Move("g0 x1 y3"));
+    ASSERT_TRUE(Key(Qt::Key_F));
+    // An arc (1,3) -> (2,4) -> (3,3): clockwise about (2,3).
+    ASSERT_TRUE(Move("g0 x2 y4"));
+    ASSERT_TRUE(Key(Qt::Key_A));
+    ASSERT_TRUE(Move("g0 x3 y3"));
+    ASSERT_TRUE(Key(Qt::Key_A));
+    ASSERT_TRUE(Move("g0 x5 y5"));
+    ASSERT_TRUE(Key(Qt::Key_J));
+    // Moved away without recording: undo brings the machine back and removes nothing.
+    ASSERT_TRUE(Move("g0 x7 y7"));
+    ASSERT_TRUE(Key(Qt::Key_U));
+    EXPECT_FLOAT_EQ(g_AxisPosition[0], 5.0f);
+    EXPECT_FLOAT_EQ(g_AxisPosition[1], 5.0f);
+    EXPECT_EQ(g_ManualDigitize.RecordCount(), 4);
+    // Undo removes the rapid and goes back to the arc's end; the shape starts at the
+    // start point again.
+    ASSERT_TRUE(Key(Qt::Key_U));
+    EXPECT_FLOAT_EQ(g_AxisPosition[0], 3.0f);
+    EXPECT_EQ(g_ManualDigitize.RecordCount(), 3);
+    ASSERT_TRUE(Key(Qt::Key_D));
+    EXPECT_FLOAT_EQ(g_AxisPosition[0], 1.0f) << "closing the shape goes back to its start";
+
+    ModalDriver<QFileDialog> save([](QFileDialog* box) { TypeFileName(box, "shape.old.txt"); });
+    ModalDriver<CManDigAxisDlg> axes([](CManDigAxisDlg* dialog) {
+        QWidget* z = ui::FindControl(dialog, ui::kManDigAxisFirst + 2);
+        QTest::mouseClick(z, Qt::LeftButton, {}, QPoint(4, z->height() / 2));
+        QTest::mouseClick(ui::FindControl(dialog, 1), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Key(Qt::Key_W));
+    ASSERT_EQ(save.Times(), 1);
+    ASSERT_EQ(axes.Times(), 1);
+    EXPECT_FALSE(g_ManualDigitize.Active());
+    const std::filesystem::path folder = folder_ / "machine";
+    ASSERT_TRUE(std::filesystem::exists(folder / "shape.tap"));
+    EXPECT_EQ(ReadText(folder / "shape.tap"),
+              "G90\nG0 X1.0000 Y1.0000\nG1 X1.0000 Y3.0000\nG2 X3.0000 Y3.0000 I1.0000 J0.0000\n"
+              "G1 X1.0000 Y1.0000\n");
+    EXPECT_FALSE(Frame()->RunCommand(cmd::kDigitizeRapid)) << "disabled again";
+}
+
+}  // namespace
+}  // namespace uitest
