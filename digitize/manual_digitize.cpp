@@ -265,7 +265,20 @@ void CManualDigitize::DeleteLast() {
         Copy(m_LastPoint, restored.Axis);
     }
     std::fseek(m_Stream, 0, SEEK_CUR);
+    RestoreShapeStart();
     MoveToRecord();
+}
+
+// After an undo the shape starts again at the last rapid point still in the file, so
+// closing the shape never returns to a removed point.
+void CManualDigitize::RestoreShapeStart() {
+    const long end = std::ftell(m_Stream);
+    if (end < 0 || std::fseek(m_Stream, 0, SEEK_SET) != 0) return;
+    DigitizeRecord record{};
+    for (long at = 0; at + kRecordBytes <= end && ReadPointRecord(m_Stream, record); at += kRecordBytes) {
+        if (record.Code == app::kDigitizeRapid) Copy(m_ShapeStart, record.Axis);
+    }
+    std::fseek(m_Stream, end, SEEK_SET);
 }
 
 void CManualDigitize::StopWithoutSaving() {

@@ -110,6 +110,7 @@ private:
     void CurrentPosition(float out[app::kDigitizeAxes]) const;
     bool WriteRecordAt(int code, const float point[app::kDigitizeAxes], float i, float j);
     void CompleteArc(bool moveFirst);
+    void RestoreShapeStart();
     int AskSave();
     bool WriteTapFile();
     void Abandon();

@@ -285,6 +285,24 @@ TEST_F(ManualDigitizeTest, UndoAfterMovingAwayReturnsWithoutRemoving) {
     EXPECT_EQ(g_ManualDigitize.RecordCount(), 2);
 }
 
+// The rapid that started the current shape is undone: closing goes back to the rapid
+// before it, never to the removed point.
+TEST_F(ManualDigitizeTest, UndoingARapidGivesTheShapeItsEarlierStart) {
+    MoveTo(1, 1);
+    g_ManualDigitize.Start();
+    MoveTo(2, 1);
+    g_ManualDigitize.RecordLine();
+    MoveTo(5, 5);
+    g_ManualDigitize.RecordRapid();
+    g_ManualDigitize.DeleteLast();
+    g_ManualDigitize.RecordPoint();
+    const std::vector<DigitizeRecord> records = Records();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[2].Axis[0], 1.0f);
+    EXPECT_EQ(records[2].Axis[1], 1.0f);
+    EXPECT_EQ(g_AxisPosition[0], 1.0f);
+}
+
 TEST_F(ManualDigitizeTest, SavesGcodeOfTheIncludedAxes) {
     MoveTo(0, 0, 1);
     g_ManualDigitize.Start();

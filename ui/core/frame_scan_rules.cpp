@@ -26,8 +26,11 @@ std::string Fixed3(float value) {
 
 std::string Fixed3OrEmpty(float value) { return value == kUnsetFloat ? std::string() : Fixed3(value); }
 
+// The merge writes a plain name into the program folder; the test creation looks there too.
 bool CanCreate(const std::string& name) {
-    std::FILE* file = OpenFileShared(name.c_str(), "wt");
+    const bool plain = platform::FolderPart(name).size() == name.size();
+    const std::string path = plain ? platform::JoinPath(g_ProgramFolder, name) : name;
+    std::FILE* file = OpenFileShared(path.c_str(), "wt");
     if (file == nullptr) return false;
     CloseFileShared(file);
     return true;

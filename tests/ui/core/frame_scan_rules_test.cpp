@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -60,7 +61,7 @@ protected:
     // Scan Top with the centre scan, slices 1 and 3 checked, slice 2 placed but off.
     FrameScanForm TopForm() const {
         FrameScanForm form = InitialFrameScanForm();
-        form.output = folder_.Path() + "/frame.csv";
+        form.output = "frame.csv";
         form.length = "10";
         form.width = "4";
         form.sliceIncrement = "0.25";
@@ -89,12 +90,9 @@ TEST_F(FrameScanRulesTest, TopScanWritesTheProgramAndKeepsTheUncheckedSlice) {
     const FrameRunResult result = RunFrameScanForm(form);
     ASSERT_TRUE(result.refusal.message.empty()) << result.refusal.message;
     EXPECT_EQ(result.programPath, folder_.Path() + "/FSCAN.TAP");
-    std::string expected = ReadText(std::string(MORVEX_SOURCE_DIR) + "/tests/data/frame_scan/fscan_top.tap");
-    const std::string placeholder = "@OUT@";
-    for (std::size_t at; (at = expected.find(placeholder)) != std::string::npos;) {
-        expected.replace(at, placeholder.size(), form.output);
-    }
-    EXPECT_EQ(ReadText(result.programPath), expected);
+    EXPECT_TRUE(std::filesystem::exists(folder_.Path() + "/frame.csv")) << "created in the program folder";
+    EXPECT_EQ(ReadText(result.programPath),
+              ReadText(std::string(MORVEX_SOURCE_DIR) + "/tests/data/frame_scan/fscan_top.tap"));
     EXPECT_FLOAT_EQ(g_FrameScanSettings.stylusDiameter, 1.0f) << "the diameter is kept as the radius";
     EXPECT_FLOAT_EQ(g_FrameScanSettings.slicePosition[1], 4.0f);
     EXPECT_EQ(g_FrameScanSettings.sliceOn[1], 0);
