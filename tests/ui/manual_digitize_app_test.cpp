@@ -3,6 +3,7 @@
 // Ctrl+J, F, A, D and U record and undo, Ctrl+W saves through the save box and the
 // included-axes dialog.
 #include <QFileDialog>
+#include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/settings/settings_laser.h"
 #include "app/state/axis_positions.h"
 #include "app/state/machine_busy.h"
 #include "digitize/manual_digitize.h"
@@ -22,6 +24,7 @@
 #include "ui/core/frame_command_ids.h"
 #include "ui/core/run_control_commands.h"
 #include "ui/dialogs/dialog_controls.h"
+#include "ui/dialogs/frame_scan_dialog.h"
 #include "ui/dialogs/manual_digitize_axis_dialog.h"
 #include "ui/toolbars.h"
 
@@ -127,6 +130,37 @@ TEST_F(ManualDigitizeAppTest, RecordsUndoesAndSavesTheShapeAsGcode) {
               "G90\nG0 X1.0000 Y1.0000\nG1 X1.0000 Y3.0000\nG2 X3.0000 Y3.0000 I1.0000 J0.0000\n"
               "G1 X1.0000 Y1.0000\n");
     EXPECT_FALSE(Frame()->RunCommand(cmd::kDigitizeRapid)) << "disabled again";
+}
+
+// The frame digitizer from the menu: Calibrate submits L82 through the document and reads
+// "Abort" while that job runs; Abort stops it, and once the view has handled the job's
+// end the button reads "Calibrate" again.
+TEST_F(ManualDigitizeAppTest, CalibrateReadsAbortUntilItsJobEnds) {
+    g_ScanType = 2;
+    QAction* frame = MenuAction(cmd::kDigitizeFrame);
+    ASSERT_NE(frame, nullptr);
+    Frame()->UpdateCommandUi();
+    ASSERT_TRUE(frame->isEnabled());
+    bool sawAbort = false;
+    bool reset = false;
+    ModalDriver<CFrameScan> driver([&](CFrameScan* dialog) {
+        auto* calibrate = qobject_cast<QPushButton*>(ui::FindControl(dialog, uicore::frame_ctl::kCalibrate));
+        QTest::mouseClick(calibrate, Qt::LeftButton);
+        sawAbort = calibrate->text() == "Abort" && dialog->Calibrating();
+        // The probe finds nothing in demo mode: Abort stops the descent.
+        EXPECT_TRUE(ProcessEventsUntil([] { return uicore::g_ViewJobsRunning != 0; }));
+        QTest::mouseClick(calibrate, Qt::LeftButton);
+        reset = ProcessEventsUntil([&] { return !dialog->Calibrating(); });
+        EXPECT_EQ(calibrate->text(), "Calibrate");
+        dialog->reject();
+    });
+    ClickMenuItem(Frame()->menuBar(), frame);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return driver.Times() == 1 && QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_TRUE(sawAbort);
+    EXPECT_TRUE(reset) << "the job's end reset the button";
+    EXPECT_TRUE(WaitIdle());
+    EXPECT_EQ(g_FrameScanDlg, nullptr);
+    g_ScanType = 0;
 }
 
 }  // namespace
