@@ -49,8 +49,9 @@ void CMainFrame::RegisterDigitizeCommands() {
         {cmd::kDigitizeArc, &CManualDigitize::RecordArc},     {cmd::kDigitizeUndo, &CManualDigitize::DeleteLast},
         {cmd::kDigitizeClose, &CManualDigitize::RecordPoint},
     };
-    for (const auto& [id, record] : records) {
-        m_Commands.Register(id, [record] {
+    for (const auto& entry : records) {
+        auto record = entry.second;
+        m_Commands.Register(entry.first, [record] {
             if (Digitizing()) (g_ManualDigitize.*record)();
         }, [] { return Enabled(Digitizing()); });
     }
