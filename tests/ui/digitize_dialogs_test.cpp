@@ -144,6 +144,12 @@ TEST_F(DigitizeDialogTest, AutomaticDigitizeSubmitsItsGridLine) {
 
     CAutoDigitize again([this](const std::string& line) { submitted_.push_back(line); });
     again.show();
+    {
+        ModalDriver<QFileDialog> cancel([](QFileDialog* box) { box->reject(); });
+        Click(&again, ac::kBrowse);
+        EXPECT_EQ(cancel.Times(), 1);
+    }
+    EXPECT_EQ(Control<QLineEdit>(&again, ac::kOutput)->text(), "scan.stl") << "Browse cancelled keeps the name";
     TypeInto(&again, ac::kWidth, "1.2.3");
     EXPECT_EQ(ClickExpectingBox(&again, 1), "Invalid Width.");
     TypeInto(&again, ac::kWidth, "2");

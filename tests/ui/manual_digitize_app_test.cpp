@@ -7,7 +7,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <cstdio>
 #include <filesystem>
+#include <vector>
 #include <fstream>
 #include <iterator>
 
@@ -17,6 +19,7 @@
 #include "digitize/manual_digitize.h"
 #include "digitize/point_file.h"
 #include "frame_fixture.h"
+#include "platform/files.h"
 #include "modal_driver.h"
 #include "ui/cnc_view.h"
 #include "ui/command_line.h"
@@ -113,6 +116,32 @@ TEST_F(ManualDigitizeAppTest, RecordsUndoesAndSavesTheShapeAsGcode) {
     EXPECT_EQ(g_ManualDigitize.RecordCount(), 3);
     ASSERT_TRUE(Key(Qt::Key_D));
     EXPECT_FLOAT_EQ(g_AxisPosition[0], 1.0f) << "closing the shape goes back to its start";
+
+    // temp.bin as it stands: start, feed, arc, and the closing line in the undone rapid's
+    // place.
+    {
+        // Read past the digitizer's lock; the folder's name is upper-cased as specified.
+        const std::string path = platform::ResolvePath(PointFilePath());
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        const std::vector<DigitizeRecord> records = ReadPointRecords(file);
+        std::fclose(file);
+        ASSERT_EQ(records.size(), 4u);
+        const int codes[] = {app::kDigitizeRapid, app::kDigitizeLine, app::kDigitizeClockwise, app::kDigitizeLine};
+        const float xs[] = {1, 1, 3, 1};
+        const float ys[] = {1, 3, 3, 1};
+        for (size_t n = 0; n < records.size(); ++n) {
+            EXPECT_EQ(records[n].Code, codes[n]) << n;
+            EXPECT_FLOAT_EQ(records[n].Axis[0], xs[n]) << n;
+            EXPECT_FLOAT_EQ(records[n].Axis[1], ys[n]) << n;
+            EXPECT_FLOAT_EQ(records[n].Axis[2], 0.0f) << n;
+            EXPECT_EQ(records[n].Closed, 0) << n;
+        }
+        EXPECT_FLOAT_EQ(records[2].I, 1.0f);
+        EXPECT_FLOAT_EQ(records[2].J, 0.0f);
+        EXPECT_EQ(std::filesystem::file_size(path), 4 * sizeof(DigitizeRecord))
+            << "the closing line took the place of the end record the undo wrote";
+    }
 
     ModalDriver<QFileDialog> save([](QFileDialog* box) { TypeFileName(box, "shape.old.txt"); });
     ModalDriver<CManDigAxisDlg> axes([](CManDigAxisDlg* dialog) {
