@@ -224,8 +224,8 @@ TEST_F(ManualDigitizeTest, CloseShapeReturnsToTheStartAndAfterAnArcToo) {
     EXPECT_EQ(records[1].Code, app::kDigitizeLine);
     EXPECT_EQ(records[1].Axis[0], 1.0f);
 
-    // A half circle from (1,1) through (2,2) closed on (3,1)? The shape starts at the
-    // rapid point (3,1): from (1,1) through (2,2) back to (3,1).
+    // The shape now starts at the rapid point (3,1); an arc from (1,1) through (2,2) is
+    // closed on it.
     MoveTo(3, 1);
     g_ManualDigitize.RecordRapid();
     MoveTo(1, 1);

@@ -98,11 +98,9 @@ TEST_F(FrameScanRulesTest, TopScanWritesTheProgramAndKeepsTheUncheckedSlice) {
     EXPECT_EQ(g_FrameScanSettings.sliceOn[1], 0);
     EXPECT_EQ(g_DoOutlineScan, 0);
 
+    // The saver writes only once the file was loaded (here: made, as none existed).
     CCncPositions positions;
     positions.LoadFrameScanSettings();
-    const FrameScanForm again = InitialFrameScanForm();
-    g_FrameScanSettings = {};
-    std::ignore = again;
     ASSERT_TRUE(RunFrameScanForm(form).refusal.message.empty());
     positions.SaveFrameScanSettings();
     const std::string saved = ReadText(folder_.Path() + "/FRAMESCAN.POS");
