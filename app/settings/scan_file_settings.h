@@ -26,7 +26,8 @@ extern FrameScanFileSettings g_FrameScanFileSettings;
 // The outline scan increment: "SBSCAN2=" B of the frame scan file and "ESCAN=" I of the
 // edge scan file hold the same setting.
 extern float g_OutlineScanIncrement;
-// Output type of the outline digitizer: 1 DXF file, 2 CSV file ("ESCAN=" T).
+// Output type of the outline digitizer: 1 CSV (text) file, 2 DXF file ("ESCAN=" T), as
+// L811's T letter reads it.
 extern int g_EdgeScanOutputType;
 // Output file names of the two digitizers ("FNAME=").
 extern char g_FrameScanFileName[app::kFolderSize];
