@@ -138,13 +138,19 @@ void CmdL30_1(char* text) {
 
 void CmdL31(char* text) {
     if (!OptionStage(text, "l31$", "", KnifeConfigured(), interp::kErrorKnifeNotEnabled)) return;
-    // The blade-offset raise and the swivel mode's sideways lift are not built yet.
-    if (RefuseUnbuilt(g_KnifeSwivelMode != 0)) return;
-    if (g_KnifeActive == 0) return;
-    KnifeRaise();
-    if (g_LineError != 0) return;
-    g_KnifeActive = 0;
-    g_KnifeSettings.state = kKnifeUpUnknown;
+    if (g_KnifeActive != 0) {
+        KnifeRaise();
+        if (g_LineError != 0) return;
+        g_KnifeActive = 0;
+        g_KnifeSettings.state = kKnifeUpUnknown;
+        // The blade-offset mode rides on the tangential one and ends with it.
+        if (g_KnifeSwivelMode == kKnifeBladeOffset) g_KnifeSwivelMode = 0;
+    }
+    if (g_KnifeSwivelMode == kKnifeSwivel) {
+        KnifeLiftOffset();
+        if (g_LineError != 0) return;
+        g_KnifeSwivelMode = 0;
+    }
 }
 
 void CmdL32(char* text) {

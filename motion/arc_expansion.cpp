@@ -11,6 +11,7 @@
 #include "app/settings/settings_devices.h"
 #include "app/settings/settings_gcode.h"
 #include "app/settings/settings_runtime.h"
+#include "app/settings/settings_tools.h"
 #include "interp/motion_codes.h"
 #include "interp/state.h"
 #include "motion/levels/temp_program.h"
@@ -121,6 +122,8 @@ void ExpandArc(float feed, float ratio) {
         g_ActiveThcConfig.EarlyOffArmed = 0;
     }
     const int slowChord = g_EndSlowOn != 0 ? ChordBeforeEnd(arc, g_EndSlowDistance) : 0;
+    // A tangential knife with L30 A set plans its own corners along the chords.
+    const bool cornerSpeed = g_KnifeActive == 0 || g_KnifeSettings.r == 0;
 
     RewindTempProgram();
     ChordWriter out;
@@ -135,8 +138,10 @@ void ExpandArc(float feed, float ratio) {
     };
     for (int i = 1; i < arc.chords; ++i) {
         if (i == 1) {
-            out.Add("G9 T3 F%.2f", static_cast<double>(ratio));
-            out.Flush();
+            if (cornerSpeed) {
+                out.Add("G9 T3 F%.2f", static_cast<double>(ratio));
+                out.Flush();
+            }
             if (vectorLaser) {
                 out.Add("L249.1 F%.2f", static_cast<double>(feed / std::min(feed0, feed1)));
                 out.Flush();
@@ -160,8 +165,10 @@ void ExpandArc(float feed, float ratio) {
         addOthers(share);
         out.Flush();
     }
-    out.Add("%s", "G9 T1 F0");
-    out.Flush();
+    if (cornerSpeed) {
+        out.Add("%s", "G9 T1 F0");
+        out.Flush();
+    }
     out.Add("L90 G1%c%.6f%c%.6f", l0, static_cast<double>(ProgramCoordinate(a0, g_AxisSegmentEnd[a0])), l1,
             static_cast<double>(ProgramCoordinate(a1, g_AxisSegmentEnd[a1])));
     addOthers(1.0f);

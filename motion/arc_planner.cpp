@@ -11,6 +11,7 @@
 #include "app/settings/settings_runtime.h"
 #include "app/settings/settings_tools.h"
 #include "motion/arc_expansion.h"
+#include "motion/knife_arc.h"
 #include "interp/state.h"
 #include "app/state/axis_positions.h"
 #include "motion/feed_rate.h"
@@ -145,8 +146,7 @@ void PlanArcMove() {
     const float fast = ArcFeed(rEnd, from, to, 2.0f * feed * g_StepsPerUnit[a0] / 60.0f, 2.0f * feed * g_StepsPerUnit[a1] / 60.0f);
     const float ratio = std::clamp(feed > 0.0f ? fast / feed : 1.0f, 1.0f, 2.0f);
     if (g_KnifeSwivelMode == 1) {
-        // The knife-following expansion is not part of this controller yet.
-        g_LineError = interp::kErrorNotImplemented;
+        ExpandKnifeArc(feed);
         return;
     }
     ExpandArc(feed, ratio);

@@ -1,8 +1,11 @@
 // The tangential knife: cuts with the blade kept tangent to the path.
 //
-// A move is cut into at most two pieces: the knife turns toward the new direction over
-// the first blend length and holds it for the rest. A turn larger than the knife may take
-// in the material lifts it, turns it in the air and plunges it again.
+// A move is cut into at most three pieces: the knife turns toward the new direction over
+// the first blend length, holds it, and over the last blend length turns half-way toward
+// the next line's direction when the runner's peek found one the knife can follow. A turn
+// larger than the knife may take in the material lifts it, turns it in the air and
+// plunges it again; with the blade-offset mode the lift and plunge also carry the tilted
+// blade's tip sideways, so it leaves and enters the material where the cut is.
 #include "motion/knife_move.h"
 
 #include <algorithm>
@@ -15,10 +18,14 @@
 #include "app/settings/settings_tools.h"
 #include "app/settings/settings_workmodes.h"
 #include "app/state/axis_positions.h"
+#include "app/state/job_levels.h"
+#include "app/state/next_line_peek.h"
 #include "interp/motion_codes.h"
 #include "interp/state.h"
 #include "motion/display/display_queue.h"
 #include "motion/feed_rate.h"
+#include "motion/knife_geometry.h"
+#include "motion/look_ahead.h"
 #include "motion/move_execution.h"
 #include "motion/move_target.h"
 #include "motion/move_transform.h"
@@ -36,6 +43,9 @@ int g_KnifeTargetSteps;
 namespace {
 
 constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
+constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
+// How far above the plunge depth the lift axis counts as up for L31's sideways lift.
+constexpr float kLiftTolerance = 0.001f;
 constexpr float kFullTurn = 360.0f;
 constexpr int kCommandSetAxisCounter = 1;
 constexpr int kKnifeUp = 1;
@@ -50,10 +60,7 @@ constexpr int kOutputOffSettle = 2012;
 constexpr int kSettleAfterPlunge = 1;
 constexpr double kPlungeSettleSeconds = 0.1;
 
-struct Point {
-    double x;
-    double y;
-};
+using Point = KnifePoint;
 
 struct Segment {
     Point end;
@@ -65,22 +72,9 @@ int LiftAxis() { return g_KnifeSettings.v; }
 bool HasAxis(int axis) { return axis >= 0 && axis < app::kMaxAxes; }
 bool Unknown(float value) { return value == interp::kUnsetValue; }
 
-Point StartPoint() {
-    return {static_cast<double>(g_AxisPosition[0]) - g_WorkOffset[0] - g_LocalOffset[0],
-            static_cast<double>(g_AxisPosition[1]) - g_WorkOffset[1] - g_LocalOffset[1]};
-}
-
-bool Incremental() {
-    if (g_DistanceModeOnce != 0) return g_DistanceModeOnce == app::kDistanceIncremental;
-    return g_DistanceMode == app::kDistanceIncremental;
-}
-
-Point EndPoint(Point start) {
-    const float x = g_CommandValues[0];
-    const float y = g_CommandValues[1];
-    if (Incremental()) return {start.x + (Unknown(x) ? 0.0 : x), start.y + (Unknown(y) ? 0.0 : y)};
-    return {Unknown(x) ? start.x : x, Unknown(y) ? start.y : y};
-}
+Point StartPoint() { return KnifeStartPoint(); }
+Point EndPoint(Point start) { return KnifeEndPoint(start); }
+bool Incremental() { return KnifeLineIncremental(); }
 
 float Direction(Point from, Point to) {
     const int digits = static_cast<int>(g_KnifeSettings.f);
@@ -96,17 +90,49 @@ float TurnToward(float from, float to) {
     return from + AngleDifference(from, to, sign);
 }
 
-// Plans the move g_MoveTarget holds in program coordinates at feed, also when a rapid
-// line lifts the knife. `distanceMode` holds for this move only.
-void RunFeedMove(char distanceMode = app::kDistanceAbsolute) {
+// Plans the move g_MoveTarget holds in program coordinates, at `feedMode`'s rates, also
+// when a rapid line lifts the knife. `distanceMode` holds for this move only.
+void RunMove(int feedMode, char distanceMode) {
     const int lineKind = g_MoveKind;
-    g_MoveKind = interp::kCodeG1;
-    SetFeedRate(kNoAxes, -1.0f, motion::kFeedNormal);
+    g_MoveKind = feedMode == motion::kFeedRapid ? interp::kCodeG0 : interp::kCodeG1;
+    SetFeedRate(kNoAxes, -1.0f, feedMode);
     g_DistanceModeOnce = distanceMode;
     ExecuteMove(1, 1, 1);
     g_MoveKind = lineKind;
     std::fill(g_MoveTarget, g_MoveTarget + app::kMaxAxes, interp::kUnsetValue);
 }
+
+void RunFeedMove(char distanceMode = app::kDistanceAbsolute) { RunMove(motion::kFeedNormal, distanceMode); }
+
+void RunRapidMove() { RunMove(motion::kFeedRapid, app::kDistanceAbsolute); }
+
+BladeOffsets GeometryAtKnifeAxis() {
+    const double degrees = g_AxisPosition[KnifeAxis()];
+    return BladeGeometry(degrees * kRadiansPerDegree, degrees);
+}
+
+// The blade-offset lift and plunge: the tip goes sideways by the tilted blade's travel
+// over the lift height, at the up height, and back over the cut's point, rapid up there
+// and at feed down into the material.
+void BladeOffsetLift(bool down) {
+    const Point at = StartPoint();
+    const BladeOffsets blade = GeometryAtKnifeAxis();
+    g_MoveTarget[0] = static_cast<float>(at.x - blade.liftX);
+    g_MoveTarget[1] = static_cast<float>(at.y + blade.liftY);
+    if (!down) g_MoveTarget[LiftAxis()] = g_KnifeSettings.z;
+    RunRapidMove();
+    if (g_LineError != 0) return;
+    g_MoveTarget[0] = static_cast<float>(at.x);
+    g_MoveTarget[1] = static_cast<float>(at.y);
+    if (down) {
+        g_MoveTarget[LiftAxis()] = g_KnifeSettings.p;
+        RunFeedMove();
+    } else {
+        RunRapidMove();
+    }
+}
+
+bool BladeOffsetMode() { return g_KnifeSwivelMode == kBladeOffsetMode && HasAxis(LiftAxis()); }
 
 // The knife axis now stands at `angle` in every count the planner keeps.
 void SetKnifeAxisPosition(float angle) {
@@ -145,7 +171,9 @@ void SwitchLiftOutput(int code) {
 
 void KnifePlunge() {
     if (g_KnifeActive == 0 || g_KnifeSettings.state != kKnifeUp) return;
-    if (g_KnifeSettings.z != 0.0f && HasAxis(LiftAxis())) {
+    if (BladeOffsetMode()) {
+        BladeOffsetLift(true);
+    } else if (g_KnifeSettings.z != 0.0f && HasAxis(LiftAxis())) {
         MoveLiftAxis(g_KnifeSettings.p);
         if (g_PlannerVariant == kSettleAfterPlunge) QueueDwellSeconds(kPlungeSettleSeconds);
     } else if (g_KnifeSettings.c != 0) {
@@ -168,6 +196,41 @@ void KnifeRotate(float angle) {
     SetKnifeAxisPosition(wrapped);
     g_KnifeSettings.stateValue = wrapped;
     KnifePlunge();
+}
+
+// Where the next line goes from `from`, when the runner's peek found its point.
+struct NextLeg {
+    bool known;
+    Point from;
+    Point to;
+};
+
+NextLeg NextLegFrom(Point from) {
+    const float x = g_NextMoveTarget[0];
+    const float y = g_NextMoveTarget[1];
+    if (Unknown(x) && Unknown(y)) return {false, from, from};
+    const bool incremental = g_NextDistanceMode == app::kDistanceIncremental ||
+                             (g_NextDistanceMode != app::kDistanceAbsolute && g_DistanceMode == app::kDistanceIncremental);
+    if (incremental) return {true, from, {from.x + (Unknown(x) ? 0.0 : x), from.y + (Unknown(y) ? 0.0 : y)}};
+    return {true, from, {Unknown(x) ? from.x : x, Unknown(y) ? from.y : y}};
+}
+
+struct BlendPlan {
+    bool blend;      // the move's end turns half-way toward nextTheta
+    bool refused;    // a curve run or a generated level: the knife turns over the whole move
+    float nextTheta;
+};
+
+BlendPlan PlanBlend(Point end, float theta) {
+    const NextLeg next = NextLegFrom(end);
+    if (!next.known) return {false, false, 0.0f};
+    const bool curveRun = g_LookAheadCount > 0 && g_LookAheadEntries[0].curveRadius != 0.0f;
+    if (curveRun || g_LevelKind[g_JobLevel] != motion::kLevelUserFile) return {false, true, 0.0f};
+    if (next.to.x == end.x && next.to.y == end.y) return {false, false, 0.0f};
+    const float nextTheta = Direction(end, next.to);
+    int sign = 0;
+    if (std::fabs(AngleDifference(theta, nextTheta, sign)) > g_KnifeSettings.a) return {false, false, 0.0f};
+    return {true, false, nextTheta};
 }
 
 bool TravelsOneStep(Point from, Point to) {
@@ -212,7 +275,9 @@ void KnifeRaise() {
     if (g_KnifeActive == 0 || g_KnifeSettings.state == kKnifeUp) return;
     g_KnifeSettings.state = kKnifeUp;
     g_KnifeSettings.stateValue = interp::kUnsetValue;
-    if (g_KnifeSettings.z != 0.0f && HasAxis(LiftAxis())) {
+    if (BladeOffsetMode()) {
+        BladeOffsetLift(false);
+    } else if (g_KnifeSettings.z != 0.0f && HasAxis(LiftAxis())) {
         MoveLiftAxis(g_KnifeSettings.z);
     } else if (g_KnifeSettings.c != 0) {
         SwitchLiftOutput(kOutputOffSettle);
@@ -231,11 +296,6 @@ void KnifeRaise() {
 
 void KnifeMove() {
     if (!HasAxis(KnifeAxis())) return;
-    // The blade-offset lifts and plunges are not built yet.
-    if (g_KnifeSwivelMode != 0) {
-        g_LineError = interp::kErrorNotImplemented;
-        return;
-    }
     const Point start = StartPoint();
     const Point end = EndPoint(start);
     const double dx = end.x - start.x;
@@ -249,23 +309,72 @@ void KnifeMove() {
         if (g_LineError != 0) return;
     }
     KnifePlunge();
+    if (g_LineError != 0) return;
+    const BlendPlan plan = PlanBlend(end, theta);
     const float alpha = g_KnifeSettings.stateValue;
     const double length = std::hypot(dx, dy);
     const double blend = g_KnifeSettings.l;
-    Segment segments[2];
+    const float turned = TurnToward(alpha, theta);
+    // Half-way from `angle` toward the next line's direction.
+    const auto halfTowardNext = [&](float angle) {
+        int unused = 0;
+        return angle + AngleDifference(angle, plan.nextTheta, unused) / 2.0f;
+    };
+    const auto at = [&](double share) { return Point{start.x + share * dx, start.y + share * dy}; };
+    Segment segments[3];
     int count = 0;
-    if (length < blend) {
-        segments[count++] = {end, TurnToward(alpha, theta)};
+    if (plan.blend) {
+        if (length < blend) {
+            segments[count++] = {end, halfTowardNext(alpha)};
+        } else if (length < 3.0 * blend) {
+            segments[count++] = {at(0.5), turned};
+            segments[count++] = {end, halfTowardNext(turned)};
+        } else {
+            segments[count++] = {at(blend / length), turned};
+            segments[count++] = {at(1.0 - blend / length), turned};
+            segments[count++] = {end, halfTowardNext(turned)};
+        }
+    } else if (length < blend || plan.refused) {
+        segments[count++] = {end, turned};
     } else {
-        const double k = blend / length;
-        segments[count++] = {{start.x + k * dx, start.y + k * dy}, TurnToward(alpha, theta)};
-        segments[count++] = {end, segments[0].endAngle};
+        segments[count++] = {at(blend / length), turned};
+        segments[count++] = {end, turned};
     }
     RunKnifeSegments(start, segments, count);
     std::fill(g_MoveTarget, g_MoveTarget + app::kMaxAxes, interp::kUnsetValue);
 }
 
+float KnifeAngleToTarget() {
+    const NextLeg next = NextLegFrom(EndPoint(StartPoint()));
+    if (!next.known) return interp::kUnsetValue;
+    const float angle = Direction(next.from, next.to);
+    const int axis = KnifeAxis();
+    if (!HasAxis(axis)) return angle;
+    g_MoveTarget[axis] = Incremental() ? angle - g_AxisPosition[axis] : angle;
+    g_KnifeSettings.stateValue = angle;
+    return angle;
+}
+
+void KnifeLiftOffset() {
+    const int lift = LiftAxis();
+    if (!HasAxis(lift) || !HasAxis(KnifeAxis())) return;
+    const float height = g_AxisPosition[lift] - g_WorkOffset[lift] - g_LocalOffset[lift];
+    if (height > g_KnifeSettings.p + kLiftTolerance) return;
+    const Point at = StartPoint();
+    const BladeOffsets blade = GeometryAtKnifeAxis();
+    g_MoveTarget[0] = static_cast<float>(at.x - blade.liftX + blade.tipX);
+    g_MoveTarget[1] = static_cast<float>(at.y + blade.liftY + blade.tipY);
+    g_MoveTarget[lift] = g_KnifeSettings.z;
+    RunRapidMove();
+}
+
 void StoreKnifeRecordWords(void* record) {
+    // Only a cut carries the knife's words: the turn of a rapid is an ordinary axis move.
+    if (g_MoveKind != interp::kCodeG1) {
+        Store(record, rec::KnifeWrap, 0);
+        Store(record, rec::KnifeActive, 0);
+        return;
+    }
     const bool knife = g_KnifeActive != 0 || g_KnifeSwivelMode != 0;
     const bool following = g_KnifeActive != 0 && g_KnifeSettings.t != 0 && g_KnifeSettings.state == kKnifeDown;
     Store(record, rec::KnifeWrap, knife ? g_KnifeWrap : 0);

@@ -18,6 +18,14 @@ extern int g_KnifeTargetSteps;
 void KnifeMove();
 // Lifts a knife that is down (tangential mode only); unwinds full turns when asked to.
 void KnifeRaise();
+// For a rapid in tangential mode, after its targets are set: when the runner's peek found
+// the next line's point, the knife axis target becomes the direction from the rapid's end
+// to it (degrees 0 to 360; the difference to the knife's angle in incremental mode) and
+// the knife's angle. Returns that angle, interp::kUnsetValue when no point was found.
+float KnifeAngleToTarget();
+// L31 after the swivel mode: when the lift axis stands at the plunge depth (or below),
+// one rapid lifts it and takes the tilted blade's tip off the cut sideways.
+void KnifeLiftOffset();
 // `value` rounded to `decimals` decimals; 0 or fewer leaves it.
 double RoundToDecimals(double value, int decimals);
 // The record's knife words for the move being queued.

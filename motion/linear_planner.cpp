@@ -21,6 +21,7 @@
 #include "motion/compensation_maps.h"
 #include "motion/display/display_queue.h"
 #include "motion/feed_rate.h"
+#include "motion/knife_move.h"
 #include "motion/look_ahead.h"
 #include "motion/maps/map_application.h"
 #include "motion/move_segment.h"
@@ -198,7 +199,10 @@ void QueuePieces(int pieces) {
     std::copy(g_AxisPosition, g_AxisPosition + app::kMaxAxes, start);
     std::copy(g_AxisSegmentEnd, g_AxisSegmentEnd + app::kMaxAxes, end);
     int queued = 0;
+    // The knife's wrap applies once, where the whole move ends.
+    const int knifeWrap = g_KnifeWrap;
     for (int k = 1; k <= pieces; ++k) {
+        g_KnifeWrap = k == pieces ? knifeWrap : 0;
         for (int axis = 0; axis < app::kMaxAxes; ++axis) {
             g_AxisSegmentEnd[axis] =
                 k == pieces ? end[axis] : start[axis] + static_cast<float>(k) / pieces * (end[axis] - start[axis]);

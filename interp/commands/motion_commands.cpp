@@ -24,11 +24,13 @@
 #include "interp/state.h"
 #include "app/state/axis_positions.h"
 #include "app/state/job_levels.h"
+#include "app/state/job_mode.h"
 #include "motion/display/display_queue.h"
 #include "motion/display/display_writers.h"
 #include "motion/bevel_head.h"
 #include "motion/feed_rate.h"
 #include "motion/knife_move.h"
+#include "motion/knife_swivel.h"
 #include "motion/look_ahead.h"
 #include "motion/move_execution.h"
 #include "motion/move_target.h"
@@ -128,6 +130,14 @@ void FeedMove() {
     }
 }
 
+// The swivel mode's cut of a line of a user's file that leaves the knife axis to it; the
+// manoeuvre's own lines, and a line turning the knife itself, are ordinary moves.
+bool SwivelManoeuvreDue() {
+    const int knife = g_KnifeSettings.n;
+    const bool knifeWord = knife >= 0 && knife < kAxes && Given(g_CommandValues[knife]);
+    return g_KnifeSwivelMode == 1 && g_LevelKind[g_JobLevel] == motion::kLevelUserFile && !knifeWord;
+}
+
 void KnifeFeedMove() {
     RestoreStoredRates(motion::kFeedNormal);
     g_MoveKind = interp::kCodeG1;
@@ -157,6 +167,7 @@ void CmdG0(char* text) {
         TargetCommandedAxes();
         // A feed word on a rapid line sets the rapid rate of the commanded axes.
         ApplyLineFeed(motion::kFeedRapid);
+        if (g_KnifeActive != 0 && g_JogInProgress == 0) KnifeAngleToTarget();
         ExecuteMove(1, 1, 1);
     } else if (IsHomeIndex(index)) {
         MoveToHome(index);
@@ -219,7 +230,12 @@ void CmdG1(char* text) {
         KnifeFeedMove();
         return;
     }
-    if (RefuseUnbuilt(KnifeEngaged())) return;
+    if (SwivelManoeuvreDue()) {
+        RestoreStoredRates(motion::kFeedNormal);
+        ApplyLineFeed(motion::kFeedNormal);
+        WriteKnifeSwivelMoves();
+        return;
+    }
     if (g_SawOn != 0) {
         RestoreStoredRates(motion::kFeedNormal);
         RetractShiftMove();

@@ -81,8 +81,7 @@ int RapidStage(char* text) {
         return interp::kBadPosition;
     }
     const int index = PositionIndex();
-    // The swivel and blade-offset lifts are not built yet.
-    if (index == interp::kBadPosition || RefuseUnbuilt(g_KnifeSwivelMode != 0)) return interp::kBadPosition;
+    if (index == interp::kBadPosition) return interp::kBadPosition;
     if (g_KnifeActive != 0 && g_JogInProgress == 0) {
         KnifeRaise();
         if (g_LineError != 0) return interp::kBadPosition;

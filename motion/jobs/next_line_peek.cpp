@@ -16,6 +16,7 @@
 #include "interp/parser.h"
 #include "interp/state.h"
 #include "motion/jobs/bevel_peek.h"
+#include "motion/jobs/knife_peek.h"
 
 namespace {
 
@@ -109,8 +110,7 @@ void ClassifyMotionLines(const char* line, const char* next) {
 }
 
 NextLineReader ActiveNextLineReader() {
-    // The knife's direction peek comes with the knife's following of the path.
-    if (g_KnifeActive != 0 && g_KnifeSettings.l != 0.0f) return nullptr;
+    if (g_KnifeActive != 0 && g_KnifeSettings.l != 0.0f) return PeekKnifeDirection;
     if (g_ActiveThcConfig.TorchOn != 0 && g_TorchNextLineTest != 0) return TorchReader;
     if (g_BevelHead.configured != 0) return PeekBevelDirection;
     return nullptr;

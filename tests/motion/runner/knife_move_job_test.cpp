@@ -6,39 +6,11 @@
 
 #include "app/settings/settings_motion.h"
 #include "app/settings/settings_tools.h"
-#include "app/settings/settings_workmodes.h"
+#include "knife_job_fixture.h"
 #include "motion/knife_move.h"
-#include "offset_job_fixture.h"
 
 namespace runnertest {
 namespace {
-
-constexpr int kUp = 5000;     // Z 5, in steps
-constexpr int kDown = -1000;  // Z -1
-
-class KnifeJobTest : public OffsetJobTest {
-protected:
-    void SetUp() override {
-        OffsetJobTest::SetUp();
-        if (HasFatalFailure()) return;
-        ResetToolSettings();
-        ResetWorkModeSettings();
-        std::snprintf(g_AxisLetters, sizeof g_AxisLetters, "%-8s", "XYZC");
-        KnifeSettings& knife = g_KnifeSettings;
-        knife.configured = 1;
-        knife.n = kRotarySlot;
-        knife.v = 2;
-        knife.a = 30.0f;
-        knife.z = 5.0f;
-        knife.p = -1.0f;
-        Store(g_SharedMemory, shm::KnifeAxis, kRotarySlot);
-        Store(g_SharedMemory, shm::KnifeStepsPerTurn, 3600);
-    }
-    void TearDown() override {
-        ResetToolSettings();
-        OffsetJobTest::TearDown();
-    }
-};
 
 TEST_F(KnifeJobTest, SharpCornerLiftsTurnsTheShortWayAndPlunges) {
     WriteFile("MAIN.TAP", "L30\nG1 X0 Y10 F600\nG1 X10 Y10\n");
@@ -142,10 +114,16 @@ TEST_F(KnifeJobTest, L31RaisesTheKnifeAndEndsFollowing) {
     EXPECT_EQ(g_KnifeSettings.state, -1);
 }
 
-TEST_F(KnifeJobTest, BladeOffsetModeIsRefusedUntilBuilt) {
-    WriteFile("MAIN.TAP", "L30 B2\nG1 X0 Y10 F600\n");
-    EXPECT_EQ(Run("MAIN.TAP"), 31);
-    EXPECT_EQ(CardSteps(), (Steps{0, 0, 0, 0}));
+TEST_F(KnifeJobTest, BladeOffsetModeTakesTheTiltedTipSidewaysOnEachLiftAndPlunge) {
+    // A blade tilted 45 degrees travels 6 sideways over the lift of 6: up at C 0 the tip
+    // goes +Y, down at C 90 it comes in from -X.
+    g_KnifeGeometry.a = 45.0f;
+    WriteFile("MAIN.TAP", "L30 B2\nG1 X0 Y10 F600\nG0 X0 Y20\n");
+    ASSERT_EQ(Run("MAIN.TAP"), 0);
+    EXPECT_EQ(Moves(), (std::vector<TraceStep>{
+                           Rapid(0, 6000, kUp, 0), Rapid(0, 0, kUp, 0), Feed(0, 0, kUp, 900),
+                           Rapid(-6000, 0, kUp, 900), Feed(0, 0, kDown, 900), Feed(0, 10000, kDown, 900),
+                           Rapid(-6000, 10000, kUp, 900), Rapid(0, 10000, kUp, 900), Rapid(0, 20000, kUp, 900)}));
 }
 
 TEST_F(KnifeJobTest, RapidLiftsTheKnifeAndTheNextCutTurnsAndPlungesIt) {
@@ -155,6 +133,56 @@ TEST_F(KnifeJobTest, RapidLiftsTheKnifeAndTheNextCutTurnsAndPlungesIt) {
                            Feed(0, 0, kUp, 0), Feed(0, 0, kUp, 900), Feed(0, 0, kDown, 900),
                            Feed(0, 10000, kDown, 900), Feed(0, 10000, kUp, 900), Rapid(20000, 0, kUp, 900),
                            Feed(20000, 0, kUp, 0), Feed(20000, 0, kDown, 0), Feed(30000, 0, kDown, 0)}));
+}
+
+TEST_F(KnifeJobTest, CutOfTwoAndAHalfBlendLengthsTurnsTowardTheNextInTwoHalves) {
+    g_KnifeSettings.a = 90.0f;
+    g_KnifeSettings.l = 2.0f;
+    // Up +Y, then on at 45 degrees: the first cut ends half-way there, at 67.5.
+    WriteFile("MAIN.TAP", "L30\nG1 X0 Y5 F600\nG1 X5 Y10\n");
+    ASSERT_EQ(Run("MAIN.TAP"), 0);
+    EXPECT_EQ(Moves(), (std::vector<TraceStep>{Feed(0, 2500, 0, 900), Feed(0, 5000, 0, 675),
+                                               Feed(1414, 6414, 0, 450), Feed(5000, 10000, 0, 450)}));
+}
+
+TEST_F(KnifeJobTest, LongCutBlendsInThreePiecesAndTooSharpANextTurnIsNotBlended) {
+    g_KnifeSettings.a = 90.0f;
+    g_KnifeSettings.l = 2.0f;
+    // The second cut's next line turns 135 degrees, more than the knife takes in the cut.
+    WriteFile("MAIN.TAP", "L30\nG1 X0 Y10 F600\nG1 X10 Y20\nG1 X0 Y20\n");
+    ASSERT_EQ(Run("MAIN.TAP"), 0);
+    const std::vector<TraceStep> moves = Moves();
+    ASSERT_GE(moves.size(), 5u);
+    EXPECT_EQ(std::vector<TraceStep>(moves.begin(), moves.begin() + 5),
+              (std::vector<TraceStep>{Feed(0, 2000, 0, 900), Feed(0, 8000, 0, 900), Feed(0, 10000, 0, 675),
+                                      Feed(1414, 11414, 0, 450), Feed(10000, 20000, 0, 450)}));
+}
+
+TEST_F(KnifeJobTest, RapidPointsTheKnifeAlongTheNextCut) {
+    g_KnifeSettings.l = 1.0f;
+    WriteFile("MAIN.TAP", "L30\nG1 X0 Y10 F600\nG0 X20 Y0\nG1 X30 Y0\n");
+    ASSERT_EQ(Run("MAIN.TAP"), 0);
+    // C turns back to 0 in the rapid; the next cut needs no turn in the air.
+    EXPECT_EQ(Moves(), (std::vector<TraceStep>{
+                           Feed(0, 0, kUp, 0), Feed(0, 0, kUp, 900), Feed(0, 0, kDown, 900), Feed(0, 1000, kDown, 900),
+                           Feed(0, 10000, kDown, 900), Feed(0, 10000, kUp, 900), Rapid(20000, 0, kUp, 0),
+                           Feed(20000, 0, kDown, 0), Feed(21000, 0, kDown, 0), Feed(30000, 0, kDown, 0)}));
+}
+
+TEST_F(KnifeJobTest, ArcChordsLeaveCornerSpeedToAKnifeWithItsOwnCorners) {
+    struct Case {
+        const char* job;
+        bool cornerLines;
+    };
+    const Case cases[] = {{"L30\nG2 X10 Y0 I5 J0 F600\n", true}, {"L30 A1\nG2 X10 Y0 I5 J0 F600\n", false}};
+    for (const Case& c : cases) {
+        WriteFile("MAIN.TAP", c.job);
+        ASSERT_EQ(Run("MAIN.TAP"), 0) << c.job;
+        bool found = false;
+        for (const std::string& line : TempLines()) found = found || line.rfind("G9 T", 0) == 0;
+        EXPECT_EQ(found, c.cornerLines) << c.job;
+        g_KnifeSettings.r = 0;
+    }
 }
 
 struct RoundCase {
