@@ -1,6 +1,7 @@
 // Cost on the job thread of one G1 line with the tangential knife on, beside the plain G1
 // line of gcode_line.cpp: each line's direction, the knife's turn in the cut and the two
-// pieces of its move.
+// pieces of its move; with the runner's peek at the next line, the three pieces of a cut
+// that turns toward the next one. Aim: at most 3 times the plain G1 line.
 //
 // The machine: X, Y, Z at 200 steps/mm, 3000 mm/min, 100,000 steps/s², soft limits on;
 // the program: chords of a 20 mm circle (the argument: how many), each line "G1 X.. Y.." with an F word on every
@@ -31,6 +32,8 @@
 #include "interp/state.h"
 #include "motion/feed_rate.h"
 #include "app/state/job_levels.h"
+#include "app/state/next_line_peek.h"
+#include "motion/jobs/knife_peek.h"
 #include "motion/motion_queue.h"
 #include "motion/move_execution.h"
 #include "motion/move_target.h"
@@ -98,7 +101,9 @@ std::vector<std::string> CircleProgram(int chords) {
     return lines;
 }
 
-void BM_ExecuteLinePerKnifeG1Line(benchmark::State& state) {
+// Each line is timed with what the runner does for it: the peek at the line after it,
+// when `peek` is set, and its execution.
+void RunKnifeLines(benchmark::State& state, bool peek) {
     Machine machine;
     const std::vector<std::string> program = CircleProgram(static_cast<int>(state.range(0)));
     std::vector<double> costNs;
@@ -109,6 +114,8 @@ void BM_ExecuteLinePerKnifeG1Line(benchmark::State& state) {
         next = (next + 1) % program.size();
         const auto start = std::chrono::steady_clock::now();
         std::memcpy(g_LineBuffer, text.c_str(), text.size() + 1);
+        ResetNextLinePeek();
+        if (peek) PeekKnifeDirection(g_LineBuffer, program[next].c_str());
         ExecuteLine(0);
         const auto end = std::chrono::steady_clock::now();
         FreeReleasedRecords();
@@ -123,7 +130,10 @@ void BM_ExecuteLinePerKnifeG1Line(benchmark::State& state) {
     state.counters["worst_ns"] = costNs.back();
     state.SetItemsProcessed(state.iterations());
 }
+void BM_ExecuteLinePerKnifeG1Line(benchmark::State& state) { RunKnifeLines(state, false); }
+void BM_ExecuteLinePerKnifeG1LineWithPeek(benchmark::State& state) { RunKnifeLines(state, true); }
 // 2000 chords of about 12 steps (dense generated paths), 200 of about 125 steps.
 BENCHMARK(BM_ExecuteLinePerKnifeG1Line)->Arg(2000)->Arg(200);
+BENCHMARK(BM_ExecuteLinePerKnifeG1LineWithPeek)->Arg(2000)->Arg(200);
 
 }  // namespace

@@ -128,11 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, MotionErrorTest,
 TEST_F(MotionTest, KnifeAndSawRefuseAFeedMoveTheyCannotCut) {
     g_KnifeActive = 1;
     EXPECT_EQ(RunLine("G1 X1"), 39);
-    g_KnifeSettings.configured = 1;
     g_KnifeActive = 0;
-    g_KnifeSwivelMode = 1;
-    EXPECT_EQ(RunLine("G1 X1"), 31);  // the swivel manoeuvre is not built yet
-    g_KnifeSwivelMode = 0;
     g_SawOn = 1;
     EXPECT_EQ(RunLine("G1 X1"), 44);
     EXPECT_EQ(g_MotionWriteIndex, 1);
