@@ -18,6 +18,8 @@ namespace {
 
 constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 constexpr double kTinyAngle = 0.00001;
+// The cosine of 90 degrees in radians is not exactly 0: below this a blade lies flat.
+constexpr double kFlatCosine = 1e-9;
 
 bool Unknown(float value) { return value == interp::kUnsetValue; }
 
@@ -55,7 +57,7 @@ BladeOffsets BladeGeometry(double radians, double degrees) {
     const double height = std::fabs(static_cast<double>(g_KnifeSettings.z) - g_KnifeSettings.p);
     const double cosine = std::cos(g_KnifeGeometry.a * kRadiansPerDegree);
     double travel = 0.0;
-    if (cosine != 0.0) {
+    if (std::fabs(cosine) > kFlatCosine) {
         const double slant = height / cosine;
         // Rounding can leave the difference a hair below 0 for an upright blade.
         travel = side * std::sqrt(std::max(0.0, slant * slant - height * height));
