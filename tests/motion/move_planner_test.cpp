@@ -3,6 +3,11 @@
 // per unit on X, Y, Z.
 #include "move_fixture.h"
 
+#include <vector>
+
+#include "app/settings/settings_tools.h"
+#include "motion/knife_move.h"
+
 namespace {
 
 using movetest::kUnset;
@@ -95,6 +100,21 @@ TEST_F(MoveTest, MappedMovesAreSplitByTheSplitLength) {
         EXPECT_EQ(g_PlannerMode, motion::kPlannerIterative);
     }
     g_JogContinuous = 0;
+}
+
+TEST_F(MoveTest, KnifeWrapOfASplitMoveAppliesOnceOnItsLastPiece) {
+    g_AxisMap.axisInEffect[0] = 1;
+    g_AxisMap.splitLength = 1.0f;
+    g_KnifeActive = 1;
+    g_KnifeWrap = -1;
+    FeedTo(2.5f, kUnset);
+    std::vector<int> wraps;
+    for (int index = 1; index != g_MotionWriteIndex; index = NextRingIndex(index)) {
+        wraps.push_back(Load(Rec(index), rec::KnifeWrap));
+    }
+    g_KnifeActive = 0;
+    g_KnifeWrap = 0;
+    EXPECT_EQ(wraps, (std::vector<int>{0, 0, -1}));
 }
 
 TEST_F(MoveTest, SurfaceMapSplitsMovesOverItsAxes) {
