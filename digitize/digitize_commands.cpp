@@ -27,7 +27,7 @@ constexpr DigitizeCommand kDigitizeCommands[] = {
     {"L803", CmdL803}, {"L804", CmdL804},   {"L820", CmdL820},   {"L821", CmdL821},
     {"L822", CmdL822}, {"L810", CmdL810}, {"L810.1", CmdL810_1}, {"L810.2", CmdL810_2},
     {"L811", CmdL811},
-    {"L700.1", CmdL700_1}, {"L700.2", CmdL700_2}, {"L700.3", CmdL700_3}, {"L700.4", CmdL700_4},
+    {"L700", CmdL700}, {"L700.1", CmdL700_1}, {"L700.2", CmdL700_2}, {"L700.3", CmdL700_3}, {"L700.4", CmdL700_4},
 };
 
 // Arcs of the outline scan's orbits run at its feed, whatever the arc feed rules say.

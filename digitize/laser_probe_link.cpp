@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace laserprobe {
@@ -157,7 +158,7 @@ bool Link::CallLocked(Op op, std::span<const std::uint8_t> request, std::vector<
         CloseLocked();
         return false;
     }
-    return header[0] == 0 && answer.size() == answerSize;
+    return header[0] == 0 && (answerSize == kAnyLength || answer.size() == answerSize);
 }
 
 namespace {
@@ -210,6 +211,47 @@ bool Link::SetAcquisition(int mode, std::uint16_t frequency, std::uint16_t power
 bool Link::SingleMeasurement(MeasurementRecord& record) {
     std::vector<std::uint8_t> answer;
     return Call(kOpMeasurement, {}, answer, kMeasurementSize) && CopyAnswer(answer, record);
+}
+
+bool Link::BufferStartMeasuring(int points) {
+    std::vector<std::uint8_t> answer;
+    return Call(kOpBufferStart, Int32Payload(points), answer, 0);
+}
+
+bool Link::StopMeasuring() {
+    std::vector<std::uint8_t> answer;
+    return Call(kOpStopMeasuring, {}, answer, 0);
+}
+
+bool Link::BufferCurrentMeasurementCount(int& count) {
+    std::vector<std::uint8_t> answer;
+    if (!Call(kOpBufferCount, {}, answer, 4)) return false;
+    count = static_cast<int>(GetU32(answer.data()));
+    return true;
+}
+
+int Link::BufferReadMeasurements(MeasurementRecord* records, int first, int count, std::uint32_t mask) {
+    if (records == nullptr || first < 0 || count <= 0) return 0;
+    int read = 0;
+    while (read < count) {
+        const std::uint32_t wanted = std::min<std::uint32_t>(kMaxReadRecords, static_cast<std::uint32_t>(count - read));
+        std::vector<std::uint8_t> request;
+        PutU32(request, static_cast<std::uint32_t>(first + read));
+        PutU32(request, wanted);
+        PutU32(request, mask);
+        std::vector<std::uint8_t> answer;
+        if (!Call(kOpBufferRead, request, answer, kAnyLength)) return 0;
+        const std::size_t got = answer.size() / kMeasurementSize;
+        // A torn record or more than was asked for is no answer to trust.
+        if (answer.size() % kMeasurementSize != 0 || got > wanted) return 0;
+        for (std::size_t n = 0; n < got; ++n) {
+            std::copy_n(answer.begin() + static_cast<std::ptrdiff_t>(n * kMeasurementSize), kMeasurementSize,
+                        records[read + static_cast<int>(n)].begin());
+        }
+        read += static_cast<int>(got);
+        if (got < wanted) break;
+    }
+    return read;
 }
 
 }  // namespace laserprobe

@@ -13,6 +13,13 @@
 //   5 active lens      lens number from 1 (int32) -> nothing
 //   6 acquisition      mode (int32), frequency, power, zero (uint16 each) -> nothing
 //   7 one measurement  nothing -> the 128-byte measurement record
+//   8 buffer start     measurements to buffer (int32) -> nothing; from here the probe
+//                      buffers one measurement per trigger pulse
+//   9 stop measuring   nothing -> nothing
+//  10 buffer count     nothing -> the number of buffered measurements (int32)
+//  11 buffer read      first (uint32), count (uint32), field mask (uint32) -> the
+//                      buffered records from `first`, 128 bytes each, at most `count` and
+//                      at most kMaxReadRecords of them (fewer when the buffer holds fewer)
 // An answer with a non-zero status, a wrong length, a time-out or a closed socket fails
 // the call; the link is then closed and every later call fails at once.
 #pragma once
@@ -35,11 +42,19 @@ enum Op : std::uint8_t {
     kOpActiveLens = 5,
     kOpAcquisition = 6,
     kOpMeasurement = 7,
+    kOpBufferStart = 8,
+    kOpStopMeasuring = 9,
+    kOpBufferCount = 10,
+    kOpBufferRead = 11,
 };
 
 // Longest payload either side accepts; anything longer breaks the link.
 inline constexpr std::uint32_t kMaxPayload = 4096;
 inline constexpr int kDefaultTimeoutMs = 10000;
+// Records one buffer read request brings back; a longer read is several requests.
+inline constexpr std::uint32_t kMaxReadRecords = kMaxPayload / kMeasurementSize;
+// Answer size that accepts any length up to kMaxPayload.
+inline constexpr std::size_t kAnyLength = static_cast<std::size_t>(-1);
 
 // Where the probe is: its address and port, and the controller's own address on the
 // probe's network (the connection leaves from it).
@@ -69,8 +84,16 @@ public:
     bool SetActiveLens(int numberFromOne);
     bool SetAcquisition(int mode, std::uint16_t frequency, std::uint16_t power, std::uint16_t zero);
     bool SingleMeasurement(MeasurementRecord& record);
+    // Buffered measuring for raster lines: one measurement per trigger pulse.
+    bool BufferStartMeasuring(int points);
+    bool StopMeasuring();
+    bool BufferCurrentMeasurementCount(int& count);
+    // Copies up to `count` buffered records from `first` into `records`; the number read,
+    // 0 on any failure.
+    int BufferReadMeasurements(MeasurementRecord* records, int first, int count, std::uint32_t mask);
 
-    // One request and its answer; the answer's payload must be `answerSize` bytes long.
+    // One request and its answer; the answer's payload must be `answerSize` bytes long
+    // (any length for kAnyLength).
     bool Call(Op op, std::span<const std::uint8_t> request, std::vector<std::uint8_t>& answer,
               std::size_t answerSize);
 

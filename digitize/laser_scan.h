@@ -8,11 +8,14 @@
 
 #include <array>
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "digitize/laser_probe_link.h"
+#include "digitize/laser_raster_geometry.h"
 
 namespace laserprobe {
 // The lens table's room: a probe reporting more keeps its first 20.
@@ -89,7 +92,40 @@ public:
     // The link while a probe object exists; raster scans read their lines through it.
     laserprobe::Link* Probe() { return m_Probe.get(); }
 
+    // ---- The raster scan (digitize/laser_raster*.cpp). Job thread, except StartScan and
+    // a menu's ShowOutputDialog, which run on the screen thread while no job runs.
+    // 1 armed with its file open; 0 nothing to do; -1 the scan data file not created.
+    int StartScan();
+    // The act stage of L700: 0, or line error 70 when no scan is armed.
+    int ArmRaster();
+    // The job runner's two raster steps: 1 a move was queued; 0 finished or failed (the
+    // line error tells); 3 not connected.
+    int NextLine();
+    int ScanLine();
+    // At job end while a raster ran: the file closed; the output dialog's result.
+    int EndScan();
+    // 1 output written, -1 failed, 0 cancelled.
+    int ShowOutputDialog();
+    int StartMeasuring();
+    // 0 line written; 1 no memory; 2 count mismatch; 3 no data or not connected.
+    int ReadLine();
+    void WriteScanPoints(const laserprobe::MeasurementRecord* line, int points, int lineDirection);
+
+    // 0 idle, 1 NextLine due, 2 ScanLine due.
+    int rasterState = 0;
+    int lineCounter = 0;
+    int direction = 1;  // 1 forward, 2 backward
+    laserprobe::RasterGeometry geometry{};
+    std::vector<laserprobe::MeasurementRecord> firstLine;
+    std::FILE* scanData = nullptr;
+    laserprobe::RasterHooks hooks;
+
 private:
+    void WriteLineStartMove();
+    void WriteLineMove();
+    void SetRasterState(int state);
+    void CloseScanData();
+
     std::unique_ptr<laserprobe::Link> m_Probe;
     std::atomic<int> m_Connected{0};
     laserprobe::PropertiesRecord m_Properties{};
@@ -109,3 +145,9 @@ extern CLaserScan g_LaserScan;
 
 // Whether "LASERSCAN=" enabled the laser probe.
 bool LaserProbeEnabled();
+
+// The job runner's raster step: the due step's result (0 when no raster runs or it is
+// complete), -1 when it failed with a line error.
+int StepLaserRaster();
+// At every job's end: closes a raster scan that ran and makes its output (notices 40-42).
+void FinishLaserScanAtJobEnd();

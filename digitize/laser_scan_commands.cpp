@@ -67,6 +67,16 @@ bool PerUnit(float value) { return value > 0.0f && value < kMaxPerUnit; }
 
 }  // namespace
 
+void CmdL700(char* text) {
+    RequestExecuteStage();
+    if (text != nullptr) {
+        ParseScanLetters(text, "l700$", "");
+        return;
+    }
+    if (!ActStageDue()) return;
+    if (const int error = g_LaserScan.ArmRaster(); error != 0) g_LineError = error;
+}
+
 void CmdL700_1(char* text) {
     RequestExecuteStage();
     if (text != nullptr) {

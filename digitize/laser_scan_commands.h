@@ -3,6 +3,8 @@
 // (L700.4). Each waits for the machine to stop; in previews they act at once.
 #pragma once
 
+// L700: arms the raster of the scan "Run Scan" prepared.
+void CmdL700(char* text);
 void CmdL700_1(char* text);
 void CmdL700_2(char* text);
 void CmdL700_3(char* text);

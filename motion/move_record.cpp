@@ -209,6 +209,7 @@ void QueueLinearMove(int displayPos) {
         g_PendingLaserId = -1;
     }
     Store(r, rec::RasterMode, 0);
+    Store(r, rec::ScanSync, g_ScanSyncNext);
     StoreKnifeRecordWords(r);
     StampLaser(r);
 

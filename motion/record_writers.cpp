@@ -25,6 +25,7 @@ int g_SlowModeActive;
 int g_ProbeEngineVar;
 int g_PendingLaserId = -1;
 int g_LaserMode;
+int g_ScanSyncNext;
 int g_BacklashOverride[app::kMaxAxes] = {-1, -1, -1, -1, -1, -1, -1, -1};
 int g_LastAxisDir[app::kMaxAxes];
 

@@ -43,6 +43,10 @@ extern int g_ProbeEngineVar;
 // 3 pulse dwells); the power ratio of laser feed moves is g_LaserPowerRatio.
 extern int g_PendingLaserId;
 extern int g_LaserMode;
+// The scan word of every linear record queued from here on: the direction of the laser
+// raster line being scanned (1 forward, 2 backward), 0 while no raster scan runs. The
+// engine fires the scan trigger only inside records that carry it.
+extern int g_ScanSyncNext;
 // Backlash: a one-shot take-up per axis (-1 none) and each axis's last direction.
 extern int g_BacklashOverride[app::kMaxAxes];
 extern int g_LastAxisDir[app::kMaxAxes];

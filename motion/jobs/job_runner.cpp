@@ -11,6 +11,7 @@
 #include "app/texts/app_object.h"
 #include "digitize/grid_scan.h"
 #include "digitize/probe_job.h"
+#include "digitize/laser_scan.h"
 #include "app/settings/settings.h"
 #include "app/settings/settings_converters.h"
 #include "app/settings/settings_devices.h"
@@ -370,6 +371,8 @@ int RunJobStep(const char* jobText) {
         if (Load(g_SharedMemory, shm::DeferredState) != 0) return g_JobMode;
     }
     if (StepProbeScan()) return g_LineError != 0 ? FailJob() : 1;
+    // A laser raster moves line by line before the job reads on; a failed step ends it.
+    if (const int raster = StepLaserRaster(); raster != 0) return raster < 0 || g_LineError != 0 ? FailJob() : 1;
     if (g_JobFiles[g_JobLevel] == nullptr) return EndJob();
 
     int countIt = 1;

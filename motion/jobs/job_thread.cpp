@@ -19,6 +19,7 @@
 #include "app/settings/settings_outputs.h"
 #include "app/settings/settings_runtime.h"
 #include "digitize/probe_job.h"
+#include "digitize/laser_scan.h"
 #include "interp/commands/cutter_comp.h"
 #include "interp/commands/motion_mode.h"
 #include "import/bitmap_engrave.h"
@@ -313,6 +314,7 @@ int JobThreadProc(const std::string& jobText) {
     // Whatever compensation still holds belongs to this job; the next starts without it.
     g_CutterComp.Reset();
     RestoreProbeJobState();
+    FinishLaserScanAtJobEnd();
     // A homing run that an error or a stop cut short leaves its flag behind.
     g_HomingActive = 0;
 

@@ -69,6 +69,9 @@ void CardLogic::BeginTick(int64_t targetPs) {
     ++pulses_[line];
     positions_[line] += ((dirLines_ ^ dirInversion_) >> line & 1) ? -1 : 1;
   }
+  if (stepBits != 0 && stepObserver_) {
+    stepObserver_(stepBits, positions_);
+  }
   ticks_.Add({CountsToPs(cursorCounts_), EffectivePeriod(), stepBits, dirLines_, laserWidth_,
               laserMode_});
   tickEndCounts_ = cursorCounts_ + EffectivePeriod();

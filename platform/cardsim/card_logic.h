@@ -83,6 +83,7 @@ class CardLogic {
   uint64_t Pending() const { return pending_; }
 
   const StepPositions& Positions() const { return positions_; }
+  void SetStepObserver(StepObserver observer) { stepObserver_ = std::move(observer); }
   void SetDirectionInversion(uint8_t mask) { dirInversion_ = mask; }
   void SetIdentity(std::string text) { identity_ = std::move(text); }
   void SetFaults(unsigned faults);
@@ -178,6 +179,7 @@ class CardLogic {
   uint32_t overflows_ = 0;
   uint8_t dirInversion_ = 0;
   StepPositions positions_{};
+  StepObserver stepObserver_;
   std::array<int64_t, kStepLines> pulses_{};
   std::array<uint32_t, kStepLines> lost_{};
 

@@ -69,6 +69,11 @@ void SimCard::SetInputModel(InputModel model) {
   impl_->inputModel = std::move(shared);
 }
 
+void SimCard::SetStepObserver(StepObserver observer) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->logic.SetStepObserver(std::move(observer));
+}
+
 void SimCard::SetDirectionInversion(uint8_t mask) {
   std::lock_guard lock(impl_->mutex);
   impl_->logic.SetDirectionInversion(mask);

@@ -183,6 +183,10 @@ using StepPositions = std::array<int64_t, kStepLines>;
 // lock, on the thread that reads the status register.
 using InputModel = std::function<uint32_t(const StepPositions& positions, uint32_t lines)>;
 
+// Told of every executed tick that pulsed a step line: its step bits and the positions
+// after it. Called on the card's clock with the card locked: it must not call the card.
+using StepObserver = std::function<void(uint8_t stepBits, const StepPositions& positions)>;
+
 class SimCard {
  public:
   explicit SimCard(SimCardConfig config = {});
@@ -221,6 +225,8 @@ class SimCard {
   void SetInputLines(uint32_t lines);
   void SetInputLine(int bit, bool level);
   void SetInputModel(InputModel model);
+  // What is wired to the step lines besides the drives (a probe's trigger input).
+  void SetStepObserver(StepObserver observer);
   // Wiring of the drives: a set bit makes that line count a pulse as -1 with its
   // direction line low.
   void SetDirectionInversion(uint8_t mask);

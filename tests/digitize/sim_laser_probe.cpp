@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "digitize/laser_probe_link.h"
 
 namespace digitizetest {
@@ -93,6 +95,39 @@ int SimLaserProbe::Measurements() const {
     return measurements_;
 }
 
+std::vector<int> SimLaserProbe::BufferStarts() const {
+    std::lock_guard lock(lock_);
+    return bufferStarts_;
+}
+
+int SimLaserProbe::Pulses() const {
+    std::lock_guard lock(lock_);
+    return pulses_;
+}
+
+void SimLaserProbe::WireTo(cardsim::SimCard& card, int line) {
+    card.SetStepObserver([this, line](std::uint8_t bits, const cardsim::StepPositions& positions) {
+        if ((bits >> line & 1) != 0) Pulse(positions);
+    });
+}
+
+void SimLaserProbe::Unwire(cardsim::SimCard& card) { card.SetStepObserver(nullptr); }
+
+void SimLaserProbe::Pulse(const cardsim::StepPositions& positions) {
+    std::lock_guard lock(lock_);
+    if (!buffering_) return;
+    ++pulses_;
+    ++seen_;
+    const int mask = counterBits == 16 ? 0xFFFF : 0xFF;
+    counter_ = (counter_ + 1) & mask;
+    if (const int every = dropEvery.load(); every > 0 && seen_ % every == 0) return;
+    laserprobe::MeasurementRecord record{};
+    WriteField<std::uint16_t>(record, laserprobe::kCounterAt, static_cast<std::uint16_t>(counter_));
+    WriteField<float>(record, laserprobe::kDistanceAt, triggeredDistance(positions));
+    WriteField<std::uint16_t>(record, laserprobe::kSignalAt, signal);
+    buffer_.emplace_back(record.begin(), record.end());
+}
+
 void SimLaserProbe::Serve() {
     while (WaitReadable(listener_, stopping_)) {
         const int connection = accept(listener_, nullptr, nullptr);
@@ -156,6 +191,41 @@ bool SimLaserProbe::Handle(int socket, std::uint8_t op, const std::vector<std::u
         laserprobe::MeasurementRecord record{};
         WriteField<float>(record, laserprobe::kDistanceAt, distance());
         return SendAnswer(socket, 0, record.data(), record.size());
+    }
+    case laserprobe::kOpBufferStart: {
+        bufferStarts_.push_back(static_cast<int>(U32(request, 0)));
+        buffer_.clear();
+        seen_ = 0;
+        buffering_ = true;
+        // A measurement the probe took before the line's first pulse.
+        if (linesWithExtra.load() > 0) {
+            --linesWithExtra;
+            const int mask = counterBits == 16 ? 0xFFFF : 0xFF;
+            counter_ = (counter_ + 1) & mask;
+            laserprobe::MeasurementRecord record{};
+            WriteField<std::uint16_t>(record, laserprobe::kCounterAt, static_cast<std::uint16_t>(counter_));
+            buffer_.emplace_back(record.begin(), record.end());
+        }
+        return SendAnswer(socket, 0, nullptr, 0);
+    }
+    case laserprobe::kOpStopMeasuring:
+        buffering_ = false;
+        return SendAnswer(socket, 0, nullptr, 0);
+    case laserprobe::kOpBufferCount: {
+        const std::uint32_t count = static_cast<std::uint32_t>(buffer_.size());
+        std::uint8_t bytes[4] = {static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(count >> 8),
+                                 static_cast<std::uint8_t>(count >> 16), static_cast<std::uint8_t>(count >> 24)};
+        return SendAnswer(socket, 0, bytes, sizeof bytes);
+    }
+    case laserprobe::kOpBufferRead: {
+        if (request.size() != 12 || readFails.load()) return SendAnswer(socket, 1, nullptr, 0);
+        const std::size_t first = U32(request, 0);
+        const std::size_t wanted = std::min<std::size_t>(U32(request, 4), laserprobe::kMaxReadRecords);
+        std::vector<std::uint8_t> payload;
+        for (std::size_t n = first; n < buffer_.size() && n < first + wanted; ++n) {
+            payload.insert(payload.end(), buffer_[n].begin(), buffer_[n].end());
+        }
+        return SendAnswer(socket, 0, payload.data(), payload.size());
     }
     default:
         return SendAnswer(socket, 1, nullptr, 0);

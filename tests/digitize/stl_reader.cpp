@@ -1,7 +1,10 @@
-// The tests' own ASCII STL reader.
+// The tests' own STL readers, ASCII and binary.
 #include "stl_reader.h"
 
+#include <cstdint>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace digitizetest {
@@ -49,6 +52,46 @@ StlFile ReadStl(const std::string& path) {
     if (!expect("endsolid")) return file;
     file.wellFormed = at == words.size();
     if (!file.wellFormed) file.problem = "words after endsolid";
+    return file;
+}
+
+StlFile ReadBinaryStl(const std::string& path, std::vector<StlVertex>* normals) {
+    StlFile file;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 84) {
+        file.problem = "shorter than the header";
+        return file;
+    }
+    const std::uint32_t count = static_cast<std::uint32_t>(bytes[80]) | static_cast<std::uint32_t>(bytes[81]) << 8 |
+                                static_cast<std::uint32_t>(bytes[82]) << 16 | static_cast<std::uint32_t>(bytes[83]) << 24;
+    if (bytes.size() != 84 + 50 * static_cast<std::size_t>(count)) {
+        file.problem = "length does not match the facet count";
+        return file;
+    }
+    auto value = [&](std::size_t at) {
+        std::uint32_t word = static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
+                             static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
+                             static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+        float f;
+        std::memcpy(&f, &word, sizeof f);
+        return static_cast<double>(f);
+    };
+    for (std::uint32_t n = 0; n < count; ++n) {
+        const std::size_t at = 84 + 50 * static_cast<std::size_t>(n);
+        if (normals != nullptr) normals->push_back({value(at), value(at + 4), value(at + 8)});
+        StlFacet facet;
+        for (int v = 0; v < 3; ++v) {
+            const std::size_t base = at + 12 + 12 * static_cast<std::size_t>(v);
+            facet[static_cast<std::size_t>(v)] = {value(base), value(base + 4), value(base + 8)};
+        }
+        if (bytes[at + 48] != 0 || bytes[at + 49] != 0) {
+            file.problem = "attribute word not 0";
+            return file;
+        }
+        file.facets.push_back(facet);
+    }
+    file.wellFormed = true;
     return file;
 }
 

@@ -18,5 +18,8 @@ struct StlFile {
 };
 
 StlFile ReadStl(const std::string& path);
+// Binary STL: 80-byte header, facet count, 50-byte facets; well formed when the file's
+// length matches the count exactly. The normals are returned in `normals`.
+StlFile ReadBinaryStl(const std::string& path, std::vector<StlVertex>* normals = nullptr);
 
 }  // namespace digitizetest
