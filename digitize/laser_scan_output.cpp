@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cctype>
 #include <cstring>
 
 #include "app/settings/settings_digitize.h"
@@ -356,6 +357,21 @@ int RunScanOutput(const ScanOutputRun& run, const OutputProgress* progress) {
         return -1;
     }
     return 1;
+}
+
+}  // namespace laserprobe
+
+namespace laserprobe {
+
+int OutputTypeForName(const std::string& name) {
+    const std::size_t dot = name.find_last_of('.');
+    const std::size_t slash = name.find_last_of("/\\");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return -1;
+    std::string extension = name.substr(dot + 1, 3);
+    for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (extension == "STL") return kOutputStl;
+    if (extension == "CSN") return kOutputCsn;
+    return -1;
 }
 
 }  // namespace laserprobe

@@ -81,3 +81,9 @@ ScanOutputRun StoredOutputRun();
 int RunScanOutput(const ScanOutputRun& run, const OutputProgress* progress);
 
 }  // namespace laserprobe
+
+namespace laserprobe {
+// The output type a chosen file's extension selects (its first three letters, any case):
+// kOutputStl, kOutputCsn, or -1 for any other.
+int OutputTypeForName(const std::string& name);
+}  // namespace laserprobe

@@ -7,6 +7,7 @@
 #include "app/settings/settings.h"
 #include "app/texts/texts.h"
 #include "digitize/manual_digitize.h"
+#include "digitize/laser_scan.h"
 #include "motion/state.h"
 #include "platform/operator_services.h"
 #include "platform/files.h"
@@ -47,6 +48,7 @@ CMainFrame::CMainFrame() : m_View(new CncView(m_Document, this)), m_AskQuit(AskQ
     RegisterInfoCommands();
     RegisterPositionCommands();
     RegisterDigitizeCommands();
+    RegisterLaserScanCommands();
     CreateBars();
     ApplyLayoutWindowOptions();
 }
@@ -54,6 +56,7 @@ CMainFrame::CMainFrame() : m_View(new CncView(m_Document, this)), m_AskQuit(AskQ
 CMainFrame::~CMainFrame() {
     uicore::SetMainWindowFrontTarget({});
     g_ManualDigitize.SetHooks({});
+    g_LaserScan.hooks = {};
 }
 
 // The layout's icon, the command line's lock option, and the front option's placement on

@@ -98,6 +98,8 @@ private:
     void RegisterInfoCommands();
     void RegisterDigitizeCommands();
     void OnDigitizeStart();
+    // Run Scan, Reprocess Data and the laser scan's dialogs and image (main_frame_laser_commands.cpp).
+    void RegisterLaserScanCommands();
     void ApplyToolbarState();
     void OnHelpTopics();
     // Positions, tools, local coordinates, restart and position information
