@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "digitize/laser_scan_output.h"
 #include "motion/jobs/job_thread.h"
 #include "motion/record_writers.h"
+#include "motion/run_control.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/soft_limits.h"
 #include "probe_fixture.h"
@@ -233,6 +235,51 @@ TEST_F(LaserRasterTest, L700ScansTheFieldLineByLineIntoTheScanDataFile) {
     EXPECT_NEAR(first[0][1], below.y, 1e-5);
     const double perMillimetre = grid.header.unitCode == 2.0f ? 1.0 : grid.header.unitCode == 1.0f ? 10.0 : 25.4;
     EXPECT_NEAR(first[0][2], (30.0 - below.z) / perMillimetre, 1e-4);
+}
+
+// The operator stops the job during the second line: the job's end still closes the scan
+// data file and opens the output dialog, on the lines written so far.
+TEST_F(LaserRasterTest, AStoppedScanStillClosesTheFileAndOpensTheOutputDialog) {
+    atPause_ = [this] {
+        if (probe_.BufferStarts().size() < 2 || probe_.Pulses() < 30) return false;
+        RequestStop(1);
+        return true;
+    };
+    ASSERT_EQ(g_LaserScan.StartScan(), 1);
+    ASSERT_TRUE(RunOnThread("L700"));
+    EXPECT_EQ(g_JobAbortFlag, 1);
+    EXPECT_EQ(outputDialogs_, 1);
+    EXPECT_EQ(g_LaserScan.scanData, nullptr);
+    EXPECT_EQ(g_LaserScan.rasterState, 0);
+    EXPECT_EQ(g_ScanSyncNext, 0);
+    EXPECT_EQ(FileBytes(g_LaserScanDataFile), 24 + 20 * 21) << "the first line";
+    EXPECT_TRUE(HasLine(DrainLines(), Reported(540)));
+}
+
+// With path drawing on, the scan's image is begun once and fed once per line.
+TEST_F(LaserRasterTest, PathDrawingGetsTheImageLineByLine) {
+    const int drawing = g_GraphicsEnabled;
+    g_GraphicsEnabled = 1;
+    std::vector<std::vector<int>> begun;
+    std::vector<std::pair<int, int>> rows;  // row, direction
+    g_LaserScan.hooks.beginImage = [&](int mode, int columns, int lines, float low, float high) {
+        begun.push_back({mode, columns, lines, static_cast<int>(low), static_cast<int>(high)});
+    };
+    g_LaserScan.hooks.updateImage = [&](const laserprobe::ScanPixelLine& line) {
+        EXPECT_EQ(line.count, 25);
+        EXPECT_EQ(line.trim, 2);
+        EXPECT_FLOAT_EQ(line.threshold, 0.65f);
+        float first = 0.0f;
+        std::memcpy(&first, line.samples + laserprobe::kDistanceAt, sizeof first);
+        EXPECT_GT(first, 0.0f) << "the line's measurements";
+        rows.emplace_back(line.row, line.direction);
+    };
+    ASSERT_EQ(g_LaserScan.StartScan(), 1);
+    ASSERT_TRUE(RunOnThread("L700"));
+    g_GraphicsEnabled = drawing;
+    ASSERT_EQ(begun.size(), 1u);
+    EXPECT_EQ(begun[0], (std::vector<int>{4, 21, 3, 5, 30}));
+    EXPECT_EQ(rows, (std::vector<std::pair<int, int>>{{2, 1}, {1, 2}, {0, 1}}));
 }
 
 TEST_F(LaserRasterTest, OneWayLinesAllRunForward) {
