@@ -282,6 +282,29 @@ TEST_F(LaserRasterTest, PathDrawingGetsTheImageLineByLine) {
     EXPECT_EQ(rows, (std::vector<std::pair<int, int>>{{2, 1}, {1, 2}, {0, 1}}));
 }
 
+// A full turn measures all lines but the last, which closes the turn as a copy of the
+// first line at the last line's angle. The turn is scaled down to three lines here (the
+// flag a 0-360 scan sets is set by hand) so the machine moves only a little.
+TEST_F(LaserRasterTest, AFullTurnClosesWithTheFirstLineAtTheLastAngle) {
+    g_LaserScanState.t = 2;
+    ASSERT_EQ(g_LaserScan.StartScan(), 1);
+    EXPECT_EQ(g_LaserScan.geometry.fullRotation, 0) << "1 to 1.2 degrees is no full turn";
+    g_LaserScan.geometry.fullRotation = 1;
+    ASSERT_TRUE(RunOnThread("L700"));
+    EXPECT_EQ(g_JobErrorFlag, 0);
+    EXPECT_EQ(probe_.BufferStarts().size(), 2u) << "the last line is not measured";
+    const laserprobe::ScanGrid grid = ReadBack();
+    ASSERT_EQ(grid.rows, 3);
+    EXPECT_FLOAT_EQ(grid.header.scanType, 2.0f);
+    for (int c = 0; c < grid.columns; ++c) {
+        const laserprobe::ScanPoint& first = grid.points[static_cast<std::size_t>(c)];
+        const laserprobe::ScanPoint& last = grid.points[static_cast<std::size_t>(c + 2 * grid.columns)];
+        EXPECT_FLOAT_EQ(last.z, first.z) << c;
+        EXPECT_FLOAT_EQ(last.x, first.x) << c;
+        EXPECT_NEAR(last.y, 1.2f, 1e-5) << c;
+    }
+}
+
 TEST_F(LaserRasterTest, OneWayLinesAllRunForward) {
     g_LaserScanState.d = 1;
     ASSERT_EQ(g_LaserScan.StartScan(), 1);
