@@ -137,14 +137,15 @@ int CLaserScan::ArmRaster() {
     Store(g_SharedMemory, shm::ScannerAxis, scanAxis);
     const double s = static_cast<double>(r.scanStart) + g_LocalOffset[scanAxis] + g_WorkOffset[scanAxis] -
                      static_cast<double>(r.overTravelPoints) / r.pointsPerUnit;
-    const auto windowStart = static_cast<std::int32_t>(s * perUnit);
-    const auto windowEnd =
-        static_cast<std::int32_t>(static_cast<double>(geometry.points) / r.pointsPerUnit * perUnit) + windowStart;
+    const std::int32_t windowStart = laserprobe::ClampedInt(s * perUnit);
+    const std::int32_t windowEnd = laserprobe::ClampedInt(
+        static_cast<double>(laserprobe::ClampedInt(static_cast<double>(geometry.points) / r.pointsPerUnit * perUnit)) +
+        windowStart);
     Store(g_SharedMemory, shm::ScannerWindowStart, windowStart);
     Store(g_SharedMemory, shm::ScannerWindowEnd, windowEnd);
     const double stepsPerPoint = static_cast<double>(windowEnd - windowStart) / geometry.points;
     Store(g_SharedMemory, shm::ScannerStepIncrement,
-          stepsPerPoint > 0.0 ? static_cast<std::int32_t>(kPhaseOne / stepsPerPoint) : 0);
+          stepsPerPoint > 0.0 ? laserprobe::ClampedInt(kPhaseOne / stepsPerPoint) : 0);
     SetRasterState(1);
     WriteDisplayAll();
     return 0;

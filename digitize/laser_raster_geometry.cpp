@@ -9,7 +9,7 @@ namespace {
 // Float arithmetic leaves 0..10 at 50 per unit a hair below 501.
 constexpr double kWholeSlack = 1e-3;
 
-int Whole(double value) { return value <= 0.0 ? 0 : static_cast<int>(std::floor(value + kWholeSlack)); }
+int Whole(double value) { return value <= 0.0 ? 0 : ClampedInt(std::floor(value + kWholeSlack)); }
 
 bool WriteFloats(std::FILE* file, const float* values, std::size_t count) {
     return file != nullptr && std::fwrite(values, sizeof(float), count, file) == count;
@@ -20,6 +20,13 @@ bool ReadFloats(std::FILE* file, float* values, std::size_t count) {
 }
 
 }  // namespace
+
+int ClampedInt(double value) {
+    if (!(value == value)) return 0;
+    if (value >= 2147483647.0) return 2147483647;
+    if (value <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(value);
+}
 
 const char* RefusalText(RasterRefusal refusal) {
     switch (refusal) {
@@ -36,7 +43,7 @@ int PointsPerLine(const RasterRequest& r) {
 }
 
 int LineCount(const RasterRequest& r) {
-    return static_cast<int>(static_cast<double>(r.stepEnd - r.stepStart) * r.linesPerUnit + 1.0 + 0.9999);
+    return ClampedInt(static_cast<double>(r.stepEnd - r.stepStart) * r.linesPerUnit + 1.0 + 0.9999);
 }
 
 RasterRefusal PlanRaster(const RasterRequest& request, RasterGeometry& geometry) {

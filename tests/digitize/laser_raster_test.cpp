@@ -112,10 +112,6 @@ TEST(LaserRasterResample, DropsTheFirstAndRepeatsAcrossCounterGaps) {
 // The height field the probe looks at, as the distance it measures (machine units).
 float Distance(double x, double y) { return static_cast<float>(20.0 - 2.0 * x - 0.5 * y * y); }
 
-struct FilePoint {
-    laserprobe::ScanPoint point;
-};
-
 class LaserRasterTest : public ProbeJobTest {
 protected:
     void SetUp() override {
