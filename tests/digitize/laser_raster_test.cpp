@@ -3,6 +3,7 @@
 // the simulated probe through the card's step line.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -117,6 +118,9 @@ protected:
     void SetUp() override {
         ProbeJobTest::SetUp();
         if (HasFatalFailure()) return;
+        savedSettings_ = g_LaserScanSettings;
+        savedState_ = g_LaserScanState;
+        savedFiles_ = {g_LaserScanDataFile, g_LaserScanFile};
         Store(g_SharedMemory, shm::ScannerPresent, 1);
         Store(g_SharedMemory, shm::OutputFreqBit, 1 << kTriggerLine);
         g_LaserProbeEndpoint = {"127.0.0.1", "127.0.0.1", probe_.Port(), kTestTimeoutMs};
@@ -156,6 +160,10 @@ protected:
         g_LaserScan.armState = 0;
         g_LaserScan.Disconnect();
         g_ScanSyncNext = 0;
+        g_LaserScanSettings = savedSettings_;
+        g_LaserScanState = savedState_;
+        g_LaserScanDataFile = savedFiles_[0];
+        g_LaserScanFile = savedFiles_[1];
         g_LaserProbeEndpoint = {app::kLaserProbeAddress, app::kLaserProbeHostAddress, app::kLaserProbePort,
                                 app::kLaserProbeTimeoutMs};
         ProbeJobTest::TearDown();
@@ -183,6 +191,9 @@ protected:
 
     SimLaserProbe probe_;
     int outputDialogs_ = 0;
+    LaserScanSettings savedSettings_{};
+    LaserScanState savedState_{};
+    std::array<std::string, 2> savedFiles_;
 };
 
 TEST_F(LaserRasterTest, L700ScansTheFieldLineByLineIntoTheScanDataFile) {
