@@ -11,7 +11,9 @@
 #include "digitize/manual_digitize.h"
 #include "frame_fixture.h"
 #include "app/texts/app_object.h"
+#include "app/state/run_state.h"
 #include "motion/jobs/job_runner.h"
+#include "motion/shared/shared_fields.h"
 #include "ui/command_window.h"
 #include "ui/core/frame_command_ids.h"
 #include "ui/core/frame_menus.h"
@@ -94,6 +96,8 @@ TEST_F(FrameTest, EveryEnabledMenuItemReachesItsCommandByMouse) {
     g_LogEnabled = 1;
     // The digitizing dialogs are enabled with the touch probe of type 2.
     g_ScanType = 2;
+    // Run Scan and Reprocess Data are enabled with the laser probe on.
+    Store(g_SharedMemory, shm::ScannerPresent, 1);
     RecordCommands(expected);
     std::vector<int> clicked;
     for (QAction* action : ui::MenuCommandActions(Frame()->menuBar())) {
@@ -106,6 +110,7 @@ TEST_F(FrameTest, EveryEnabledMenuItemReachesItsCommandByMouse) {
     g_ActiveThcConfig.ThcEnabled = 0;
     g_LogEnabled = 0;
     g_ScanType = 0;
+    Store(g_SharedMemory, shm::ScannerPresent, 0);
 }
 
 TEST_F(FrameTest, EveryAcceleratorReachesItsCommandWhileTheCommandLineHasTheFocus) {

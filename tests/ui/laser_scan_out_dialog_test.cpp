@@ -18,14 +18,20 @@
 #include "app/settings/settings_digitize.h"
 #include "app/settings/settings_laser.h"
 #include "app/state/machine_busy.h"
+#include "app/settings/laser_probe_endpoint.h"
 #include "digitize/laser_scan.h"
+#include "digitize/sim_laser_probe.h"
 #include "frame_fixture.h"
 #include "motion/shared/shared_fields.h"
+#include "motion/soft_limits.h"
 #include "platform/temp_folder.h"
 #include "app/state/run_state.h"
 #include "ui/core/frame_command_ids.h"
 #include "ui/dialogs/dialog_controls.h"
+#include "ui/dialogs/laser_scan_dialog.h"
 #include "ui/dialogs/laser_scan_out_dialog.h"
+#include <QMessageBox>
+#include <chrono>
 
 namespace uitest {
 namespace {
@@ -144,6 +150,57 @@ TEST_F(LaserScanOutDialogTest, ReprocessDataIsEnabledWhileIdleAndOpensOnTheScree
     EXPECT_EQ(result.load(), 1);
     EXPECT_TRUE(onScreenThread.load());
     EXPECT_TRUE(std::filesystem::exists(g_LaserScanFile));
+}
+
+// Run Scan opens the parameters dialog; a cancel arms nothing, and a confirmed scan whose
+// data file cannot be created stays disarmed and submits nothing.
+TEST_F(LaserScanOutDialogTest, RunScanGoesThroughTheParametersDialog) {
+    digitizetest::SimLaserProbe probe;
+    g_LaserProbeEndpoint = {"127.0.0.1", "127.0.0.1", probe.Port(), 2000};
+    ASSERT_EQ(g_LaserScan.Connect(), 1);
+    Store(g_SharedMemory, shm::ScannerPresent, 1);
+    g_LaserScanSettings.strictCount = 0;
+    g_LaserScanDataFile = folder_.Path() + "/missing/Scan.bin";
+    // The sample machine's fences would refuse the scan's over-travel before the file.
+    const bool fenced = SoftLimitsEnabled();
+    EnableSoftLimits(0);
+    int shown = 0;
+    std::vector<std::string> boxes;
+    QTimer closer;
+    bool start = false;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<CLaserScanDlg*>(modal)) {
+            ++shown;
+            if (start) {
+                dialog->accept();
+            } else {
+                dialog->reject();
+            }
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes.push_back(box->text().toStdString());
+            box->accept();
+        }
+    });
+    closer.start(20);
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_TRUE(Frame()->RunCommand(uicore::cmd::kLaserRunScan));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(g_LaserScan.armState, 0);
+    start = true;
+    EXPECT_TRUE(Frame()->RunCommand(uicore::cmd::kLaserRunScan));
+    closer.stop();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(g_LaserScan.armState, 0);
+    EXPECT_EQ(g_LaserScan.scanData, nullptr);
+    for (const std::string& text : boxes) ADD_FAILURE() << text;
+    EXPECT_FALSE(IsMachineBusy()) << "nothing submitted";
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(20));
+    EnableSoftLimits(fenced ? 1 : 0);
+    Store(g_SharedMemory, shm::ScannerPresent, 0);
+    g_LaserScan.Disconnect();
+    g_LaserProbeEndpoint = {app::kLaserProbeAddress, app::kLaserProbeHostAddress, app::kLaserProbePort,
+                            app::kLaserProbeTimeoutMs};
 }
 
 }  // namespace
