@@ -6,8 +6,8 @@
 
 #include "app/settings/settings.h"
 #include "app/texts/texts.h"
-#include "digitize/manual_digitize.h"
 #include "digitize/laser_scan.h"
+#include "digitize/manual_digitize.h"
 #include "motion/state.h"
 #include "platform/operator_services.h"
 #include "platform/files.h"
