@@ -68,8 +68,12 @@ int VirtualKey(int qtKey) {
     default: break;
     }
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return uicore::kKeyF1 + (qtKey - Qt::Key_F1);
-    // Letters and digits share their codes; other keys keep a code no named key uses.
-    return qtKey < 0x80 ? qtKey : 0x100 + (qtKey & 0xFFFF);
+    // Letters and digits share their codes; every other key keeps a code no named key
+    // uses. Qt codes a punctuation key by its character, and '!' to '(' are the codes of
+    // Page Up, Page Down, End, Home and the arrows: a '"' typed into a message would
+    // otherwise jog Z.
+    const bool letterOrDigit = (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z);
+    return letterOrDigit ? qtKey : 0x100 + (qtKey & 0xFFFF);
 }
 
 // The key types into the edit: a printable character, Backspace, or an editing shortcut

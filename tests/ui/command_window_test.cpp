@@ -144,6 +144,20 @@ TEST_F(CommandWindowTest, AHeldArrowJogsOnceAndStopsOnRelease) {
     EXPECT_EQ(window_.GetCommandText(), "AXB") << "with jogging off the arrows move the caret";
 }
 
+// Qt gives a punctuation key its character as its code, and the characters from '!' to
+// '(' are the codes of the jog keys: typing a quoted message must not jog an axis.
+TEST_F(CommandWindowTest, PunctuationTypesAndNeverJogs) {
+    g_KeyboardJog = 1;
+    for (int key = 0; key < app::kJogKeyCount; ++key) g_JogKeyAxis[key] = key % 3;
+    QTest::keyClicks(Edit(), "M\"DEPTH?\"!#$%&'(");
+    EXPECT_TRUE(sent_.empty());
+    EXPECT_EQ(window_.GetCommandText(), "M\"DEPTH?\"!#$%&'(");
+    QTest::keyClick(Edit(), Qt::Key_PageDown);
+    ASSERT_EQ(sent_.size(), 2u) << "Page Down itself still jogs";
+    EXPECT_EQ(sent_[0].message, view::UM_JOG_START);
+    EXPECT_EQ(sent_[1].message, view::UM_JOG_STOP);
+}
+
 TEST_F(CommandWindowTest, CtrlF3SendsTheMacroKey) {
     QTest::keyPress(Edit(), Qt::Key_Control);
     QTest::keyClick(Edit(), Qt::Key_F3, Qt::ControlModifier);
