@@ -22,15 +22,12 @@ if ctest --test-dir build-tsan -N -L tsan | grep -q 'Total Tests: [1-9]'; then
 fi
 
 # Any report fails the test that made it; the only leaks let through are the font
-# library's process-long caches (tests/sanitizers/lsan.supp). One screen case is left to the
-# plain run: slowed by the sanitizers, its first job is stopped by a stop the controller's
-# start still has in flight (a race under study), which the case does not test.
+# library's process-long caches (tests/sanitizers/lsan.supp).
 cmake -S . -B build-asan -G Ninja -DMORVEX_ASAN=ON
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS="halt_on_error=1 detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
   LSAN_OPTIONS="suppressions=$top/tests/sanitizers/lsan.supp" \
-  ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 600 \
-    -E '^VarInputTest\.TypedNumbersAnswerAndOtherTextKeepsTheDialogOpen$'
+  ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 600
 
 if [ -f scripts/fuzz_smoke.sh ]; then
   bash scripts/fuzz_smoke.sh 30
