@@ -74,8 +74,8 @@ void CallSub(char* text, int counted) {
     }
     if (strcasecmp(CMorvexApp::GetExtension(g_SubFileName).c_str(), "bmp") == 0) {
         // An image is engraved in the remembered direction, not read as a program.
-        std::snprintf(g_LineBuffer, sizeof g_LineBuffer, "L%d %s", kFirstRasterCommand + g_BitmapEngrave.GetDirection(),
-                      g_SubFileName);
+        const std::string line = "L" + std::to_string(kFirstRasterCommand + g_BitmapEngrave.GetDirection()) + " " + g_SubFileName;
+        std::snprintf(g_LineBuffer, sizeof g_LineBuffer, "%s", line.c_str());
         ExecuteLine(0);
         return;
     }
