@@ -212,12 +212,16 @@ TEST_F(HeightPanelsAppTest, TheLaserPanelSubmitsItsCommandsAndItsTargetStaysInRa
     EXPECT_EQ(g_LhcSettings.readingOn, 0);
     ASSERT_TRUE(ClickAndWait(g_LhcWindow, 1003, 1003, true)) << "L46.1";
 
-    // The laser commands are not built yet: the line ends with error 31.
+    // The Laser button switches the vector laser ("LASER=" on for this case only): its lamp
+    // lights when L251's record replays and goes out with L250's.
+    Store(g_SharedMemory, shm::VectorLaserEnabled, 1);
     Click(g_LhcWindow, 1004);
     ASSERT_TRUE(UntilJobsEnded());
-    EXPECT_TRUE(ProcessEventsUntil([this] {
-        return ListLines().contains("Error - Command Not Implemented") || g_LhcWindow->LaserLampOn();
-    })) << "L251";
+    EXPECT_TRUE(ProcessEventsUntil([] { return g_LhcWindow->LaserLampOn(); })) << "L251";
+    Click(g_LhcWindow, 1004);
+    ASSERT_TRUE(UntilJobsEnded());
+    EXPECT_TRUE(ProcessEventsUntil([] { return !g_LhcWindow->LaserLampOn(); })) << "L250";
+    Store(g_SharedMemory, shm::VectorLaserEnabled, 0);
 
     auto* spin = g_LhcWindow->findChild<QSpinBox*>("TargetSpin");
     spin->setValue(549);
