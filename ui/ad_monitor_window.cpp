@@ -3,8 +3,6 @@
 
 #include <QFont>
 #include <QLabel>
-#include <QPainter>
-#include <QStyleOptionFrame>
 
 #include "app/settings/settings_devices.h"
 #include "devices/ad_monitor_panel.h"
@@ -88,14 +86,7 @@ void CCncADMonWindow::ShowReading() {
 
 void CCncADMonWindow::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
-    if (!panelstyle::BordersOn()) return;
-    QPainter painter(this);
-    QStyleOptionFrame edge;
-    edge.initFrom(this);
-    edge.frameShape = QFrame::StyledPanel;
-    edge.state |= QStyle::State_Sunken;
-    edge.lineWidth = 1;
-    style()->drawPrimitive(QStyle::PE_Frame, &edge, &painter, this);
+    panelstyle::PaintSunkenEdge(this);
 }
 
 void CreateAdMonitorWindow(QWidget* view) {

@@ -3,8 +3,6 @@
 
 #include <QFont>
 #include <QLabel>
-#include <QPainter>
-#include <QStyleOptionFrame>
 
 #include "app/settings/settings_devices.h"
 #include "app/settings/settings_runtime.h"
@@ -125,14 +123,7 @@ void CCncAutoGasWindow::OnShowErrorList() { RunWhenIdle<CAutoGasErrorListDlg>(th
 
 void CCncAutoGasWindow::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
-    if (!panelstyle::BordersOn()) return;
-    QPainter painter(this);
-    QStyleOptionFrame edge;
-    edge.initFrom(this);
-    edge.frameShape = QFrame::StyledPanel;
-    edge.state |= QStyle::State_Sunken;
-    edge.lineWidth = 1;
-    style()->drawPrimitive(QStyle::PE_Frame, &edge, &painter, this);
+    panelstyle::PaintSunkenEdge(this);
 }
 
 void CreateAutoGasWindow(QWidget* view) {

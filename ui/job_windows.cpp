@@ -3,8 +3,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QPainter>
-#include <QStyleOptionFrame>
 
 #include "app/state/counters.h"
 #include "app/texts/texts.h"
@@ -106,14 +104,7 @@ void CJobPanelWindow::ShowNumber(QLabel* field, int n) { field->setText(QString:
 
 void CJobPanelWindow::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
-    if (!panelstyle::BordersOn()) return;
-    QPainter painter(this);
-    QStyleOptionFrame edge;
-    edge.initFrom(this);
-    edge.frameShape = QFrame::StyledPanel;
-    edge.state |= QStyle::State_Sunken;
-    edge.lineWidth = 1;
-    style()->drawPrimitive(QStyle::PE_Frame, &edge, &painter, this);
+    panelstyle::PaintSunkenEdge(this);
 }
 
 CCncJobWindow::CCncJobWindow(QWidget* parent) : CJobPanelWindow(parent, "JobWindow") {

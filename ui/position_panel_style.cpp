@@ -1,7 +1,11 @@
 // Position panel colours, options and children.
 #include "ui/position_panel_style.h"
 
+#include <QFrame>
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 
@@ -48,4 +52,16 @@ CColorButton* MakeToggle(QWidget* parent, int id, std::uint32_t onColour, std::u
     return toggle;
 }
 
+void PaintSunkenEdge(QWidget* window, int lineWidth) {
+    if (!BordersOn()) return;
+    QPainter painter(window);
+    QStyleOptionFrame edge;
+    edge.initFrom(window);
+    edge.frameShape = QFrame::StyledPanel;
+    edge.state |= QStyle::State_Sunken;
+    edge.lineWidth = lineWidth;
+    window->style()->drawPrimitive(QStyle::PE_Frame, &edge, &painter, window);
+}
+
 }  // namespace panelstyle
+

@@ -8,6 +8,7 @@
 
 class CColorButton;
 class QLabel;
+class QPainter;
 class QWidget;
 
 namespace panelstyle {
@@ -25,6 +26,8 @@ int FeedDisplay();
 // A read-out field: right-aligned, centred vertically, on the box colour, sunken when
 // the layout wants borders. Hidden until the panel shows it.
 QLabel* MakeField(QWidget* parent, const QString& name);
+// A side window's sunken edge round its whole rectangle, when the layout wants borders.
+void PaintSunkenEdge(QWidget* window, int lineWidth = 1);
 // An offset toggle: plain, framed black, on at start.
 CColorButton* MakeToggle(QWidget* parent, int id, std::uint32_t onColour, std::uint32_t offColour);
 
