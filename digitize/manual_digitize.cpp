@@ -114,15 +114,20 @@ void CManualDigitize::Start() {
     ++m_RecordCount;
 }
 
-void CManualDigitize::RecordRapid() {
+bool CManualDigitize::StraightMoveAllowed() const {
     if (m_Stream == nullptr) {
         ReportNotice(digitize::kNoticeNotOpened);
-        return;
+        return false;
     }
     if (m_ArcPending) {
         ReportNotice(digitize::kNoticeCompleteArc);
-        return;
+        return false;
     }
+    return true;
+}
+
+void CManualDigitize::RecordRapid() {
+    if (!StraightMoveAllowed()) return;
     CurrentPosition(m_LastPoint);
     WriteRecordAt(app::kDigitizeRapid, m_LastPoint, kDigitizeUnset, kDigitizeUnset);
     Copy(m_ShapeStart, m_LastPoint);
@@ -131,14 +136,7 @@ void CManualDigitize::RecordRapid() {
 }
 
 void CManualDigitize::RecordLine() {
-    if (m_Stream == nullptr) {
-        ReportNotice(digitize::kNoticeNotOpened);
-        return;
-    }
-    if (m_ArcPending) {
-        ReportNotice(digitize::kNoticeCompleteArc);
-        return;
-    }
+    if (!StraightMoveAllowed()) return;
     CurrentPosition(m_LastPoint);
     WriteRecordAt(app::kDigitizeLine, m_LastPoint, kDigitizeUnset, kDigitizeUnset);
     ++m_RecordCount;

@@ -107,6 +107,8 @@ public:
     void Reset();
 
 private:
+    // A rapid or a line needs the file open and no arc half-recorded; each refusal is told.
+    bool StraightMoveAllowed() const;
     void CurrentPosition(float out[app::kDigitizeAxes]) const;
     bool WriteRecordAt(int code, const float point[app::kDigitizeAxes], float i, float j);
     void CompleteArc(bool moveFirst);
