@@ -15,10 +15,13 @@
 
 #include "app/settings/settings_laser.h"
 #include "app/state/axis_positions.h"
+#include "app/settings/settings_runtime.h"
 #include "app/state/machine_busy.h"
 #include "digitize/manual_digitize.h"
 #include "digitize/point_file.h"
 #include "frame_fixture.h"
+#include "motion/shared/shared_fields.h"
+#include "motion/state.h"
 #include "platform/files.h"
 #include "modal_driver.h"
 #include "ui/cnc_view.h"
@@ -176,8 +179,13 @@ TEST_F(ManualDigitizeAppTest, CalibrateReadsAbortUntilItsJobEnds) {
         auto* calibrate = qobject_cast<QPushButton*>(ui::FindControl(dialog, uicore::frame_ctl::kCalibrate));
         QTest::mouseClick(calibrate, Qt::LeftButton);
         sawAbort = calibrate->text() == "Abort" && dialog->Calibrating();
-        // The probe finds nothing in demo mode: Abort stops the descent.
-        EXPECT_TRUE(ProcessEventsUntil([] { return uicore::g_ViewJobsRunning != 0; }));
+        // The probe finds nothing in demo mode: Abort stops the descent, once the job thread
+        // has it moving (a slow start under the sanitizers could otherwise see the stop
+        // before its job).
+        EXPECT_TRUE(ProcessEventsUntil([] {
+            return uicore::g_ViewJobsRunning != 0 && g_JobThreadAlive.load() != 0 &&
+                   Load(g_SharedMemory, shm::QueueRunFlag) > 0;
+        }));
         QTest::mouseClick(calibrate, Qt::LeftButton);
         reset = ProcessEventsUntil([&] { return !dialog->Calibrating(); });
         EXPECT_EQ(calibrate->text(), "Calibrate");
