@@ -5,6 +5,7 @@
 #include "app/settings/settings_runtime.h"
 #include "devices/lhc_control.h"
 #include "devices/thc_control.h"
+#include "platform/thread_end.h"
 
 std::thread g_ThcControlThread;
 std::thread g_LhcControlThread;
@@ -18,17 +19,6 @@ bool Start(std::thread& thread, std::atomic<int>& alive, int (*procedure)()) {
     // Set before the thread runs, so a close right after the start waits for it.
     alive = 1;
     thread = std::thread(procedure);
-    return true;
-}
-
-bool End(std::thread& thread, const std::atomic<int>& alive, std::chrono::milliseconds bound) {
-    if (!thread.joinable()) return true;
-    const auto until = std::chrono::steady_clock::now() + bound;
-    while (alive.load() != 0 && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (alive.load() != 0) return false;
-    thread.join();
     return true;
 }
 
@@ -48,7 +38,7 @@ bool HeightThreadsStopping() { return g_HeightThreadsStop.load() != 0; }
 
 bool StopHeightControlThreads(std::chrono::milliseconds bound) {
     g_HeightThreadsStop = 1;
-    const bool thcEnded = End(g_ThcControlThread, g_THCControlThreadAlive, bound);
-    const bool lhcEnded = End(g_LhcControlThread, g_LHCControlThreadAlive, bound);
+    const bool thcEnded = platform::JoinWhenEnded(g_ThcControlThread, g_THCControlThreadAlive, bound);
+    const bool lhcEnded = platform::JoinWhenEnded(g_LhcControlThread, g_LHCControlThreadAlive, bound);
     return thcEnded && lhcEnded;
 }

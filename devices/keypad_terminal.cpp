@@ -15,6 +15,7 @@
 #include "devices/serial_ports.h"
 #include "motion/display/view_messages.h"
 #include "platform/operator_services.h"
+#include "platform/thread_end.h"
 
 std::atomic<int> g_KeypadRefreshRequest{0};
 std::atomic<int> g_KeypadAction{0};
@@ -195,11 +196,7 @@ bool StartKeypadThread(const KeypadThreadLinks& links) {
 bool StopKeypadThread(std::chrono::milliseconds bound) {
     if (!g_KeypadThread.joinable()) return true;
     g_KeypadStop = 1;
-    const auto deadline = Clock::now() + bound;
-    while (g_KeypadThreadAlive.load() != 0 && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (g_KeypadThreadAlive.load() != 0) return false;
-    g_KeypadThread.join();
-    return true;
+    return platform::JoinWhenEnded(g_KeypadThread, g_KeypadThreadAlive, bound);
 }
 
 void RequestKeypadRedraw(const KeypadScreenShown& shown) {

@@ -23,6 +23,7 @@
 #include "pendant/pendant_api.h"
 #include "platform/files.h"
 #include "platform/operator_services.h"
+#include "platform/thread_end.h"
 
 namespace {
 
@@ -172,11 +173,7 @@ bool StartPendantThread(const PendantThreadLinks& links) {
 bool StopPendantThread(std::chrono::milliseconds bound) {
     if (!g_PendantThread.joinable()) return true;
     g_PendantStop = 1;
-    const auto deadline = Clock::now() + bound;
-    while (g_PendantThreadAlive.load() != 0 && Clock::now() < deadline) std::this_thread::sleep_for(kPassPause);
-    if (g_PendantThreadAlive.load() != 0) return false;
-    g_PendantThread.join();
-    return true;
+    return platform::JoinWhenEnded(g_PendantThread, g_PendantThreadAlive, bound);
 }
 
 bool PendantThreadAlive() { return g_PendantThreadAlive.load() != 0; }

@@ -14,6 +14,7 @@
 #include "devices/serial_remote_requests.h"
 #include "motion/display/view_messages.h"
 #include "platform/operator_services.h"
+#include "platform/thread_end.h"
 
 SerialRemoteAccumulators g_RemoteSteps;
 
@@ -22,8 +23,6 @@ namespace {
 // The remote's port is read by its thread and written (replies) by the screen's thread;
 // its open and close must not meet a reply.
 std::mutex g_MpgPortLock;
-
-using Clock = std::chrono::steady_clock;
 
 constexpr auto kQuietPause = std::chrono::milliseconds(100);
 
@@ -156,13 +155,7 @@ bool StartSerialMpgThread(platform::ViewPost* view) {
 bool StopSerialMpgThread(std::chrono::milliseconds bound) {
     if (!g_MpgThread.joinable()) return true;
     g_MpgStop = 1;
-    const auto deadline = Clock::now() + bound;
-    while (g_SerialMpgThreadAlive.load() != 0 && Clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (g_SerialMpgThreadAlive.load() != 0) return false;
-    g_MpgThread.join();
-    return true;
+    return platform::JoinWhenEnded(g_MpgThread, g_SerialMpgThreadAlive, bound);
 }
 
 void ResetSerialRemote() {

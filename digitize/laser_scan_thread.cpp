@@ -6,6 +6,7 @@
 #include "app/settings/settings_runtime.h"
 #include "app/state/run_state.h"
 #include "digitize/laser_scan.h"
+#include "platform/thread_end.h"
 
 namespace {
 
@@ -39,11 +40,5 @@ bool StartLaserScanThread() {
 bool StopLaserScanThread(std::chrono::milliseconds bound) {
     if (!g_thread.joinable()) return true;
     g_stop = 1;
-    const auto until = std::chrono::steady_clock::now() + bound;
-    while (g_LaserScanThreadAlive.load() != 0 && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (g_LaserScanThreadAlive.load() != 0) return false;
-    g_thread.join();
-    return true;
+    return platform::JoinWhenEnded(g_thread, g_LaserScanThreadAlive, bound);
 }
