@@ -178,7 +178,8 @@ TEST_F(AdMonitorTest, ScaledMeterSendsRawLimitsAndShowsScaledReadings) {
     peer_.AnswerEachFrame("*+0512\r", 5);
     peer_.Start();
     ASSERT_TRUE(StartADMonitor(&posts_));
-    ASSERT_TRUE(peer_.WaitForFrames(5, seconds(5)));
+    // Six frames: the sixth, the high limit, is checked below and must have arrived.
+    ASSERT_TRUE(peer_.WaitForFrames(6, seconds(5)));
     StopADMonitor();
     const std::vector<std::string> frames = peer_.Frames();
     const std::vector<std::string> start(frames.begin(), frames.begin() + 5);
