@@ -36,7 +36,9 @@ bool TakeChannelAndRates(AppDriverSharedMemory* block, int axis) {
     } else {
         ok = false;
     }
-    if (WordFloat('R') > 0.0f) {
+    // A resolution too large for a float reads as infinity, and every step count made from
+    // it (backlash, limits, rates) would be NaN or out of range.
+    if (WordFloat('R') > 0.0f && std::isfinite(WordFloat('R'))) {
         g_StepsPerUnit[axis] = WordFloat('R');
     } else {
         ok = false;

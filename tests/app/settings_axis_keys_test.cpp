@@ -1,5 +1,7 @@
 // The axis definition keys: channels and polarity, steps and accelerations, kinds,
 // backlash, jog keys, second motors, limit switches, velocities, brakes and corners.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "app/settings/settings_axes.h"
@@ -62,9 +64,11 @@ TEST_F(SettingsTest, AxisSpecRefusals) {
         "AXISSPEC=P1 R1000 A100 S5\n"      // S with a number
         "AXISSPEC=P0 R1000 A100\n"         // slot 0
         "AXISSPEC=P7 R1000 A100\n"         // bad channel: slot 1 used up, absent
-        "AXISSPEC=P2 R1000 A100 K13\n");   // bad jog key: slot 2 absent
+        "AXISSPEC=P2 R1000 A100 K13\n"    // bad jog key: slot 2 absent
+        "AXISSPEC=P0 R1000000000000000000000000000000000000000000000 A100 B0\n");  // past a float: slot 3 absent
     for (const char* line : {"AXISVEL=R100", "AXISSPEC=P1 R1000", "AXISSPEC=P1 R1000 A100 S5",
-                             "AXISSPEC=P7 R1000 A100", "AXISSPEC=P2 R1000 A100 K13"}) {
+                             "AXISSPEC=P7 R1000 A100", "AXISSPEC=P2 R1000 A100 K13",
+                             "AXISSPEC=P0 R1000000000000000000000000000000000000000000000 A100 B0"}) {
         EXPECT_TRUE(Reported(reported, line)) << line;
     }
     // The default 99999, not 100, held to 75000 steps per second at 1000 steps per unit.
@@ -74,6 +78,8 @@ TEST_F(SettingsTest, AxisSpecRefusals) {
     EXPECT_EQ(Load(Block(), shm::AxisStepMask, 1), 0);
     EXPECT_FLOAT_EQ(g_StepsPerUnit[1], 1000.0f);  // stored before the failing letter
     EXPECT_EQ(Load(Block(), shm::AxisPresent, 2), 0);
+    EXPECT_EQ(Load(Block(), shm::AxisPresent, 3), 0);
+    EXPECT_TRUE(std::isfinite(g_StepsPerUnit[3]));
     EXPECT_EQ(Load(Block(), shm::AxisCount), 1);
 }
 
