@@ -16,7 +16,14 @@
 // switched from 10 V over the target to 10 V under it, and the time until the engine
 // steps the height axis up is taken (the card's queue of ticks comes on top before the
 // step line moves; it is reported beside it). Printed with the measured interrupt period
-// and the bound of two interrupt periods and 2 ms.
+// and the bound of two interrupt periods and 2 ms, and split into its four legs (medians):
+// until the engine pulls the convert line low for the conversion that sees the change,
+// from there until the engine latches that conversion, from there until the loop has
+// written the height words, and from there until the engine steps. The latch comes at
+// the engine step after the one that started the conversion, and the step at the engine
+// step after the words; the handshake starts one conversion per two engine steps, so a
+// change waits up to two more interrupt periods for its conversion to start.
+// The argument is the card's ticks per interrupt ("L920" I): 30, the card's own, and 10.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -59,6 +66,10 @@ using Clock = std::chrono::steady_clock;
 constexpr int kHeightAxis = 2;
 constexpr float kStepsPerUnit = 200.0f;
 constexpr float kTarget = 110.0f;
+// The engine's command that sets the card's loop parameters ("L920").
+constexpr int kLoopParametersCommand = 10;
+constexpr std::int32_t kAdLineLow = 2;
+constexpr std::int32_t kAdValueReady = 4;
 
 double Percentile(std::vector<double> values, double fraction) {
     if (values.empty()) return 0.0;
@@ -175,8 +186,12 @@ public:
     bool Ok() const { return ok_; }
     cardsim::SimCard* Card() const { return card_; }
 
-    // Axis 0 moves on for far longer than the benchmark runs.
-    void StartLongMove() {
+    // Axis 0 moves on for far longer than the benchmark runs; the card raises its interrupt
+    // every `ticksPerInterrupt` ticks from the move's start.
+    void StartLongMove(int ticksPerInterrupt = 0) {
+        if (ticksPerInterrupt > 0) {
+            QueueCommandRecord(kLoopParametersCommand, 0, 0, 0, ticksPerInterrupt, 0, 0);
+        }
         g_StepDelta[0] = 4'000'000;
         g_AxisMoveSpeed[0] = g_AxisFeedRate[0] = 4000;
         g_MoveKind = interp::kCodeG1;
@@ -277,6 +292,46 @@ void BM_AdReadingOnCard(benchmark::State& state) {
 }
 BENCHMARK(BM_AdReadingOnCard)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+std::int32_t HeightTargetWord() { return LockedLoad(g_SharedMemory, shm::HeightTarget); }
+
+double Ms(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// The times the handshake word became each of the engine's two answers after a change,
+// and from them the conversion that led to the reversal: the last latch before the
+// height words changed and the last line-low before that latch.
+class HandshakeWatch {
+public:
+    void Start() {
+        seen_ = Load(g_SharedMemory, shm::AdHandshake);
+        lows_.clear();
+        latches_.clear();
+    }
+    void Poll() {
+        const std::int32_t now = Load(g_SharedMemory, shm::AdHandshake);
+        if (now == seen_) return;
+        seen_ = now;
+        if (now == kAdLineLow) lows_.push_back(Clock::now());
+        if (now == kAdValueReady) latches_.push_back(Clock::now());
+    }
+    // The conversion's line-low and latch before `words`; false when either was missed.
+    bool ConversionBefore(Clock::time_point words, Clock::time_point& low, Clock::time_point& latch) const {
+        auto latchIt = std::find_if(latches_.rbegin(), latches_.rend(), [&](auto t) { return t <= words; });
+        if (latchIt == latches_.rend()) return false;
+        auto lowIt = std::find_if(lows_.rbegin(), lows_.rend(), [&](auto t) { return t <= *latchIt; });
+        if (lowIt == lows_.rend()) return false;
+        latch = *latchIt;
+        low = *lowIt;
+        return true;
+    }
+
+private:
+    std::int32_t seen_ = 0;
+    std::vector<Clock::time_point> lows_;
+    std::vector<Clock::time_point> latches_;
+};
+
 void BM_AdChangeToReversal(benchmark::State& state) {
     CardMachine machine;
     if (!machine.Ok()) {
@@ -285,10 +340,15 @@ void BM_AdChangeToReversal(benchmark::State& state) {
     }
     cardsim::SimCard* card = machine.Card();
     card->SetAdVoltage(AdInput(kTarget + 10.0f));
-    machine.StartLongMove();
+    machine.StartLongMove(static_cast<int>(state.range(0)));
     StartThcControlThread();
     std::vector<double> engine;
     std::vector<double> line;
+    std::vector<double> toLineLow;
+    std::vector<double> toLatch;
+    std::vector<double> toWords;
+    std::vector<double> toStep;
+    HandshakeWatch handshake;
     const std::uint64_t interrupts = card->State().interruptsDelivered;
     const auto from = Clock::now();
     for (auto _ : state) {
@@ -302,10 +362,15 @@ void BM_AdChangeToReversal(benchmark::State& state) {
         const std::int64_t lineFrom = card->State().lines[kHeightAxis].position;
         std::int32_t low = EngineHeight();
         std::int64_t lineLow = lineFrom;
+        const std::int32_t targetDown = HeightTargetWord();
+        Clock::time_point words{};
+        handshake.Start();
         const auto changed = Clock::now();
         card->SetAdVoltage(AdInput(kTarget - 10.0f));
         const bool turned = PollUntil(
             [&] {
+                handshake.Poll();
+                if (words == Clock::time_point{} && HeightTargetWord() != targetDown) words = Clock::now();
                 const std::int32_t now = EngineHeight();
                 low = std::min(low, now);
                 return now > low;
@@ -324,8 +389,16 @@ void BM_AdChangeToReversal(benchmark::State& state) {
             state.SkipWithError("the height axis did not turn");
             break;
         }
-        engine.push_back(std::chrono::duration<double, std::milli>(engineTurned - changed).count());
-        line.push_back(std::chrono::duration<double, std::milli>(lineTurned - changed).count());
+        engine.push_back(Ms(changed, engineTurned));
+        line.push_back(Ms(changed, lineTurned));
+        Clock::time_point convertStart{};
+        Clock::time_point latch{};
+        if (words != Clock::time_point{} && handshake.ConversionBefore(words, convertStart, latch)) {
+            toLineLow.push_back(Ms(changed, convertStart));
+            toLatch.push_back(Ms(convertStart, latch));
+            toWords.push_back(Ms(latch, words));
+            toStep.push_back(Ms(words, engineTurned));
+        }
     }
     const double periodMs = InterruptPeriodMs(card, interrupts, from);
     state.counters["interrupt_period_ms"] = periodMs;
@@ -333,7 +406,16 @@ void BM_AdChangeToReversal(benchmark::State& state) {
     state.counters["engine_median_ms"] = Percentile(engine, 0.5);
     state.counters["engine_max_ms"] = Percentile(engine, 1.0);
     state.counters["step_line_median_ms"] = Percentile(line, 0.5);
+    state.counters["to_line_low_ms"] = Percentile(toLineLow, 0.5);
+    state.counters["low_to_latch_ms"] = Percentile(toLatch, 0.5);
+    state.counters["latch_to_words_ms"] = Percentile(toWords, 0.5);
+    state.counters["words_to_step_ms"] = Percentile(toStep, 0.5);
 }
-BENCHMARK(BM_AdChangeToReversal)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AdChangeToReversal)
+    ->Arg(30)
+    ->Arg(10)
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
