@@ -166,6 +166,7 @@ uint32_t CardLogic::ReadStatusBits() {
 InfoMemory CardLogic::Info() const {
   InfoFields fields;
   fields.identity = identity_;
+  fields.bufferEmpty = fifo_.empty();
   fields.resetCount = resets_;
   fields.fifoSize = static_cast<uint16_t>(fifoSize_);
   fields.busyThreshold = static_cast<uint16_t>(busyThreshold_);

@@ -34,6 +34,7 @@ uint8_t Crc8(const uint8_t* data, std::size_t size) {
 
 InfoMemory BuildInfoMemory(const InfoFields& fields) {
   InfoMemory m{};
+  m[kBufferEmptyBit / 8] = static_cast<uint8_t>(fields.bufferEmpty ? 1u << (kBufferEmptyBit % 8) : 0u);
   for (std::size_t i = 0; i < fields.identity.size() && i < kIdentityBytes; ++i) {
     m[kIdentityOffset + i] = static_cast<uint8_t>(fields.identity[i]);
   }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/cardsim/info_memory.h"
 #include "plugin_driver.h"
 
 namespace cardsim {
@@ -65,9 +66,41 @@ TEST(Handshake, InformationMemoryMirrorsTheCardSettings) {
   EXPECT_EQ(info.substr(10, 10), std::string("not PIC\0\0\0", 10));
   EXPECT_EQ(info.substr(32, 6), std::string("\x00\x01\x64\x00\x0C\x00", 6));
   EXPECT_EQ(info.substr(20, 4), std::string(4, '\0')) << "no reset yet";
+  EXPECT_EQ(info[0], '\x01') << "the FIFO has run dry";
   // CRC-8, polynomial 0x07 (check value 0xF4 for "123456789"), of bytes 0-49 above.
-  EXPECT_EQ(static_cast<uint8_t>(info[50]), 0xC9);
+  EXPECT_EQ(static_cast<uint8_t>(info[50]), 0x61);
   EXPECT_FALSE(driver.ReadInfoBit(51 * 8)) << "past the end reads 0";
+}
+
+// The buffer-empty bit is 1 only once every tick sent has been pulsed; a FIFO past the
+// busy threshold keeps busy up through the handshake, so its answer reads 0 as well.
+TEST(Handshake, TheBufferEmptyBitReadsOneOnlyOnceEveryTickIsPulsed) {
+  struct Case {
+    const char* name;
+    int ticks;
+    bool runDry;
+    bool empty;
+  };
+  const Case cases[] = {
+      {"nothing sent", 0, false, true},
+      {"ticks waiting", 5, false, false},
+      {"past the busy threshold", 300, false, false},
+      {"ticks run out", 5, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimCard card;
+    PluginDriver driver(card);
+    driver.Boot();
+    for (int i = 0; i < c.ticks; ++i) driver.Send(0x01);
+    if (c.runDry) {
+      for (int i = 0; i < 100 && card.State().fifoFill > 0; ++i) card.AdvanceTicks(kTickClockHz / 1000);
+    }
+    EXPECT_EQ(driver.ReadInfoBit(kBufferEmptyBit), c.empty);
+    if (c.empty) {
+      EXPECT_EQ(card.State().lines[0].pulses, c.ticks);
+    }
+  }
 }
 
 TEST(HandshakeFaults, CardsThatNeverAnswerFailTheIdentityWithinBoundedReads) {
