@@ -95,6 +95,10 @@ public:
     // 0 failed, 1 answered without a reset, 2 reset and identified.
     int ResetCard();
     int SendCardCommand(uint8_t code, uint8_t mode, uint16_t value, uint8_t extra);
+    // Whether the card's command FIFO has run empty, every step sent pulsed: 1 empty, 0
+    // not yet, -1 cannot tell (no card, demo mode, or the card did not answer). One
+    // information-bit read through SendCardCommand; uses answer slot 0.
+    int QueryCardBufferEmpty();
     int ResetEngineState();
     int RefreshOutputs();
     int WritePort(int32_t index, uint8_t value);

@@ -355,7 +355,7 @@ struct AppDriverSharedMemory {
     std::uint16_t AdClockDivisor;       // TickClock / 500. W settings. R nobody
 
     // Card answers (card command 253), written by the engine and read by the screen.
-    std::uint8_t CardAnswer0[10];       // answer bits 0-79. R nobody
+    std::uint8_t CardAnswer0[10];       // answer bits 0-79; bit 0 the buffer-empty answer. R job
     char CardVersionText[10];           // "PIC" and the firmware version. R start-up, ui
     std::uint32_t CardPnrCount;         // answer 2. R ui
     std::uint32_t CardPlsCount;         // answer 3. R ui
