@@ -16,6 +16,7 @@
 #include "digitize/laser_scan.h"
 #include "interp/command_protocol.h"
 #include "interp/state.h"
+#include "motion/cardlink/card_buffer_drain.h"
 #include "motion/levels/level_lines.h"
 #include "motion/record_writers.h"
 #include "motion/shared/shared_fields.h"
@@ -44,6 +45,10 @@ void ExecuteRasterLine(const char* text) {
 int CLaserScan::NextLine() {
     if (!IsConnected()) return 3;
     if (lineCounter != 0) {
+        // The engine is at the line's end, the card maybe not: its last pulses, each a
+        // measurement, must be out before the probe is told to stop. A stop meanwhile
+        // leaves the line unread for the next step to end the job.
+        if (!WaitCardBufferEmpty()) return 1;
         const int read = ReadLine();
         if (read != 0) {
             if (armState != 1) {

@@ -126,9 +126,9 @@ protected:
         g_LaserProbeEndpoint = {"127.0.0.1", "127.0.0.1", probe_.Port(), kTestTimeoutMs};
         g_LaserScanLens = 0;
         g_LaserScanSettings = {};
-        // Beyond the window by more than the card runs behind the engine, so the line's
-        // last pulses are out before the read-out.
-        g_LaserScanSettings.overTravel = 0.6f;
+        // Less than the card runs behind the engine: a line's last pulses are still in
+        // the card's FIFO when the engine reaches the line's end.
+        g_LaserScanSettings.overTravel = 0.15f;
         g_LaserScanSettings.overTravelFactor = 1.0f;
         g_LaserScanSettings.overTravelPoints = 2;
         g_LaserScanSettings.strictCount = 1;
@@ -242,6 +242,19 @@ TEST_F(LaserRasterTest, L700ScansTheFieldLineByLineIntoTheScanDataFile) {
     EXPECT_NEAR(first[0][1], below.y, 1e-5);
     const double perMillimetre = grid.header.unitCode == 2.0f ? 1.0 : grid.header.unitCode == 1.0f ? 10.0 : 25.4;
     EXPECT_NEAR(first[0][2], (30.0 - below.z) / perMillimetre, 1e-4);
+}
+
+// A card that cannot say its FIFO has run dry: each line is read as the engine reaches
+// its end, with the line's last pulses still to come, so strict counting fails it twice.
+TEST_F(LaserRasterTest, WithoutTheCardsWordThatItRanDryALineLosesItsLastPulses) {
+    card_->SetFaults(cardsim::kFaultNeverAcknowledge);
+    ASSERT_EQ(g_LaserScan.StartScan(), 1);
+    ASSERT_TRUE(RunOnThread("L700"));
+    card_->SetFaults(0);
+    EXPECT_EQ(g_JobErrorFlag, 1) << "error 72";
+    EXPECT_EQ(probe_.BufferStarts(), (std::vector<int>{25, 25})) << "line 0 twice";
+    EXPECT_LT(probe_.Pulses(), 2 * 25);
+    EXPECT_EQ(FileBytes(g_LaserScanDataFile), 24) << "the header alone";
 }
 
 // The operator stops the job during the second line: the job's end still closes the scan
