@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -30,26 +31,46 @@ inline constexpr unsigned kDefaultStepsPerInterrupt = 30;
 // tick's commands, at most 11, plus a laser-mode command) whenever busy is clear.
 inline constexpr unsigned kBatchRoom = 16;
 
+// The newest `capacity` entries of a log. The buffer is written round once full, so a
+// long run overwrites its oldest entry in place instead of allocating and freeing as it
+// goes: every register write of the plug-in adds to a log.
 template <typename T>
 class BoundedLog {
  public:
   void Add(const T& entry) {
-    entries_.push_back(entry);
-    while (entries_.size() > capacity_) {
-      entries_.pop_front();
+    if (entries_.size() < capacity_) {
+      entries_.push_back(entry);
+    } else if (capacity_ != 0) {
+      entries_[oldest_] = entry;
+      oldest_ = oldest_ + 1 == capacity_ ? 0 : oldest_ + 1;
     }
   }
   void SetCapacity(std::size_t capacity) {
-    capacity_ = capacity;
-    while (entries_.size() > capacity_) {
-      entries_.pop_front();
+    std::vector<T> kept = InOrder();
+    if (kept.size() > capacity) {
+      kept.erase(kept.begin(), kept.end() - static_cast<std::ptrdiff_t>(capacity));
     }
+    entries_ = std::move(kept);
+    oldest_ = 0;
+    capacity_ = capacity;
   }
-  void Clear() { entries_.clear(); }
-  const std::deque<T>& Entries() const { return entries_; }
+  void Clear() {
+    entries_.clear();
+    oldest_ = 0;
+  }
+  // Oldest first.
+  std::vector<T> InOrder() const {
+    std::vector<T> out;
+    out.reserve(entries_.size());
+    const auto oldest = entries_.begin() + static_cast<std::ptrdiff_t>(oldest_);
+    out.insert(out.end(), oldest, entries_.end());
+    out.insert(out.end(), entries_.begin(), oldest);
+    return out;
+  }
 
  private:
-  std::deque<T> entries_;
+  std::vector<T> entries_;
+  std::size_t oldest_ = 0;  // index of the oldest entry once the buffer is full
   std::size_t capacity_ = 65536;
 };
 

@@ -129,7 +129,7 @@ namespace {
 
 template <typename T>
 std::vector<T> Copy(const BoundedLog<T>& log) {
-  return {log.Entries().begin(), log.Entries().end()};
+  return log.InOrder();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "plugin_driver.h"
 
@@ -100,6 +101,42 @@ TEST_F(EnvironmentTest, TheCardsAdReadsZeroVolts) {
   card->Write32(kOutputRegister.space, kOutputRegister.offset, kRunLine);
   card->AdvanceSeconds(0.001);
   EXPECT_EQ(card->Read32(kStatusRegister.space, kStatusRegister.offset) & 0xFFF, 0x800u);
+}
+
+// The logs keep their newest entries, oldest first, across the point where the buffer
+// starts writing round and across changes of capacity.
+TEST(Registers, TheOutputLogKeepsItsNewestWritesInOrder) {
+  SimCard card;
+  auto written = [&] {
+    std::vector<uint32_t> values;
+    for (const OutputWrite& w : card.OutputHistory()) {
+      values.push_back(w.value & 0xFF);
+    }
+    return values;
+  };
+  auto write = [&](uint32_t first, uint32_t last) {
+    for (uint32_t v = first; v <= last; ++v) {
+      card.Write32(kOutputRegister.space, kOutputRegister.offset, v);
+    }
+  };
+  card.SetLogCapacity(4);
+  write(1, 3);
+  EXPECT_EQ(written(), (std::vector<uint32_t>{1, 2, 3}));
+  write(4, 10);
+  EXPECT_EQ(written(), (std::vector<uint32_t>{7, 8, 9, 10}));
+  card.SetLogCapacity(2);
+  EXPECT_EQ(written(), (std::vector<uint32_t>{9, 10}));
+  card.SetLogCapacity(3);
+  write(11, 12);
+  EXPECT_EQ(written(), (std::vector<uint32_t>{10, 11, 12}));
+  card.SetLogCapacity(0);
+  write(13, 13);
+  EXPECT_TRUE(written().empty());
+  card.SetLogCapacity(5);
+  write(14, 15);
+  card.ClearLogs();
+  write(16, 16);
+  EXPECT_EQ(written(), (std::vector<uint32_t>{16}));
 }
 
 }  // namespace
