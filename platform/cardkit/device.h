@@ -39,8 +39,11 @@ struct Device {
   std::atomic<uint64_t> interruptCount{0};
   uint64_t interruptsLost = 0;
 
-  // Read on every register access, from any thread.
+  // Read on every register access, from any thread. `observed` is set while an observer
+  // is in place, so an access without one skips the shared pointer's atomic load, which
+  // takes a lock and a reference of its own.
   std::atomic<std::shared_ptr<const RegisterObserver>> observer;
+  std::atomic<bool> observed{false};
 };
 
 // Process-wide toolkit state. Guarded by `mutex`, except where a field says otherwise.

@@ -26,6 +26,9 @@ Status CheckRange(const Device& device, uint32_t space, uint64_t offset, int wid
 }
 
 void Observe(Device& device, const RegisterAccess& access) {
+  if (!device.observed.load(std::memory_order_acquire)) {
+    return;
+  }
   const std::shared_ptr<const RegisterObserver> observer = device.observer.load();
   if (observer && *observer) {
     (*observer)(access);
@@ -115,8 +118,15 @@ void SetRegisterObserver(Device* handle, RegisterObserver observer) {
   if (handle == nullptr) {
     return;
   }
+  const bool observed = static_cast<bool>(observer);
+  if (!observed) {
+    handle->observed.store(false, std::memory_order_release);
+  }
   handle->observer.store(
-      observer ? std::make_shared<const RegisterObserver>(std::move(observer)) : nullptr);
+      observed ? std::make_shared<const RegisterObserver>(std::move(observer)) : nullptr);
+  if (observed) {
+    handle->observed.store(true, std::memory_order_release);
+  }
 }
 
 }  // namespace cardkit
