@@ -9,7 +9,9 @@
 // worst step times are reported as counters, in microseconds, with the ticks a step made.
 // Two more rings on the card: raster rows (a bitmap row read every tick from the buffers and
 // power table handed over by messages 23, 24 and 26) and segments whose knife turns four
-// steps each, its ticks cut into knife moves.
+// steps each, its ticks cut into knife moves. Both rings run the plain ring's main motion,
+// tick for tick; after the timed steps, a hundred more (untimed) count the ticks the card
+// executed and the command bytes it received per step, which is where the rings differ.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -92,6 +94,25 @@ class EngineBench {
   int64_t KnifeSteps() const { return Pulses(kKnifeAxis); }
   // Ticks in which the laser fired (its fire line is step line 5).
   int64_t Fires() const { return Pulses(cardsim::kLaserFireLine); }
+  // Card ticks executed and command bytes received over `steps` further engine steps.
+  struct CardWork {
+    double ticks;
+    double bytes;
+  };
+  CardWork CountCardWork(int steps) {
+    if (card_ == nullptr) {
+      return {0, 0};
+    }
+    card_->ClearLogs();
+    for (int i = 0; i < steps; ++i) {
+      Step();
+    }
+    double bytes = 0;
+    for (const cardsim::DecodedCommand& c : card_->CommandLog()) {
+      bytes += 1 + (c.hasValue ? 1 : 0) + (c.hasExtra ? 1 : 0);
+    }
+    return {double(card_->TickLog().size()) / steps, bytes / steps};
+  }
   int64_t Pulses(int line) const { return card_ == nullptr ? 0 : card_->State().lines[size_t(line)].pulses; }
 
   // One engine step, timed; the ring topped up and the card run on, untimed.
@@ -267,6 +288,11 @@ void RunEngineSteps(benchmark::State& state, bool demo, Ring ring = Ring::kPlain
   }
   if (ring == Ring::kKnife) {
     state.counters["knife_steps_per_step"] = double(bench.KnifeSteps() - knifeBefore) / samples.size();
+  }
+  if (!demo) {
+    const EngineBench::CardWork work = bench.CountCardWork(100);
+    state.counters["card_ticks_per_step"] = work.ticks;
+    state.counters["card_bytes_per_step"] = work.bytes;
   }
 }
 
