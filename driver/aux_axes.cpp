@@ -34,23 +34,24 @@ constexpr AuxFields kHeight{shm::HeightAxis,    shm::HeightSpeedDivisor, shm::He
 // machine's axes; any other starts no following.
 bool ValidAxis(int32_t axis) { return axis >= 0 && axis < KpAxisCount(); }
 
-// One step of the axis toward `dir`: its step line, its direction line, its position.
-void StepAxis(int32_t axis, int32_t dir) {
+// One step of the axis, from `position` toward `dir`: its step line, its direction line,
+// its position.
+void StepAxis(int32_t axis, int32_t position, int32_t dir) {
   KpStepBits |= static_cast<uint16_t>(Load(g_KpShared, shm::AxisStepMask, axis));
   const auto mask = static_cast<uint16_t>(Load(g_KpShared, shm::AxisDirMask, axis));
   // Only this axis's direction line changes, so a knife and a height step in one tick
   // each keep their own direction.
   const uint16_t wanted = dir > 0 ? KpRecordDirBits : KpRecordDirBits ^ mask;
   KpDirBits = static_cast<uint16_t>((KpDirBits & ~mask) | (wanted & mask));
-  Store(g_KpShared, shm::AxisPosition, axis, Load(g_KpShared, shm::AxisPosition, axis) + dir);
+  Store(g_KpShared, shm::AxisPosition, axis, position + dir);
 }
 
-// Following in a tick that steps: returns the period this tick should have (the tick's own
-// unless a move starts).
+// Following in a tick that steps, for the axis `axis` (one of the machine's, not stepped
+// by the tick): returns the period this tick should have (the tick's own unless a move
+// starts).
 template <class Fields>
-uint16_t Follow(const Fields& f, int32_t target, uint16_t& time, uint16_t tickPeriod,
-                uint16_t period) {
-  const int32_t axis = Load(g_KpShared, f.axis);
+uint16_t Follow(const Fields& f, int32_t axis, int32_t target, uint16_t& time,
+                uint16_t tickPeriod, uint16_t period) {
   const int32_t position = Load(g_KpShared, shm::AxisPosition, axis);
   if (target == position) {
     Store(g_KpShared, f.active, 0);
@@ -59,7 +60,7 @@ uint16_t Follow(const Fields& f, int32_t target, uint16_t& time, uint16_t tickPe
   const uint16_t stepPeriod = Load(g_KpShared, f.stepPeriod);
   if (time >= stepPeriod) {
     const int32_t dir = target > position ? 1 : -1;
-    StepAxis(axis, dir);
+    StepAxis(axis, position, dir);
     time = static_cast<uint16_t>(time - stepPeriod);
     // A step period of 0 cannot cut a tick: the axis just steps once per tick.
     if (target == position + dir || stepPeriod == 0 ||
@@ -77,17 +78,26 @@ uint16_t Follow(const Fields& f, int32_t target, uint16_t& time, uint16_t tickPe
   return period;
 }
 
-bool KnifeFollows(void* record) {
-  return KpStepBits != 0 && record != nullptr && Load(record, rec::KnifeActive) != 0 &&
-         ValidAxis(Load(g_KpShared, shm::KnifeAxis)) &&
-         KpAxisStepped[Load(g_KpShared, shm::KnifeAxis)] == 0;
+// An axis that may follow in this tick: one of the machine's axes that the tick does not
+// step already. Its index, or -1.
+int32_t FreeAxis(int32_t axis) { return ValidAxis(axis) && KpAxisStepped[axis] == 0 ? axis : -1; }
+
+// The knife axis when it follows in this tick, else -1.
+int32_t KnifeFollows(void* record) {
+  if (KpStepBits == 0 || record == nullptr || Load(record, rec::KnifeActive) == 0) {
+    return -1;
+  }
+  return FreeAxis(Load(g_KpShared, shm::KnifeAxis));
 }
 
-bool HeightFollows() {
-  return KpStepBits != 0 && Load(g_KpShared, shm::HeightHold) != 0 &&
-         Load(g_KpShared, shm::HeightTargetValid) != 0 &&
-         Load(g_KpShared, shm::HeightSpeedGate) != 0 && ValidAxis(Load(g_KpShared, shm::HeightAxis)) &&
-         KpAxisStepped[Load(g_KpShared, shm::HeightAxis)] == 0;
+// The height axis when it follows in this tick, else -1.
+int32_t HeightFollows() {
+  if (KpStepBits == 0 || Load(g_KpShared, shm::HeightHold) == 0 ||
+      Load(g_KpShared, shm::HeightTargetValid) == 0 ||
+      Load(g_KpShared, shm::HeightSpeedGate) == 0) {
+    return -1;
+  }
+  return FreeAxis(Load(g_KpShared, shm::HeightAxis));
 }
 
 // One tick of a move; the last one takes what is left of the tick the move began in.
@@ -98,7 +108,8 @@ void MoveTick(const Fields& f, bool haveTarget, int32_t target) {
     Store(g_KpShared, f.active, 0);
     return;
   }
-  const bool onTarget = !haveTarget || Load(g_KpShared, shm::AxisPosition, axis) == target;
+  const int32_t position = Load(g_KpShared, shm::AxisPosition, axis);
+  const bool onTarget = !haveTarget || position == target;
   const uint16_t used = Load(g_KpShared, f.used);
   const uint16_t total = Load(g_KpShared, f.total);
   const uint16_t stepPeriod = Load(g_KpShared, f.stepPeriod);
@@ -111,7 +122,7 @@ void MoveTick(const Fields& f, bool haveTarget, int32_t target) {
   }
   KpStepBits = 0;
   if (!onTarget) {
-    StepAxis(axis, Load(g_KpShared, f.dir) > 0 ? 1 : -1);
+    StepAxis(axis, position, Load(g_KpShared, f.dir) > 0 ? 1 : -1);
   }
   KpEmitAuxMoveTick(period);
 }
@@ -125,13 +136,14 @@ void KpResetAuxAxesTime() {
 
 uint16_t KpFollowAuxAxes(void* record, uint16_t tickPeriod) {
   uint16_t period = tickPeriod;
-  if (KnifeFollows(record)) {
-    period = Follow(kKnife, Load(record, rec::KnifeTarget), KpKnifeTime, tickPeriod, period);
+  if (const int32_t knife = KnifeFollows(record); knife >= 0) {
+    period = Follow(kKnife, knife, Load(record, rec::KnifeTarget), KpKnifeTime, tickPeriod, period);
   } else {
     Store(g_KpShared, shm::KnifeSubActive, 0);
   }
-  if (HeightFollows()) {
-    period = Follow(kHeight, Load(g_KpShared, shm::HeightTarget), KpHeightTime, tickPeriod, period);
+  if (const int32_t height = HeightFollows(); height >= 0) {
+    period = Follow(kHeight, height, Load(g_KpShared, shm::HeightTarget), KpHeightTime,
+                    tickPeriod, period);
   } else {
     Store(g_KpShared, shm::HeightSubActive, 0);
   }

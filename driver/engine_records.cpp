@@ -42,7 +42,8 @@ void StartSpeedCap(void* record) {
 }
 
 void StepAccumulators(void* record) {
-  for (int i = 0; i < KpAxisCount(); ++i) {
+  const int axes = KpAxisCount();
+  for (int i = 0; i < axes; ++i) {
     const auto increment = static_cast<uint32_t>(Load(record, rec::AxisIncrement, i));
     if (increment == 0) {
       continue;
@@ -155,7 +156,8 @@ void KpApplySteps(void* record) {
   if (!KpIsMoveKind(Load(record, rec::Kind))) {
     return;
   }
-  for (int i = 0; i < KpAxisCount(); ++i) {
+  const int axes = KpAxisCount();
+  for (int i = 0; i < axes; ++i) {
     if (KpAxisStepped[i] == 0) {
       continue;
     }
