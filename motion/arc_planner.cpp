@@ -126,7 +126,9 @@ void PlanArcMove() {
         g_LineError = motion::kErrorArcRadius;
         return;
     }
-    if (rEnd < g_ArcSettings[1] || rStart < g_ArcSettings[1]) {
+    // A centre on the start or the end is no arc at any minimum radius: the word-less
+    // "G2"/"G3" that closes each expansion must stay a move of no length, not a whole circle.
+    if (rEnd < g_ArcSettings[1] || rStart < g_ArcSettings[1] || rEnd <= 0.0f || rStart <= 0.0f) {
         PlanLinearMove();
         return;
     }

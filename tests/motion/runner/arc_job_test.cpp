@@ -42,6 +42,43 @@ INSTANTIATE_TEST_SUITE_P(
         // A radius that cannot reach the end ends the job before anything of the arc moves.
         ArcJobCase{"G0 X1 Y0\nG2 X3 Y0 R0.5\nG0 X9\n", 4, 1.0f, 0.0f}));
 
+// The word-less "G2"/"G3" that closes every expansion has its centre on its start: whatever
+// the minimum radius, it is a move of no length, never a whole circle to expand again.
+struct ZeroRadiusCase {
+    const char* job;
+    float minimumRadius;
+    float x;
+    float y;
+    float z;
+};
+
+std::ostream& operator<<(std::ostream& out, const ZeroRadiusCase& c) {
+    return out << c.job << " minimum radius " << c.minimumRadius;
+}
+
+class ArcZeroRadiusTest : public ArcJobTest, public ::testing::WithParamInterface<ZeroRadiusCase> {};
+
+TEST_P(ArcZeroRadiusTest, ArcsRunToTheirEnd) {
+    const ZeroRadiusCase& c = GetParam();
+    g_ArcSettings[1] = c.minimumRadius;
+    WriteFile("ARC.TAP", c.job);
+    EXPECT_EQ(RunJob("ARC.TAP"), 0);
+    EXPECT_NEAR(g_AxisPosition[0], c.x, 1e-5f);
+    EXPECT_NEAR(g_AxisPosition[1], c.y, 1e-5f);
+    EXPECT_NEAR(g_AxisPosition[2], c.z, 1e-5f);
+    EXPECT_EQ(g_JobLevel, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, ArcZeroRadiusTest,
+    ::testing::Values(
+        ZeroRadiusCase{"G0 X1 Y0\nG3 X0 Y1 I-1 J0 F600\n", 0.0f, 0.0f, 1.0f, 0.0f},
+        ZeroRadiusCase{"G0 X1 Y0\nG2 X1 Y0 I-1 J0 F600\nG1 X2\n", 0.0f, 2.0f, 0.0f, 0.0f},
+        // A typed arc without centre words moves its other axes straight, as below the minimum.
+        ZeroRadiusCase{"G0 X1 Y0\nG2\nG3 Z0.5\nG1 Y1 F600\n", 0.0f, 1.0f, 1.0f, 0.5f},
+        ZeroRadiusCase{"G0 X1 Y0\nG2\nG3 Z0.5\nG1 Y1 F600\n", 0.0001f, 1.0f, 1.0f, 0.5f},
+        ZeroRadiusCase{"G0 X1 Y0\nG3 X0 Y1 I-1 J0 F600\n", 0.0001f, 0.0f, 1.0f, 0.0f}));
+
 TEST_F(ArcJobTest, EachChordIsOneMoveRecord) {
     // A quarter of radius 1: the degree rule gives 91 chords (the tolerance rule 26).
     WriteFile("ARC.TAP", "G0 X1 Y0\nG3 X0 Y1 I-1 J0 F600\nG1 X0 Y2\n");
