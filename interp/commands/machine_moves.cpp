@@ -108,7 +108,9 @@ void CmdG1_9(char* text) {
 }
 
 void CmdG53(char* text) {
-    const int index = RapidStage(text);
+    // A machine-coordinate move heads for fixed machine places away from the cut: the blade
+    // comes up for it even during a screen jog.
+    const int index = RapidStage(text, true);
     if (index == interp::kBadPosition) return;
     if (index != interp::kNoPosition && IsHomeIndex(index)) return;
     RestoreStoredRates(motion::kFeedRapid);

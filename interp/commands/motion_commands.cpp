@@ -159,7 +159,7 @@ void CmdG0(char* text) {
         TiltHeadMove(1, text);
         return;
     }
-    const int index = RapidStage(text);
+    const int index = RapidStage(text, false);
     if (index == interp::kBadPosition) return;
     RestoreStoredRates(motion::kFeedRapid);
     g_MoveKind = interp::kCodeG0;

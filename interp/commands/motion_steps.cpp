@@ -74,7 +74,7 @@ bool RefuseUnbuilt(bool needed) {
 
 bool KnifeEngaged() { return g_KnifeActive != 0 || g_KnifeSwivelMode != 0; }
 
-int RapidStage(char* text) {
+int RapidStage(char* text, bool liftWhileJogging) {
     RequestExecuteStage();
     if (text != nullptr) {
         ParseAxisArguments(text, "PHT", interp::kAxisArgumentSlots + 3);
@@ -82,7 +82,7 @@ int RapidStage(char* text) {
     }
     const int index = PositionIndex();
     if (index == interp::kBadPosition) return interp::kBadPosition;
-    if (g_KnifeActive != 0 && g_JogInProgress == 0) {
+    if (g_KnifeActive != 0 && (g_JogInProgress == 0 || liftWhileJogging)) {
         KnifeRaise();
         if (g_LineError != 0) return interp::kBadPosition;
     }

@@ -22,9 +22,10 @@ bool RefuseUnbuilt(bool needed);
 // The tangential knife is on or in a swivel mode.
 bool KnifeEngaged();
 // The stages of G0 and G53: the words in the parse stage (kBadPosition then); in the
-// execute stage the record the line names, kNoPosition, or kBadPosition when the line
-// cannot move (its error set).
-int RapidStage(char* text);
+// execute stage the knife lifted (during a screen jog too when `liftWhileJogging`), then
+// the record the line names, kNoPosition, or kBadPosition when the line cannot move (its
+// error set).
+int RapidStage(char* text, bool liftWhileJogging);
 
 // Every axis target becomes unset (the dwell and arc slots are left).
 void ClearAxisTargets();

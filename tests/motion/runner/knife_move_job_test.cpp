@@ -1,11 +1,13 @@
 // Tangential knife cuts through the runner onto the engine: the knife C (10 steps a
 // degree) kept along the XY path, Z its lift, every value worked out by hand.
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/settings/settings_motion.h"
 #include "app/settings/settings_tools.h"
+#include "app/state/job_mode.h"
 #include "knife_job_fixture.h"
 #include "motion/knife_move.h"
 
@@ -134,6 +136,36 @@ TEST_F(KnifeJobTest, RapidLiftsTheKnifeAndTheNextCutTurnsAndPlungesIt) {
                            Feed(0, 10000, kDown, 900), Feed(0, 10000, kUp, 900), Rapid(20000, 0, kUp, 900),
                            Feed(20000, 0, kUp, 0), Feed(20000, 0, kDown, 0), Feed(30000, 0, kDown, 0)}));
 }
+
+// A rapid lifts the knife before it moves; a machine-coordinate rapid does so during a
+// screen jog too, a plain rapid does not. Neither machine rapid turns the knife.
+struct KnifeRapidCase {
+    const char* job;
+    int jogging;  // g_JogInProgress
+    Steps steps;  // C -1: not checked
+};
+
+std::ostream& operator<<(std::ostream& out, const KnifeRapidCase& c) { return out << c.job << " jogging " << c.jogging; }
+
+class KnifeRapidTest : public KnifeJobTest, public ::testing::WithParamInterface<KnifeRapidCase> {};
+
+TEST_P(KnifeRapidTest, RapidLiftsTheKnifeUnlessAScreenJogExcusesIt) {
+    const KnifeRapidCase& c = GetParam();
+    WriteFile("MAIN.TAP", c.job);
+    g_JogInProgress = c.jogging;
+    ASSERT_EQ(Run("MAIN.TAP"), 0);
+    Steps steps = CardSteps();
+    if (c.steps[kRotarySlot] < 0) steps[kRotarySlot] = -1;
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_EQ(g_KnifeSettings.state, c.steps[2] == kUp ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, KnifeRapidTest,
+    ::testing::Values(KnifeRapidCase{"L30\nG1 X0 Y10 F600\nG53 X20 Y0\n", 0, {20000, 0, kUp, 900}},
+                      KnifeRapidCase{"L30\nG1 X0 Y10 F600\nG53 X20 Y0\n", 1, {20000, 0, kUp, 900}},
+                      KnifeRapidCase{"L30\nG1 X0 Y10 F600\nG0 X20 Y0\n", 0, {20000, 0, kUp, -1}},
+                      KnifeRapidCase{"L30\nG1 X0 Y10 F600\nG0 X20 Y0\n", 1, {20000, 0, kDown, 900}}));
 
 TEST_F(KnifeJobTest, CutOfTwoAndAHalfBlendLengthsTurnsTowardTheNextInTwoHalves) {
     g_KnifeSettings.a = 90.0f;
