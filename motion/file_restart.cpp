@@ -71,6 +71,8 @@ void CFileRestart::AddFile(const char* name) {
         std::snprintf(entry.name, sizeof entry.name, "%s", name);
     }
     TakeLocalOffsets(entry);
+    // A job cut off by a power loss never reaches RecordJobEnd; it must still read as unfinished.
+    entry.stopped = 1;
     recording = 1;
 }
 

@@ -17,7 +17,7 @@ constexpr int kRunModeRestartView = 2;
 struct RestartEntry {
     char name[motion::kRestartTextSize];
     int lineNumber;
-    int stopped;  // the last run ended by an error or a stop
+    int stopped;  // the last run has not reached its end: an error, a stop, or no end recorded
     float offsets[app::kMaxAxes];
 };
 
@@ -36,7 +36,8 @@ public:
     int currentEntry;
     float restartOffsets[app::kMaxAxes];
 
-    // A job file starts: it becomes the newest entry, at line 0 with the local offsets.
+    // A job file starts: it becomes the newest entry, at line 0 with the local offsets,
+    // unfinished until RecordJobEnd says how it ended.
     void AddFile(const char* name);
     // The shown line and offsets into the entry being recorded; true when there was one,
     // so RESTART.POS is due.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/texts/app_object.h"
+#include "app/user_data/positions.h"
 #include "digitize/grid_scan.h"
 #include "digitize/probe_job.h"
 #include "digitize/laser_scan.h"
@@ -335,6 +336,8 @@ int OpenJobFile(const char* jobText, const char* name, const char* folder) {
     g_JobFiles[0] = file;
     g_JobMode = motion::kJobFile;
     g_FileRestart.AddFile(path.c_str());
+    // On file at once, so a power loss before the first snapshot leaves the job unfinished.
+    g_Positions.SaveRestartState();
     AddRecentFile(jobText, path.c_str(), kHistoryFile);
     return 0;
 }

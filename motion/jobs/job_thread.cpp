@@ -329,6 +329,8 @@ int JobThreadProc(const std::string& jobText) {
     if (facts.error != 0 || facts.aborted) ClearLaserState();
     EndLoggedJob(facts);
     g_FileRestart.RecordJobEnd(facts.error != 0 || facts.aborted ? 1 : 0);
+    // The end on file too: the start left the job marked unfinished there.
+    g_Positions.SaveRestartState();
     g_Positions.SaveMachineState();
     if (facts.stopCode == 0) PostSimulationResult(g_PreviewMode.load(), facts.error, simulation);
 

@@ -43,6 +43,16 @@ protected:
         JobThreadTest::TearDown();
     }
 
+    // The STATUS= value stored for MAIN.TAP in a RESTART.POS text, empty when none.
+    static std::string StoredStatus(const std::string& saved) {
+        const std::size_t entry = saved.find("MAIN.TAP\nLINENUM=");
+        if (entry == std::string::npos) return "";
+        const std::size_t status = saved.find("\nSTATUS=", entry);
+        if (status == std::string::npos) return "";
+        const std::size_t value = status + 8;
+        return saved.substr(value, saved.find('\n', value) - value);
+    }
+
     const RestartEntry& Newest() const { return g_FileRestart.entries[g_FileRestart.entryCount - 1]; }
 
     std::string Names() const {
@@ -132,6 +142,47 @@ TEST_F(JobRestartTest, ARunRecordsItsFileLineAndHowItEnded) {
     const std::size_t aborted = saved.find("LONG.TAP\nLINENUM=");
     ASSERT_NE(aborted, std::string::npos) << saved;
     EXPECT_NE(saved.find("\nSTATUS=1\n", aborted), std::string::npos) << saved;
+}
+
+// A job counts as unfinished from its start until its end is recorded, and RESTART.POS
+// says so at once: a power cut before the first snapshot, or a file that finished last
+// time and is cut off this time, must not be listed as finished.
+TEST_F(JobRestartTest, AJobIsUnfinishedOnFileUntilItsEndIsRecorded) {
+    struct Case {
+        const char* before;  // the list on file before the job
+        int stoppedBefore;
+    };
+    const Case cases[] = {
+        {"[Do Not Change This File]\nUNIT=IN\nNUMFILES=0\n", 0},
+        {"[Do Not Change This File]\nUNIT=IN\nNUMFILES=1\nNAME=*\nLINENUM=3\nSTATUS=0\nG92=A0\n", 0},
+        {"[Do Not Change This File]\nUNIT=IN\nNUMFILES=1\nNAME=*\nLINENUM=3\nSTATUS=1\nG92=A0\n", 1},
+    };
+    WriteFile("MAIN.TAP", "G1 X1 F600\nG4 X0.2\nG1 X2\n");
+    const std::string path = folder_.Path() + "/MAIN.TAP";
+    for (const Case& c : cases) {
+        std::string before = c.before;
+        if (const std::size_t star = before.find('*'); star != std::string::npos) before.replace(star, 1, path);
+        WriteFile("RESTART.POS", before);
+        g_FileRestart.Reset();
+        g_Positions.m_RestartLoaded = 0;
+        g_Positions.LoadRestartState();
+        ASSERT_EQ(g_FileRestart.entryCount > 0 ? g_FileRestart.entries[0].stopped : 0, c.stoppedBefore) << before;
+        std::string midJob;
+        int stoppedMidJob = -1;
+        atPause_ = [&] {
+            if (g_ShownLine.load() != 2) return false;
+            midJob = ReadFile("RESTART.POS");
+            stoppedMidJob = Newest().stopped;
+            return true;
+        };
+        ASSERT_TRUE(RunOnThread("MAIN.TAP")) << before;
+        EXPECT_EQ(stoppedMidJob, 1) << before;
+        EXPECT_EQ(StoredStatus(midJob), "1") << before << midJob;
+        EXPECT_EQ(Newest().stopped, 0) << before;
+        const std::string after = ReadFile("RESTART.POS");
+        EXPECT_EQ(StoredStatus(after), "0") << before << after;
+        EXPECT_NE(after.find("MAIN.TAP\nLINENUM=3\n"), std::string::npos) << before << after;
+    }
 }
 
 // What the View pass saw of tools and the laser: a tool other than the one in the changer
