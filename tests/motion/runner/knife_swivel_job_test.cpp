@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/settings/settings_gcode.h"
 #include "knife_job_fixture.h"
 
 namespace runnertest {
@@ -88,6 +89,16 @@ TEST_F(KnifeSwivelJobTest, SemicircleTurnsTheKnifeHalfATurnInSteadySteps) {
     const Steps card = CardSteps();
     EXPECT_EQ((Steps{card[0], card[1], card[2], 0}), (Steps{-10000, 0, kUp, 0}));
     EXPECT_NEAR(static_cast<double>(card[kRotarySlot]), 2695.0, 2.0);
+}
+
+// The knife arc's own closing "G2"/"G3" is a move of no length at a minimum radius of 0 too.
+TEST_F(KnifeSwivelJobTest, KnifeArcEndsWithAZeroMinimumRadius) {
+    g_KnifeGeometry.x = 0.0f;
+    g_ArcSettings[1] = 0.0f;
+    WriteFile("MAIN.TAP", "L30 B1\nG3 X-10 Y0 I-5 J0 F600\nG0 X-12\n");
+    ASSERT_EQ(Run("MAIN.TAP"), 0);
+    const Steps card = CardSteps();
+    EXPECT_EQ((Steps{card[0], card[1], card[2], 0}), (Steps{-12000, 0, kUp, 0}));
 }
 
 TEST_F(KnifeSwivelJobTest, CircleFromThreeFiftyPassesThreeSixtyWithoutAJump) {
