@@ -181,6 +181,22 @@ bool CViewDispFile::Read(int n, DrawSegment& out) {
     return true;
 }
 
+int CViewDispFile::ReadRange(int first, int count, DrawSegment* out) {
+    if (!m_File) return -1;
+    Lock();
+    if (!m_File) {
+        Unlock();
+        return -1;
+    }
+    m_AtEnd = false;
+    std::fseek(m_File, kDrawRecordOffset + static_cast<long>(sizeof(DrawSegment)) * first, SEEK_SET);
+    const std::size_t got = count > 0 ? std::fread(out, sizeof(DrawSegment), static_cast<std::size_t>(count), m_File) : 0;
+    // A Read that follows seeks for itself.
+    m_PositionUnknown = 1;
+    Unlock();
+    return static_cast<int>(got);
+}
+
 void CViewDispFile::Finish(int incomplete) {
     if (!m_File) return;
     Lock();

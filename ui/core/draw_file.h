@@ -80,6 +80,9 @@ public:
     // Screen thread.
     void Rewind() { m_PositionUnknown = 1; }
     bool Read(int n, DrawSegment& out);
+    // Records first, first + 1, ... into out, at most `count` of them, under one take of
+    // the lock; the number read (fewer at the file's end), or -1 when no file is open.
+    int ReadRange(int first, int count, DrawSegment* out);
     void Finish(int incomplete);
     bool GetExtents(float& xMin, float& yMin, float& xMax, float& yMax) const;
     int GetCount() const { return m_Count.load(); }

@@ -196,6 +196,37 @@ TEST_F(DrawFileTest, ReadSeeksOnceAfterRewindThenReadsOn) {
     EXPECT_EQ(std::memcmp(&segment, &before, sizeof segment), 0) << "and leaves the record unchanged";
 }
 
+TEST_F(DrawFileTest, ReadRangeReadsWhatReadReadsAndStopsAtTheEnd) {
+    Record(Settings(), 10);
+    DrawSegment range[8]{};
+    ASSERT_EQ(file_.ReadRange(3, 4, range), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(range[i].start[0], float(3 + i));
+        EXPECT_EQ(range[i].kind, (3 + i) % 2 == 0 ? kDrawRapid : kDrawFeed);
+    }
+    EXPECT_EQ(file_.ReadRange(7, 8, range), 3) << "records 7, 8 and 9 only";
+    EXPECT_EQ(range[2].start[0], 9.0f);
+    EXPECT_EQ(file_.ReadRange(10, 8, range), 0);
+    DrawSegment segment{};
+    ASSERT_TRUE(file_.Read(2, segment));
+    EXPECT_EQ(segment.start[0], 2.0f) << "a Read after a range seeks to its own record";
+
+    // Records appended on the open handle are read back through the range at once.
+    file_.SetDoNotReuse();
+    ASSERT_FALSE(file_.Open(job_.c_str(), Settings()));
+    const float start[4] = {7, 7, 0, 0};
+    const float end[4] = {8, 8, 0, 0};
+    file_.Append(kDrawFeed, start, end);
+    ASSERT_EQ(file_.ReadRange(0, 8, range), 1);
+    EXPECT_EQ(range[0].end[1], 8.0f);
+    file_.Append(kDrawRapid, end, start);
+    ASSERT_EQ(file_.ReadRange(1, 8, range), 1);
+    EXPECT_EQ(range[0].kind, kDrawRapid);
+
+    file_.Delete(folder_.Path().c_str());
+    EXPECT_EQ(file_.ReadRange(0, 8, range), -1);
+}
+
 TEST_F(DrawFileTest, AfterDeleteNothingHappensUntilTheNextOpen) {
     Record(Settings(), 2);
     file_.Delete(folder_.Path().c_str());
