@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "app/settings/settings.h"
 #include "app/settings/settings_limits.h"
@@ -17,6 +18,7 @@
 #include "motion/display/display_state.h"
 #include "motion/move_transform.h"
 #include "ui/core/draw_file.h"
+#include "ui/core/path_view_lines.h"
 #include "ui/core/screen_layout.h"
 
 QPoint g_LastCursorPoint;
@@ -98,7 +100,7 @@ void CViewDispDraw::BuildPathView(int zoomToPath, int centreMessage) {
     m_Geometry.SetWindow(StoredViewWindow(), -1);
     UpdateGridStep();
     m_ZoomRect = QRect(0, 0, m_Geometry.Width(), m_Geometry.Height());
-    m_Image = QImage(std::max(1, m_Geometry.Width()), std::max(1, m_Geometry.Height()), QImage::Format_ARGB32);
+    m_Image = QImage(std::max(1, m_Geometry.Width()), std::max(1, m_Geometry.Height()), kImageFormat);
     m_Mode = kPath;
     m_BackgroundDrawn = false;
     update();
@@ -120,7 +122,7 @@ void CViewDispDraw::SetView(int centring) {
     m_Geometry.SetWindow(StoredViewWindow(), centring);
     m_ZoomRect = QRect(0, 0, m_Geometry.Width(), m_Geometry.Height());
     if (m_Image.width() != std::max(1, m_Geometry.Width()) || m_Image.height() != std::max(1, m_Geometry.Height())) {
-        m_Image = QImage(std::max(1, m_Geometry.Width()), std::max(1, m_Geometry.Height()), QImage::Format_ARGB32);
+        m_Image = QImage(std::max(1, m_Geometry.Width()), std::max(1, m_Geometry.Height()), kImageFormat);
     }
     m_Mode = kPath;
     m_BackgroundDrawn = false;
@@ -220,42 +222,61 @@ void CViewDispDraw::PaintPath(QPainter& painter) {
 void CViewDispDraw::DrawSegments(int count, int& drawn, bool done) {
     const Pen rapid = done ? LayoutPen(kRapid, 2, 2) : LayoutPen(kPreRapid, 4, 4);
     const Pen feed = done ? LayoutPen(kFeed, 1, 1) : LayoutPen(kPreFeed, 3, 3);
+    const PixelLineMapper mapper(m_Geometry);
+    const PixelImage image = ImagePixels();
+    // Wide pens need a painter; it is made for the first such line and kept for the rest.
+    std::optional<QPainter> painter;
+    const Pen* painterPen = nullptr;
     m_File.Rewind();
-    for (int n = std::max(drawn, 0); n < count; ++n) {
-        DrawSegment segment{};
-        if (!m_File.Read(n, segment)) continue;
-        drawn = n + 1;
-        if (segment.kind != kDrawRapid && segment.kind != kDrawFeed) continue;
-        DrawWorldLine(segment.start[0], segment.start[1], segment.end[0], segment.end[1],
-                      segment.kind == kDrawRapid ? rapid : feed);
+    if (m_ReadBuffer.empty()) m_ReadBuffer.resize(kReadChunk);
+    for (int n = std::max(drawn, 0); n < count;) {
+        const int wanted = std::min(count - n, kReadChunk);
+        const int got = m_File.ReadRange(n, wanted, m_ReadBuffer.data());
+        if (got < 0) return;
+        // Records past a short read are skipped, as a failed read of one record is.
+        n += wanted;
+        drawn = n;
+        for (int i = 0; i < got; ++i) {
+            const DrawSegment& segment = m_ReadBuffer[i];
+            if (segment.kind != kDrawRapid && segment.kind != kDrawFeed) continue;
+            PixelLine line;
+            if (!mapper.Map(segment.start[0], segment.start[1], segment.end[0], segment.end[1], line)) continue;
+            const Pen& pen = segment.kind == kDrawRapid ? rapid : feed;
+            if (pen.width <= 1) {
+                StepPixelLine(image, line, pen.colour, pen.dotted);
+                continue;
+            }
+            if (!painter) painter.emplace(&m_Image);
+            if (painterPen != &pen) {
+                SetPainterPen(*painter, pen);
+                painterPen = &pen;
+            }
+            painter->drawLine(line.x1, line.y1, line.x2, line.y2);
+        }
     }
 }
 
 void CViewDispDraw::DrawWorldLine(float x1, float y1, float x2, float y2, const Pen& pen) {
-    const PixelPoint a = m_Geometry.ToPixel(x1, y1);
-    const PixelPoint b = m_Geometry.ToPixel(x2, y2);
-    float ax = a.x, ay = a.y, bx = b.x, by = b.y;
     // Lines the background draws unclipped are clipped too: what lies outside the image
     // would not show, and stepping it would cost time.
-    if (!ClipToArea(ax, ay, bx, by, static_cast<float>(m_Geometry.Width()), static_cast<float>(m_Geometry.Height()))) {
-        return;
-    }
-    DrawPixelLine(ax, ay, bx, by, pen);
-}
-
-void CViewDispDraw::DrawPixelLine(float x1, float y1, float x2, float y2, const Pen& pen) {
-    const int h = m_Geometry.Height();
-    const int c1 = static_cast<int>(std::lround(x1)), r1 = h - static_cast<int>(std::lround(y1));
-    const int c2 = static_cast<int>(std::lround(x2)), r2 = h - static_cast<int>(std::lround(y2));
+    PixelLine line;
+    if (!PixelLineMapper(m_Geometry).Map(x1, y1, x2, y2, line)) return;
     if (pen.width <= 1) {
-        const PixelImage image{reinterpret_cast<std::uint32_t*>(m_Image.bits()),
-                               static_cast<int>(m_Image.bytesPerLine() / 4), m_Image.width(), m_Image.height()};
-        StepLine(image, c1, r1, c2, r2, pen.colour, pen.dotted);
+        StepPixelLine(ImagePixels(), line, pen.colour, pen.dotted);
         return;
     }
     QPainter painter(&m_Image);
+    SetPainterPen(painter, pen);
+    painter.drawLine(line.x1, line.y1, line.x2, line.y2);
+}
+
+PixelImage CViewDispDraw::ImagePixels() {
+    return {reinterpret_cast<std::uint32_t*>(m_Image.bits()), static_cast<int>(m_Image.bytesPerLine() / 4),
+            m_Image.width(), m_Image.height()};
+}
+
+void CViewDispDraw::SetPainterPen(QPainter& painter, const Pen& pen) {
     painter.setPen(QPen(QColor::fromRgba(pen.colour), pen.width, pen.dotted ? Qt::DotLine : Qt::SolidLine));
-    painter.drawLine(c1, r1, c2, r2);
 }
 
 void CViewDispDraw::DrawBackground() {

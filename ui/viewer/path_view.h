@@ -12,11 +12,13 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
+#include "ui/core/draw_file.h"
 #include "ui/core/path_view_geometry.h"
 #include "ui/core/path_view_pixels.h"
 
-class CViewDispFile;
+class QPainter;
 
 class CViewDispDraw : public QWidget {
 public:
@@ -66,7 +68,7 @@ private:
     void MeasureArea();
     void SetView(int centring);
     void UpdateGridStep();
-    void PaintPath(class QPainter& painter);
+    void PaintPath(QPainter& painter);
     void PaintBitmap(QPainter& painter);
     void PaintScanImage(QPainter& painter);
     void DrawTextStrip(QPainter& painter);
@@ -74,7 +76,8 @@ private:
     void DrawBackground();
     void DrawSegments(int count, int& drawn, bool done);
     void DrawWorldLine(float x1, float y1, float x2, float y2, const Pen& pen);
-    void DrawPixelLine(float x1, float y1, float x2, float y2, const Pen& pen);
+    PixelImage ImagePixels();
+    static void SetPainterPen(QPainter& painter, const Pen& pen);
     Pen LayoutPen(int colourWord, int kindWord, int widthWord) const;
     void ShowCursorText(QPoint point, bool keep);
     void ZoomToTable();
@@ -83,9 +86,15 @@ private:
     void ZoomToRectangle();
     bool InsideArea(QPoint point) const;
 
+    // The path image has no alpha, so the paint copies it to the window as it stands.
+    static constexpr QImage::Format kImageFormat = QImage::Format_RGB32;
+    // Records read from the draw file per take of its lock.
+    static constexpr int kReadChunk = 1024;
+
     CViewDispFile& m_File;
     int m_Mode = kNothing;
     QImage m_Image;
+    std::vector<DrawSegment> m_ReadBuffer;
     PathViewGeometry m_Geometry;
     std::string m_StatusText;
     std::string m_CentreMessage;
