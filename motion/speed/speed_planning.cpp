@@ -10,6 +10,7 @@
 
 #include "motion/motion_queue.h"
 #include "motion/speed/ramp.h"
+#include "motion/speed/stopping_speeds.h"
 #include "motion/shared/record_fields.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
@@ -113,14 +114,11 @@ void Release(int cap) {
     int i = g_MotionPrevIndex;
     if (!IsPlanned(i)) return;  // nothing planned; the engine may be running that record
     const void* last = MotionRecordAt(i);
-    RampSpeedsAt speeds(Load(last, rec::Accel), cap);
-    int v = speeds.After(motion::kMinStepRate, Load(last, rec::Ticks));
+    int v = g_StoppingSpeeds.StartFor(motion::kMinStepRate, Load(last, rec::Ticks), Load(last, rec::Accel), cap);
     while (IsPlanned(i) && v < Load(MotionRecordAt(i), rec::StartSpeed)) {
         i = PreviousRingIndex(i);
         const void* r = MotionRecordAt(i);
-        const std::int32_t accel = Load(r, rec::Accel);
-        if (!speeds.Matches(accel, cap)) speeds = RampSpeedsAt(accel, cap);
-        v = speeds.After(v, Load(r, rec::Ticks));
+        v = g_StoppingSpeeds.StartFor(v, Load(r, rec::Ticks), Load(r, rec::Accel), cap);
     }
     for (int j = PreviousRingIndex(i); IsPlanned(j); j = PreviousRingIndex(j)) {
         PlanRecordRamp(j);
@@ -164,4 +162,5 @@ void PlanRecordRamp(int index) {
 void ResetSpeedPlanning() {
     std::memset(&g_CurrentPlan, 0, sizeof g_CurrentPlan);
     std::memset(&g_PreviousPlan, 0, sizeof g_PreviousPlan);
+    g_StoppingSpeeds.Clear();
 }

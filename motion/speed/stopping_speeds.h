@@ -1,0 +1,42 @@
+// The release walk's memo of stopping speeds: for a record of some ticks and acceleration
+// that must end at a given speed, the speed it may start at (RampSpeedsAt::After), kept in
+// a small table by all four inputs (the speed-step cap included).
+//
+// The walk asks, for every new record, for the speed each planned record could start at
+// and still stop by the end of the newest one, back through every record of the stopping
+// distance: on a fast machine with short lines, tens to thousands of records a line. A new
+// record moves the chain's far end by its few ticks, and the speed a ramp gives stays the
+// same over the square-mark gap it starts in, so the chain from the new end runs through
+// the same (speed, ticks, acceleration) steps as the last one, shifted by a record; the
+// table answers those without the ramp arithmetic. It is a memo and nothing else: an entry
+// answers only the exact inputs it was computed from, so a rewritten record or a changed
+// setting only misses it.
+//
+// Job thread only, like the rest of the speed planning.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "motion/speed/ramp.h"
+
+class StoppingSpeeds {
+public:
+    // RampSpeedsAt(accel, cap).After(endSpeed, ticks).
+    int StartFor(int endSpeed, std::int32_t ticks, std::int32_t accel, int cap);
+    void Clear();
+
+private:
+    static constexpr int kBits = 12;
+    struct Entry {
+        std::int32_t end = -1;  // no speed is negative: an empty entry matches nothing
+        std::int32_t ticks = 0;
+        std::int32_t accel = 0;
+        std::int32_t cap = 0;
+        std::int32_t start = 0;
+    };
+    std::array<Entry, std::size_t{1} << kBits> entries_{};
+    RampSpeedsAt speeds_{0, 0};
+};
+
+extern StoppingSpeeds g_StoppingSpeeds;
