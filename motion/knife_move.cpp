@@ -224,7 +224,7 @@ struct BlendPlan {
 BlendPlan PlanBlend(Point end, float theta) {
     const NextLeg next = NextLegFrom(end);
     if (!next.known) return {false, false, 0.0f};
-    const bool curveRun = g_LookAheadCount > 0 && g_LookAheadEntries[0].curveRadius != 0.0f;
+    const bool curveRun = g_LookAheadCount > 0 && LookAheadEntryAt(0).curveRadius != 0.0f;
     if (curveRun || g_LevelKind[g_JobLevel] != motion::kLevelUserFile) return {false, true, 0.0f};
     if (next.to.x == end.x && next.to.y == end.y) return {false, false, 0.0f};
     const float nextTheta = Direction(end, next.to);

@@ -19,9 +19,10 @@
 #include "motion/move_transform.h"
 #include "platform/c_numbers.h"
 
-char g_LookAheadLines[motion::kLookAheadLines][motion::kLookAheadLineSize];
+char g_LookAheadLineSlots[motion::kLookAheadLines][motion::kLookAheadLineSize];
+LookAheadEntry g_LookAheadEntrySlots[motion::kLookAheadLines];
+int g_LookAheadHead;
 int g_LookAheadCount;
-LookAheadEntry g_LookAheadEntries[motion::kLookAheadLines];
 long g_LookAheadResumeOffset;
 LookAheadWindow g_LookAheadWindow;
 CurveFeedState g_CurveFeedState;
@@ -105,13 +106,13 @@ struct RunSum {
 
 RunSum SumRun(int from, int count) {
     RunSum sum;
-    float previous = g_LookAheadEntries[from > 0 ? from - 1 : 0].direction;
-    for (int i = from; i < from + count && i < g_LookAheadCount && g_LookAheadEntries[i].isShortSegment != 0; ++i) {
+    float previous = LookAheadEntryAt(from > 0 ? from - 1 : 0).direction;
+    for (int i = from; i < from + count && i < g_LookAheadCount && LookAheadEntryAt(i).isShortSegment != 0; ++i) {
         int sign = 0;
-        sum.turning += AngleDifference(previous, g_LookAheadEntries[i].direction, sign);
+        sum.turning += AngleDifference(previous, LookAheadEntryAt(i).direction, sign);
         sum.sign += sign;
-        sum.length += g_LookAheadEntries[i].length;
-        previous = g_LookAheadEntries[i].direction;
+        sum.length += LookAheadEntryAt(i).length;
+        previous = LookAheadEntryAt(i).direction;
         ++sum.entries;
     }
     sum.turning = std::fmod(sum.turning, 360.0f);
@@ -123,7 +124,7 @@ bool Opposite(int a, int b) { return (a > 0 && b < 0) || (a < 0 && b > 0); }
 }  // namespace
 
 void BufferLookAheadLine(int i) {
-    LookAheadEntry& entry = g_LookAheadEntries[i];
+    LookAheadEntry& entry = LookAheadEntryAt(i);
     entry = {};
     if (i == 0) {
         for (int axis = 0; axis < 2; ++axis) {
@@ -132,7 +133,7 @@ void BufferLookAheadLine(int i) {
         entry.distanceMode = g_DistanceMode;
         entry.motionCode = GetMotionMode();
     } else {
-        const LookAheadEntry& before = g_LookAheadEntries[i - 1];
+        const LookAheadEntry& before = LookAheadEntryAt(i - 1);
         entry.start[0] = before.end[0];
         entry.start[1] = before.end[1];
         entry.distanceMode = before.distanceMode;
@@ -140,8 +141,8 @@ void BufferLookAheadLine(int i) {
     }
     entry.end[0] = entry.start[0];
     entry.end[1] = entry.start[1];
-    entry.lineNumber = i == 0 ? g_LineCounter + 1 : g_LookAheadEntries[i - 1].lineNumber + 1;
-    char* line = g_LookAheadLines[i];
+    entry.lineNumber = i == 0 ? g_LineCounter + 1 : LookAheadEntryAt(i - 1).lineNumber + 1;
+    char* line = LookAheadLineAt(i);
     for (char* c = line; *c != '\0'; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
     const char* text = line + std::strspn(line, " N0123456789.\t\n");
     if (*text == '\0' || std::strchr(g_CommentChars, *text) != nullptr) return;
@@ -160,16 +161,9 @@ void BufferLookAheadLine(int i) {
     g_LineError = 0;
 }
 
-// A line is read up to its NUL; moving only that much keeps the shift of a full buffer,
-// once per line run, to the length of its lines rather than 25 kB.
 void ShiftLookAhead(int count) {
-    for (int i = 1; i < count && i < motion::kLookAheadLines; ++i) {
-        const char* line = g_LookAheadLines[i];
-        const std::size_t used = std::min(strnlen(line, motion::kLookAheadLineSize) + 1,
-                                          static_cast<std::size_t>(motion::kLookAheadLineSize));
-        std::memcpy(g_LookAheadLines[i - 1], line, used);
-        g_LookAheadEntries[i - 1] = g_LookAheadEntries[i];
-    }
+    if (count <= 0) return;
+    g_LookAheadHead = LookAheadSlot(1);
 }
 
 void DetectCurveRuns() {
@@ -177,8 +171,8 @@ void DetectCurveRuns() {
     int first = -1;
     int fresh = 0;
     float lastRadius = 0.0f;
-    for (int i = 0; i < g_LookAheadCount && g_LookAheadEntries[i].isShortSegment != 0; ++i) {
-        const float radius = g_LookAheadEntries[i].curveRadius;
+    for (int i = 0; i < g_LookAheadCount && LookAheadEntryAt(i).isShortSegment != 0; ++i) {
+        const float radius = LookAheadEntryAt(i).curveRadius;
         if (radius == 0.0f) {
             if (first < 0) first = i;
             ++fresh;
@@ -210,8 +204,8 @@ void DetectCurveRuns() {
     // A run that turned a whole number of times has no radius to give.
     if (radians == 0.0f) return;
     for (int i = first; i < first + run.entries; ++i) {
-        g_LookAheadEntries[i].curveAngle = std::abs(run.turning);
-        g_LookAheadEntries[i].curveRadius = std::abs(run.length / radians);
+        LookAheadEntryAt(i).curveAngle = std::abs(run.turning);
+        LookAheadEntryAt(i).curveRadius = std::abs(run.length / radians);
     }
 }
 
@@ -220,6 +214,7 @@ void ResetLookAhead() {
     g_LookAheadResumeOffset = 0;
     g_LookAheadWindow = {};
     g_CurveFeedState = {};
-    std::memset(g_LookAheadLines, 0, sizeof g_LookAheadLines);
-    std::memset(g_LookAheadEntries, 0, sizeof g_LookAheadEntries);
+    g_LookAheadHead = 0;
+    std::memset(g_LookAheadLineSlots, 0, sizeof g_LookAheadLineSlots);
+    std::memset(g_LookAheadEntrySlots, 0, sizeof g_LookAheadEntrySlots);
 }

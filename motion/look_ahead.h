@@ -26,9 +26,20 @@ struct LookAheadEntry {
     int lineNumber;      // the line counter value the line will have when it runs
 };
 
-extern char g_LookAheadLines[motion::kLookAheadLines][motion::kLookAheadLineSize];
+// The buffer is a ring: entry i lives in slot g_LookAheadHead + i (wrapped), so dropping
+// entry 0 as each line runs moves no line and no entry.
+extern char g_LookAheadLineSlots[motion::kLookAheadLines][motion::kLookAheadLineSize];
+extern LookAheadEntry g_LookAheadEntrySlots[motion::kLookAheadLines];
+extern int g_LookAheadHead;
 extern int g_LookAheadCount;
-extern LookAheadEntry g_LookAheadEntries[motion::kLookAheadLines];
+
+// Entry i (0 to kLookAheadLines - 1) and its line text.
+inline int LookAheadSlot(int i) {
+    const int slot = g_LookAheadHead + i;
+    return slot >= motion::kLookAheadLines ? slot - motion::kLookAheadLines : slot;
+}
+inline LookAheadEntry& LookAheadEntryAt(int i) { return g_LookAheadEntrySlots[LookAheadSlot(i)]; }
+inline char* LookAheadLineAt(int i) { return g_LookAheadLineSlots[LookAheadSlot(i)]; }
 // Where the line after the last buffered one starts in the job file.
 extern long g_LookAheadResumeOffset;
 
@@ -61,7 +72,7 @@ void RefillLookAhead(std::FILE* file);
 // Parses buffered line i (upper-casing it) into its entry; leaves no interpreter error.
 // Entry 0 is the line about to be counted; each later entry is numbered one on.
 void BufferLookAheadLine(int i);
-// Drops entry 0 and moves entries 1 to count - 1 down by one; the caller counts down.
+// Drops entry 0, so entries 1 to count - 1 become 0 to count - 2; the caller counts down.
 void ShiftLookAhead(int count);
 // Marks the runs of short segments at the head of the buffer that turn steadily in one
 // direction with their radius and total turning.

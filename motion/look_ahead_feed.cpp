@@ -35,12 +35,12 @@ void RestoreCurveFeed() {
 
 void ApplyCurveFeed() {
     const bool curveLine = g_LookAheadEnabled != 0 && g_LookAheadCount > 0 &&
-                           g_LookAheadEntries[0].lineNumber == g_LineCounter;
+                           LookAheadEntryAt(0).lineNumber == g_LineCounter;
     if (!curveLine) {
         RestoreCurveFeed();
         return;
     }
-    const LookAheadEntry& entry = g_LookAheadEntries[0];
+    const LookAheadEntry& entry = LookAheadEntryAt(0);
     if (entry.curveRadius != 0.0f) {
         CurveFeedState& state = g_CurveFeedState;
         const bool newFeeds = g_AxisFeedRate[0] != state.curveRate[0] || g_AxisFeedRate[1] != state.curveRate[1];

@@ -22,10 +22,10 @@ namespace {
 void StoreLine(int i, const char* text) {
     std::size_t length = std::strcspn(text, "\r\n");
     if (length >= motion::kLookAheadLineSize) length = motion::kLookAheadLineSize - 1;
-    std::memcpy(g_LookAheadLines[i], text, length);
-    g_LookAheadLines[i][length] = '\0';
+    std::memcpy(LookAheadLineAt(i), text, length);
+    LookAheadLineAt(i)[length] = '\0';
     if (g_CommaToDecimal == 0) return;
-    for (char* c = g_LookAheadLines[i]; *c != '\0'; ++c) {
+    for (char* c = LookAheadLineAt(i); *c != '\0'; ++c) {
         if (*c == ',') *c = '.';
     }
 }
@@ -34,8 +34,8 @@ void StoreLine(int i, const char* text) {
 // numbered as the line about to be counted, so a repeated line is not taken for the one
 // before it.
 bool IsLine(int i, const char* line) {
-    if (g_LookAheadEntries[i].lineNumber != g_LineCounter + 1) return false;
-    const char* buffered = g_LookAheadLines[i];
+    if (LookAheadEntryAt(i).lineNumber != g_LineCounter + 1) return false;
+    const char* buffered = LookAheadLineAt(i);
     const std::size_t length = std::strcspn(line, "\r\n");
     if (std::strlen(buffered) != std::min(length, static_cast<std::size_t>(motion::kLookAheadLineSize - 1))) return false;
     for (std::size_t k = 0; buffered[k] != '\0'; ++k) {

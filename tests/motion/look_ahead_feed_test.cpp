@@ -32,10 +32,10 @@ protected:
         // Lines 5 and 6 belong to the run, line 7 is a short segment outside it.
         const float radii[] = {kRunRadius, kRunRadius, 0.0f};
         for (int i = 0; i < 3; ++i) {
-            g_LookAheadEntries[i].isShortSegment = 1;
-            g_LookAheadEntries[i].lineNumber = 5 + i;
-            g_LookAheadEntries[i].curveRadius = radii[i];
-            g_LookAheadEntries[i].curveAngle = radii[i] != 0.0f ? kRunAngle : 0.0f;
+            LookAheadEntryAt(i).isShortSegment = 1;
+            LookAheadEntryAt(i).lineNumber = 5 + i;
+            LookAheadEntryAt(i).curveRadius = radii[i];
+            LookAheadEntryAt(i).curveAngle = radii[i] != 0.0f ? kRunAngle : 0.0f;
         }
         g_LookAheadCount = 3;
     }

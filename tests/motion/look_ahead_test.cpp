@@ -44,7 +44,7 @@ protected:
     static void Buffer(const std::vector<std::string>& lines) {
         g_LookAheadCount = static_cast<int>(lines.size());
         for (int i = 0; i < g_LookAheadCount; ++i) {
-            std::snprintf(g_LookAheadLines[i], motion::kLookAheadLineSize, "%s", lines[i].c_str());
+            std::snprintf(LookAheadLineAt(i), motion::kLookAheadLineSize, "%s", lines[i].c_str());
             BufferLookAheadLine(i);
         }
     }
@@ -79,9 +79,9 @@ TEST_F(LookAheadTest, SteadyChainIsOneCurve) {
     Buffer(Chain(Turns(40, 3.0f)));
     DetectCurveRuns();
     for (int i = 0; i < 40; ++i) {
-        EXPECT_EQ(g_LookAheadEntries[i].isShortSegment, 1) << i;
-        EXPECT_NEAR(g_LookAheadEntries[i].curveAngle, 117.0f, 0.05f) << i;
-        EXPECT_NEAR(g_LookAheadEntries[i].curveRadius, 0.4f / (117.0f * std::numbers::pi_v<float> / 180.0f), 1e-3f)
+        EXPECT_EQ(LookAheadEntryAt(i).isShortSegment, 1) << i;
+        EXPECT_NEAR(LookAheadEntryAt(i).curveAngle, 117.0f, 0.05f) << i;
+        EXPECT_NEAR(LookAheadEntryAt(i).curveRadius, 0.4f / (117.0f * std::numbers::pi_v<float> / 180.0f), 1e-3f)
             << i;
     }
 }
@@ -91,8 +91,8 @@ TEST_F(LookAheadTest, ReversedTurningEndsTheRun) {
     turns.resize(40, -3.0f);
     Buffer(Chain(turns));
     DetectCurveRuns();
-    for (int i = 0; i < 20; ++i) EXPECT_NEAR(g_LookAheadEntries[i].curveAngle, 57.0f, 0.05f) << i;
-    for (int i = 20; i < 40; ++i) EXPECT_EQ(g_LookAheadEntries[i].curveRadius, 0.0f) << i;
+    for (int i = 0; i < 20; ++i) EXPECT_NEAR(LookAheadEntryAt(i).curveAngle, 57.0f, 0.05f) << i;
+    for (int i = 20; i < 40; ++i) EXPECT_EQ(LookAheadEntryAt(i).curveRadius, 0.0f) << i;
 }
 
 TEST_F(LookAheadTest, StraightOrShortChainsAreNotMarked) {
@@ -100,7 +100,7 @@ TEST_F(LookAheadTest, StraightOrShortChainsAreNotMarked) {
         ResetLookAhead();
         Buffer(Chain(turns));
         DetectCurveRuns();
-        for (int i = 0; i < g_LookAheadCount; ++i) EXPECT_EQ(g_LookAheadEntries[i].curveRadius, 0.0f) << i;
+        for (int i = 0; i < g_LookAheadCount; ++i) EXPECT_EQ(LookAheadEntryAt(i).curveRadius, 0.0f) << i;
     }
 }
 
@@ -112,9 +112,9 @@ TEST_F(LookAheadTest, LinesThatAreNotShortSegmentsEndTheLeadingRun) {
         for (const std::string& more : Chain(Turns(20, 3.0f))) lines.push_back(more);
         Buffer(lines);
         DetectCurveRuns();
-        EXPECT_EQ(g_LookAheadEntries[20].isShortSegment, 0) << breaker;
-        for (int i = 0; i < 20; ++i) EXPECT_NE(g_LookAheadEntries[i].curveRadius, 0.0f) << breaker;
-        for (int i = 20; i < g_LookAheadCount; ++i) EXPECT_EQ(g_LookAheadEntries[i].curveRadius, 0.0f) << breaker;
+        EXPECT_EQ(LookAheadEntryAt(20).isShortSegment, 0) << breaker;
+        for (int i = 0; i < 20; ++i) EXPECT_NE(LookAheadEntryAt(i).curveRadius, 0.0f) << breaker;
+        for (int i = 20; i < g_LookAheadCount; ++i) EXPECT_EQ(LookAheadEntryAt(i).curveRadius, 0.0f) << breaker;
     }
 }
 
@@ -146,8 +146,8 @@ void LookAheadTest::ExpectEndPointsWorkedOutByHand() {
         {"Z5", 3.0f, 0.0f, 0, interp::kCodeG1},              // no first-two-axes word
     };
     for (int i = 0; i < g_LookAheadCount; ++i) {
-        const LookAheadEntry& entry = g_LookAheadEntries[i];
-        EXPECT_STREQ(g_LookAheadLines[i], cases[i].line);
+        const LookAheadEntry& entry = LookAheadEntryAt(i);
+        EXPECT_STREQ(LookAheadLineAt(i), cases[i].line);
         EXPECT_NEAR(entry.end[0], cases[i].endX, 1e-5f) << cases[i].line;
         EXPECT_NEAR(entry.end[1], cases[i].endY, 1e-5f) << cases[i].line;
         EXPECT_EQ(entry.isShortSegment, cases[i].isShort) << cases[i].line;
@@ -166,11 +166,11 @@ TEST_F(LookAheadTest, EndPointsKeepTheirDecimalsUnderADecimalCommaLocale) {
 
 TEST_F(LookAheadTest, ShiftDropsTheFirstEntry) {
     Buffer(Chain(Turns(3, 3.0f)));
-    const LookAheadEntry second = g_LookAheadEntries[1];
-    const std::string secondLine = g_LookAheadLines[1];
+    const LookAheadEntry second = LookAheadEntryAt(1);
+    const std::string secondLine = LookAheadLineAt(1);
     ShiftLookAhead(g_LookAheadCount);
-    EXPECT_EQ(std::string(g_LookAheadLines[0]), secondLine);
-    EXPECT_EQ(std::memcmp(&g_LookAheadEntries[0], &second, sizeof second), 0);
+    EXPECT_EQ(std::string(LookAheadLineAt(0)), secondLine);
+    EXPECT_EQ(std::memcmp(&LookAheadEntryAt(0), &second, sizeof second), 0);
 }
 
 }  // namespace

@@ -68,10 +68,10 @@ TEST_F(LookAheadRefillTest, EntryZeroIsTheLineReadAndTheFileStaysWhereItWas) {
     OpenJob(150);
     ASSERT_EQ(ReadAndRefill(), "g1 x0.001000");
     EXPECT_EQ(g_LookAheadCount, motion::kLookAheadLines);
-    EXPECT_STREQ(g_LookAheadLines[0], "G1 X0.001000");
-    EXPECT_STREQ(g_LookAheadLines[99], "G1 X0.100000");
-    EXPECT_EQ(g_LookAheadEntries[0].lineNumber, 1);
-    EXPECT_EQ(g_LookAheadEntries[99].lineNumber, 100);
+    EXPECT_STREQ(LookAheadLineAt(0), "G1 X0.001000");
+    EXPECT_STREQ(LookAheadLineAt(99), "G1 X0.100000");
+    EXPECT_EQ(LookAheadEntryAt(0).lineNumber, 1);
+    EXPECT_EQ(LookAheadEntryAt(99).lineNumber, 100);
     EXPECT_EQ(ReadAndRefill(), "g1 x0.002000");
 }
 
@@ -83,22 +83,22 @@ TEST_F(LookAheadRefillTest, KeptBufferIsToppedUpFromWhereTheLastFillStopped) {
     --g_LookAheadCount;
     ReadAndRefill();
     EXPECT_EQ(g_LookAheadCount, motion::kLookAheadLines);
-    EXPECT_STREQ(g_LookAheadLines[0], "G1 X0.002000");
-    EXPECT_STREQ(g_LookAheadLines[99], "G1 X0.101000");
-    EXPECT_EQ(g_LookAheadEntries[99].lineNumber, 101);
+    EXPECT_STREQ(LookAheadLineAt(0), "G1 X0.002000");
+    EXPECT_STREQ(LookAheadLineAt(99), "G1 X0.101000");
+    EXPECT_EQ(LookAheadEntryAt(99).lineNumber, 101);
     // Line 2 was not a curve line: line 3 is entry 1 and the buffer moves on by one.
     ReadAndRefill();
-    EXPECT_STREQ(g_LookAheadLines[0], "G1 X0.003000");
-    EXPECT_STREQ(g_LookAheadLines[99], "G1 X0.102000");
-    EXPECT_EQ(g_LookAheadEntries[0].lineNumber, 3);
-    EXPECT_NEAR(g_LookAheadEntries[1].start[0], 0.003f, 1e-6f);
+    EXPECT_STREQ(LookAheadLineAt(0), "G1 X0.003000");
+    EXPECT_STREQ(LookAheadLineAt(99), "G1 X0.102000");
+    EXPECT_EQ(LookAheadEntryAt(0).lineNumber, 3);
+    EXPECT_NEAR(LookAheadEntryAt(1).start[0], 0.003f, 1e-6f);
 }
 
 TEST_F(LookAheadRefillTest, RepeatedLineIsNotTakenForTheOneBefore) {
     OpenJob(20, "G91 G1 X0.01");
     ReadAndRefill();
     ReadAndRefill();
-    EXPECT_EQ(g_LookAheadEntries[0].lineNumber, 2);
+    EXPECT_EQ(LookAheadEntryAt(0).lineNumber, 2);
     EXPECT_EQ(g_LookAheadCount, 19);
 }
 
@@ -108,7 +108,7 @@ TEST_F(LookAheadRefillTest, BufferEndsWithTheFile) {
     EXPECT_EQ(g_LookAheadCount, 5);
     for (int n = 2; n <= 5; ++n) ReadAndRefill();
     EXPECT_EQ(g_LookAheadCount, 1);
-    EXPECT_STREQ(g_LookAheadLines[0], "G1 X0.005000");
+    EXPECT_STREQ(LookAheadLineAt(0), "G1 X0.005000");
 }
 
 TEST_F(LookAheadRefillTest, NothingIsBufferedOffTheTopLevelOrWithTheSettingOff) {
@@ -146,9 +146,9 @@ TEST_F(LookAheadRefillTest, ToppingUpAcrossReadBlocksKeepsEveryLineAndTheFilePos
         ASSERT_EQ(ReadAndRefill(), lines[n - 1]) << "line " << n;
         const int expectedCount = std::min(motion::kLookAheadLines, kLines - n + 1);
         const std::string last = lines[n - 1 + expectedCount - 1];
-        const bool right = g_LookAheadCount == expectedCount && lines[n - 1] == g_LookAheadLines[0] &&
-                           last == g_LookAheadLines[expectedCount - 1] &&
-                           g_LookAheadEntries[expectedCount - 1].lineNumber == n + expectedCount - 1;
+        const bool right = g_LookAheadCount == expectedCount && lines[n - 1] == LookAheadLineAt(0) &&
+                           last == LookAheadLineAt(expectedCount - 1) &&
+                           LookAheadEntryAt(expectedCount - 1).lineNumber == n + expectedCount - 1;
         if (!right && ++wrong <= 5) ADD_FAILURE() << "line " << n << ": count " << g_LookAheadCount;
     }
     EXPECT_EQ(wrong, 0);
