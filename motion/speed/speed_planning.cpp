@@ -110,14 +110,20 @@ void BackwardPass(int cap) {
     }
 }
 
+// The walk back from the newest record runs through the whole stopping distance for
+// every record written, so it reaches the ring directly rather than through the queue's
+// calls.
 void Release(int cap) {
+    MotionRecord* const ring = g_MotionRecords;
+    const int length = g_MotionQueueLength;
+    const auto planned = [&](int index) { return Load(RecordAt(ring, length, index), rec::State) == kRecordPlanned; };
     int i = g_MotionPrevIndex;
-    if (!IsPlanned(i)) return;  // nothing planned; the engine may be running that record
-    const void* last = MotionRecordAt(i);
+    if (!planned(i)) return;  // nothing planned; the engine may be running that record
+    const void* last = RecordAt(ring, length, i);
     int v = g_StoppingSpeeds.StartFor(motion::kMinStepRate, Load(last, rec::Ticks), Load(last, rec::Accel), cap);
-    while (IsPlanned(i) && v < Load(MotionRecordAt(i), rec::StartSpeed)) {
-        i = PreviousRingIndex(i);
-        const void* r = MotionRecordAt(i);
+    while (planned(i) && v < Load(RecordAt(ring, length, i), rec::StartSpeed)) {
+        i = i <= 0 ? length - 1 : i - 1;
+        const void* r = RecordAt(ring, length, i);
         v = g_StoppingSpeeds.StartFor(v, Load(r, rec::Ticks), Load(r, rec::Accel), cap);
     }
     for (int j = PreviousRingIndex(i); IsPlanned(j); j = PreviousRingIndex(j)) {

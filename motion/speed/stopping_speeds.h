@@ -23,19 +23,36 @@
 class StoppingSpeeds {
 public:
     // RampSpeedsAt(accel, cap).After(endSpeed, ticks).
-    int StartFor(int endSpeed, std::int32_t ticks, std::int32_t accel, int cap);
+    int StartFor(int endSpeed, std::int32_t ticks, std::int32_t accel, int cap) {
+        if (cap != cap_) ChangeCap(cap);
+        const Entry& e = entries_[Slot(endSpeed, ticks, accel)];
+        if (e.end == endSpeed && e.ticks == ticks && e.accel == accel) return e.start;
+        return Compute(endSpeed, ticks, accel);
+    }
     void Clear();
 
 private:
+    // The walk is one chain of look-ups, each waiting on the answer before: 64 kB holds
+    // the chains of a few accelerations with few collisions and stays in the near caches.
     static constexpr int kBits = 12;
     struct Entry {
         std::int32_t end = -1;  // no speed is negative: an empty entry matches nothing
         std::int32_t ticks = 0;
         std::int32_t accel = 0;
-        std::int32_t cap = 0;
         std::int32_t start = 0;
     };
+    static std::size_t Slot(int endSpeed, std::int32_t ticks, std::int32_t accel) {
+        const std::uint32_t mixed = static_cast<std::uint32_t>(endSpeed) * 0x9E3779B1u +
+                                    static_cast<std::uint32_t>(ticks) * 0x85EBCA77u +
+                                    static_cast<std::uint32_t>(accel) * 0xC2B2AE3Du;
+        return mixed >> (32 - kBits);
+    }
+    // The whole table answers for one cap, which changes only with a setting.
+    void ChangeCap(int cap);
+    int Compute(int endSpeed, std::int32_t ticks, std::int32_t accel);
+
     std::array<Entry, std::size_t{1} << kBits> entries_{};
+    int cap_ = -1;
     RampSpeedsAt speeds_{0, 0};
 };
 
