@@ -60,16 +60,36 @@ int AxisStep(const JunctionLimits& limits, int p, int e, int x, int pass) {
     return static_cast<int>(step);
 }
 
-void Scale(int* speeds, double factor) {
-    for (int p = 0; p < kAxes; ++p) speeds[p] = static_cast<int>(factor * speeds[p]);
+// The axes that move on either side of the junction. A speed of 0 stays 0 when scaled,
+// so the passes, a dozen or more at a gentle corner, need look at no other axis.
+struct MovingAxes {
+    int axis[kAxes]{};
+    int count = 0;
+};
+
+MovingAxes FindMovingAxes(const int* entry, const int* exit) {
+    MovingAxes moving;
+    for (int p = 0; p < kAxes; ++p) {
+        if (entry[p] != 0 || exit[p] != 0) moving.axis[moving.count++] = p;
+    }
+    return moving;
+}
+
+void Scale(int* speeds, const MovingAxes& moving, double factor) {
+    for (int k = 0; k < moving.count; ++k) {
+        const int p = moving.axis[k];
+        speeds[p] = static_cast<int>(factor * speeds[p]);
+    }
 }
 
 void MatchIteratively(const JunctionLimits& limits, int* entry, int* exit) {
     const double threshold = g_MatchThreshold;
+    const MovingAxes moving = FindMovingAxes(entry, exit);
     for (int pass = 0; pass < kMaxMatchPasses; ++pass) {
         double sE = 1.0;
         double sX = 1.0;
-        for (int p = 0; p < kAxes; ++p) {
+        for (int k = 0; k < moving.count; ++k) {
+            const int p = moving.axis[k];
             const int e = entry[p];
             const int x = exit[p];
             if (e == 0 && x == 0) continue;
@@ -91,14 +111,14 @@ void MatchIteratively(const JunctionLimits& limits, int* entry, int* exit) {
         if (SecondMethod()) {
             // One side a pass: the entry when it is the gentler scale, else the exit.
             if (scaleEntry && (sE > sX || !scaleExit)) {
-                Scale(entry, sE);
+                Scale(entry, moving, sE);
             } else {
-                Scale(exit, sX);
+                Scale(exit, moving, sX);
             }
             continue;
         }
-        if (scaleEntry) Scale(entry, sE);
-        if (scaleExit) Scale(exit, sX);
+        if (scaleEntry) Scale(entry, moving, sE);
+        if (scaleExit) Scale(exit, moving, sX);
     }
 }
 
