@@ -245,7 +245,9 @@ namespace {
 bool ReadStreamLine(std::FILE* file) {
     g_LineBuffer[0] = '\0';
     g_LineHeldNul = 0;
-    std::string line;
+    // Only scratch room, emptied by every read: a line longer than the string's own
+    // storage would otherwise cost an allocation a line.
+    thread_local std::string line;
     if (file == nullptr || !platform::ReadLine(file, line, g_LevelKind[g_JobLevel] != motion::kLevelUserFile)) {
         return true;
     }
