@@ -143,7 +143,7 @@ void BufferLookAheadLine(int i) {
     entry.end[1] = entry.start[1];
     entry.lineNumber = i == 0 ? g_LineCounter + 1 : LookAheadEntryAt(i - 1).lineNumber + 1;
     char* line = LookAheadLineAt(i);
-    for (char* c = line; *c != '\0'; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    for (char* c = line; *c != '\0'; ++c) *c = LookAheadUpper(*c);
     const char* text = line + std::strspn(line, " N0123456789.\t\n");
     if (*text == '\0' || std::strchr(g_CommentChars, *text) != nullptr) return;
     if (StartsWith(text, "G90") || StartsWith(text, "G91")) {

@@ -33,6 +33,10 @@ extern LookAheadEntry g_LookAheadEntrySlots[motion::kLookAheadLines];
 extern int g_LookAheadHead;
 extern int g_LookAheadCount;
 
+// A buffered line's letters are upper-cased as the line parser upper-cases a line: a to z
+// only, whatever the locale.
+inline char LookAheadUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 // Entry i (0 to kLookAheadLines - 1) and its line text.
 inline int LookAheadSlot(int i) {
     const int slot = g_LookAheadHead + i;

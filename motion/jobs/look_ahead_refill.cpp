@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "app/settings/settings_gcode.h"
 #include "app/state/job_levels.h"
@@ -18,11 +19,13 @@
 
 namespace {
 
-// The text of a line as the buffer keeps it: no line end, at most a buffer line long.
-void StoreLine(int i, const char* text) {
-    std::size_t length = std::strcspn(text, "\r\n");
+// The text of a line as the buffer keeps it: up to its first NUL or line end, at most a
+// buffer line long.
+void StoreLine(int i, std::string_view text) {
+    std::size_t length = 0;
+    while (length < text.size() && text[length] != '\0' && text[length] != '\r' && text[length] != '\n') ++length;
     if (length >= motion::kLookAheadLineSize) length = motion::kLookAheadLineSize - 1;
-    std::memcpy(LookAheadLineAt(i), text, length);
+    std::memcpy(LookAheadLineAt(i), text.data(), length);
     LookAheadLineAt(i)[length] = '\0';
     if (g_CommaToDecimal == 0) return;
     for (char* c = LookAheadLineAt(i); *c != '\0'; ++c) {
@@ -41,12 +44,12 @@ bool IsLine(int i, const char* line) {
     for (std::size_t k = 0; buffered[k] != '\0'; ++k) {
         char c = line[k];
         if (c == ',' && g_CommaToDecimal != 0) c = '.';
-        if (std::toupper(static_cast<unsigned char>(c)) != buffered[k]) return false;
+        if (LookAheadUpper(c) != buffered[k]) return false;
     }
     return true;
 }
 
-void Append(const char* text) {
+void Append(std::string_view text) {
     StoreLine(g_LookAheadCount, text);
     BufferLookAheadLine(g_LookAheadCount);
     ++g_LookAheadCount;
@@ -72,16 +75,17 @@ bool ReadWindow(std::FILE* file, bool& sought) {
 }
 
 // The next line after the buffered ones, as platform::ReadLine reads it from the file:
-// up to a line feed or the end, a CR before the line feed dropped.
-bool NextWindowLine(std::FILE* file, std::string& line, bool& sought) {
+// up to a line feed or the end, a CR before the line feed dropped. The line is a view of
+// the window's bytes, good until the window is read again.
+bool NextWindowLine(std::FILE* file, std::string_view& line, bool& sought) {
     LookAheadWindow& w = g_LookAheadWindow;
     for (;;) {
         const std::size_t feed = w.bytes.find('\n', w.used);
         if (feed != std::string::npos || (w.atEnd && w.used < w.bytes.size())) {
             const std::size_t stop = feed != std::string::npos ? feed : w.bytes.size();
-            line.assign(w.bytes, w.used, stop - w.used);
+            line = std::string_view(w.bytes).substr(w.used, stop - w.used);
             w.used = feed != std::string::npos ? feed + 1 : stop;
-            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
             return true;
         }
         if (w.atEnd || !ReadWindow(file, sought)) return false;
@@ -110,9 +114,9 @@ void RefillLookAhead(std::FILE* file) {
         g_LookAheadWindow.offset = here;
     }
     bool sought = false;
-    std::string line;
+    std::string_view line;
     while (g_LookAheadCount < motion::kLookAheadLines && NextWindowLine(file, line, sought)) {
-        Append(line.c_str());
+        Append(line);
         g_LookAheadResumeOffset = g_LookAheadWindow.offset + static_cast<long>(g_LookAheadWindow.used);
     }
     if (sought) std::fseek(file, here, SEEK_SET);
