@@ -5,6 +5,7 @@
 #include "interp/parser.h"
 #include "motion/display/display_inputs.h"
 #include "motion/display/display_record_writer.h"
+#include "motion/display/display_state.h"
 #include "motion/display/display_writers.h"
 
 namespace {
@@ -34,8 +35,10 @@ bool IndicatorHasArguments(char code) {
 
 }  // namespace
 
+// Every line with a motion word asks; without a display queue (no card link yet) the text
+// is not worth formatting.
 void WriteDisplayMotionCode(int code) {
-    if (DisplayPreviewPass() || code == g_DisplayMotionCode) return;
+    if (DisplayPreviewPass() || code == g_DisplayMotionCode || g_DisplayBuffer == nullptr) return;
     char text[16] = {};
     WordText(code, text);
     if (WriteDisplayRecord(DisplayOpcode::MotionCode, std::string_view(text))) {
