@@ -32,9 +32,9 @@ public:
     void Clear();
 
 private:
-    // The walk is one chain of look-ups, each waiting on the answer before: 64 kB holds
+    // The walk is one chain of look-ups, each waiting on the answer before: 128 kB holds
     // the chains of a few accelerations with few collisions and stays in the near caches.
-    static constexpr int kBits = 12;
+    static constexpr int kBits = 13;
     struct Entry {
         std::int32_t end = -1;  // no speed is negative: an empty entry matches nothing
         std::int32_t ticks = 0;
