@@ -1,12 +1,12 @@
 // The records corpus jobs hand to the engine, every byte, in release order and with the
-// point of the job each was released at, folded into one hash per job: work on the
-// planner's speed of planning that must leave every record and its release as they were
-// shows here at once.
+// point of the job each was released at, folded into one hash per job: a speed-up of the
+// planner that must leave every record and its release as they were is held to it here.
 //
-// An engine stand-in takes each released record as soon as the writer looks for room or
-// the runner finishes a step, so a record released one write later than before changes the
-// hash too. A short ring makes the writer wait for room, and so plan the newest record to
-// stop (the full-ring release), many times a job.
+// An engine stand-in takes the released records whenever the writer waits for room and
+// after every step of the runner, noting the line and the write index it took them at, so
+// a record released a step later, or with other speeds, changes the hash. A short ring
+// makes the writer wait for room, and so plan the newest record to stop (the full-ring
+// release), many times a job.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -47,8 +47,8 @@ void PrintTo(const StreamCase& c, std::ostream* out) {
     *out << c.file << " ring " << c.ringRecords << (c.lookAhead ? " look-ahead" : "") << (c.fast ? " fast" : "");
 }
 
-// Taken from the planner as it stood before its release walk kept any state between
-// records; regenerate only for a change meant to alter the records.
+// Regenerate only for a change meant to alter the records (a failure prints the new
+// hash).
 const StreamCase kStreamCases[] = {
     {"camotics-locket_inside.ngc", 500, false, false, 6824, 0xb013b9f730f1ee5aull},
     {"camotics-locket_inside.ngc", 40, false, false, 6824, 0xdc6eb72d21ad9106ull},
