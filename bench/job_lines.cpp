@@ -66,6 +66,11 @@ public:
         ResetProgramFlow();
         ResetJobRunner();
         movetest::SetUpMachine(g_SharedMemory, {200.0f, 3000.0f, 100'000, 10'000, 100.0f});
+        // Every F word works the acceleration out afresh from the settings' per-minute
+        // figures; left unset they give the floor of 100 steps/s², not the machine's.
+        for (int axis = 0; axis < movetest::kMachineAxes; ++axis) {
+            g_AxisFeedAccel[axis] = g_AxisRapidAccel[axis] = 100'000.0f * 60.0f / 200.0f;
+        }
         ResetAxisGroups();
         g_RapidScale = 1.0f;
         g_CornerLow = 1;
