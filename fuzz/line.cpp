@@ -45,10 +45,12 @@
 #include "motion/motion_queue.h"
 #include "motion/move_machine.h"
 #include "motion/planner_mode.h"
-#include "motion/record_consumer.h"
 #include "motion/segment_positions.h"
 #include "motion/shared/motion_record.h"
+#include "motion/shared/record_fields.h"
+#include "motion/shared/shared_fields.h"
 #include "motion/soft_limits.h"
+#include "motion/state.h"
 #include "platform/recording_services.h"
 
 namespace {
@@ -88,6 +90,32 @@ void RestoreCommandTable(const std::vector<CommandTableEntry>& commands) {
 // A waiting display gives up at once: there is no screen to free it.
 void NoDisplayPause() { g_ViewHandshake = 0; }
 
+// The stand-in card runs this many records of one line, then stops as at the operator's
+// Stop. A peck cycle may drill a deep hole one step a peck: a line of a few words then
+// queues three hundred thousand records alike, planned for longer than the fuzzer's
+// timeout, and finds nothing its first pecks did not. The rest of such a line runs
+// against the stopped ring, as after a real stop (about 2 s for the deepest hole the
+// soft limits allow). Lines that are no peck cycle queue a few dozen records at most.
+constexpr int kRecordsPerLine = 256;
+int g_RecordsRun = 0;
+
+// Frees every released record in ring order, as if the card had run it at once, until
+// the line's records are used up.
+void RunReleasedRecords() {
+    for (;;) {
+        const int index = Load(g_SharedMemory, shm::ConsumerIndex);
+        void* r = MotionRecordAt(index);
+        if (Load(r, rec::State) != kRecordReleased) return;
+        if (g_RecordsRun == kRecordsPerLine) {
+            SetQueueRunFlag(-3);
+            return;
+        }
+        Store(r, rec::State, kRecordFree);
+        Store(g_SharedMemory, shm::ConsumerIndex, NextRingIndex(index));
+        ++g_RecordsRun;
+    }
+}
+
 void SetUpMachine() {
     Machine& machine = TheMachine();
     CloseJobStreams();
@@ -121,7 +149,8 @@ void SetUpMachine() {
     movetest::SetUpMachine(g_SharedMemory, kMachine);
     g_RapidScale = 1.0f;
     ResetMotionQueue();
-    g_MotionQueuePause = interptest::FreeReleasedRecords;
+    g_MotionQueuePause = RunReleasedRecords;
+    g_RecordsRun = 0;
     g_DisplayPause = NoDisplayPause;
     ClearPendingCommand();
     RestoreCommandTable(machine.commands);
@@ -143,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     g_LineBuffer[size] = '\0';
     g_LineError = 0;
     ExecuteLine(0);
-    interptest::FreeReleasedRecords();
+    RunReleasedRecords();
     CloseJobStreams();
     CloseTempProgram();
     return 0;
