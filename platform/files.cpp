@@ -106,6 +106,10 @@ bool ReadLine(FILE* file, std::string& line, bool stopAtEof1A) {
         return false;
     }
     bool any = false;
+    // The characters go into the line a block at a time: appended one by one they cost
+    // more than reading them.
+    char block[256];
+    size_t filled = 0;
     ::flockfile(file);
     for (;;) {
         const int c = ::getc_unlocked(file);
@@ -121,8 +125,13 @@ bool ReadLine(FILE* file, std::string& line, bool stopAtEof1A) {
         if (c == '\n') {
             break;
         }
-        line.push_back(static_cast<char>(c));
+        block[filled++] = static_cast<char>(c);
+        if (filled == sizeof block) {
+            line.append(block, filled);
+            filled = 0;
+        }
     }
+    line.append(block, filled);
     ::funlockfile(file);
     if (!line.empty() && line.back() == '\r') {
         line.pop_back();

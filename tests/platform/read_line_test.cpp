@@ -31,6 +31,10 @@ TEST(ReadLine, SplitsLinesTheSameWhateverTheLineEnd) {
         bool stopAtEof1A;
         Lines lines;
     };
+    // Longer than the reader gathers at once, and 0x1A or a line end falls anywhere in
+    // the last gathering.
+    const std::string long1(255, 'X');
+    const std::string long2(300, 'Y');
     const Case cases[] = {
         {"LF", "G0 X1\nG1 Y2\n", false, {"G0 X1", "G1 Y2"}},
         {"CR LF", "G0 X1\r\nG1 Y2\r\n", false, {"G0 X1", "G1 Y2"}},
@@ -42,6 +46,8 @@ TEST(ReadLine, SplitsLinesTheSameWhateverTheLineEnd) {
         {"0x1A ends the file", "G0\r\n\x1A" "G1\n", true, {"G0"}},
         {"0x1A inside a line", "G0 X\x1A" "1\nG1\n", true, {"G0 X"}},
         {"0x1A read as text", "A\x1A\n", false, {"A\x1A"}},
+        {"long line with a NUL", long1 + '\0' + long2 + "\r\nM30\n", false, {long1 + '\0' + long2, "M30"}},
+        {"long line ends at 0x1A", long1 + long2 + "\x1A" "G1\n", true, {long1 + long2}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ReadAllLines(c.bytes, c.stopAtEof1A), c.lines) << c.label;
