@@ -79,13 +79,18 @@ void UserDataWriter::Header(int unit) {
 }
 
 void UserDataWriter::Append(const char* format, ...) {
+    // A machine state save appends a thousand short values: each is printed once into
+    // `piece`, and only a longer text is measured first and printed again.
+    char piece[128];
     va_list args;
     va_start(args, format);
     va_list copy;
     va_copy(copy, args);
-    const int length = platform::FormatCV(nullptr, 0, format, copy);
+    const int length = platform::FormatCV(piece, sizeof piece, format, copy);
     va_end(copy);
-    if (length > 0) {
+    if (length > 0 && static_cast<size_t>(length) < sizeof piece) {
+        line_.append(piece, static_cast<size_t>(length));
+    } else if (length > 0) {
         const size_t start = line_.size();
         line_.resize(start + static_cast<size_t>(length) + 1);
         platform::FormatCV(line_.data() + start, static_cast<size_t>(length) + 1, format, args);

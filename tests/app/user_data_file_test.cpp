@@ -116,6 +116,25 @@ TEST_F(UserDataFileTest, ScaleClassesBothWays) {
     EXPECT_EQ(plain, -3);
 }
 
+// Appended texts come out whole at any length, short pieces and long ones on one line.
+TEST_F(UserDataFileTest, AppendedTextsOfEveryLengthComeOutWhole) {
+    std::string expected;
+    FILE* out = OpenFileShared(Path("A.POS").c_str(), "wt");
+    {
+        UserDataWriter writer(out, 1.0f);
+        for (const size_t length : {0, 1, 126, 127, 128, 129, 300}) {
+            const std::string text(length, static_cast<char>('a' + length % 26));
+            writer.Append("%s", text.c_str());
+            writer.Append("|%d=%.2f", static_cast<int>(length), 1e30);
+            expected += text + "|" + std::to_string(length) + "=1000000000000000019884624838656.00";
+        }
+        writer.EndLine();
+        EXPECT_TRUE(writer.Ok());
+    }
+    CloseFileShared(out);
+    EXPECT_EQ(Read("A.POS"), expected + "\n");
+}
+
 // Whole-number lengths and counts per length whose exact conversion is a whole number
 // keep it both ways: a factor's float error must not drop them a unit below.
 TEST_F(UserDataFileTest, WholeNumbersThatConvertExactlyKeepEveryUnit) {
