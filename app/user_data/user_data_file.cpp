@@ -163,7 +163,9 @@ bool UserDataReader::NextCleanedLine() {
     if (!ReadPiece()) {
         return false;
     }
-    line_.resize(std::min(line_.size(), line_.find_first_of("[\n\r")));
+    // Cut at a NUL as well: the cleaning below reads the line as a C text, so nothing
+    // after one was ever kept.
+    line_.resize(std::strcspn(line_.c_str(), "[\n\r"));
     if (rules_.tabsAsBlanks) {
         std::replace(line_.begin(), line_.end(), '\t', ' ');
     }

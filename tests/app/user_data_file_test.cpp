@@ -39,6 +39,9 @@ TEST_F(UserDataFileTest, LinesAreCleanedByTheFileRules) {
               (std::vector<std::string>{"KEY=\"Mixed", "\tTAB=V\t", "A=\"q\" B"}));
     EXPECT_EQ(KeyLines(content, kWhole),
               (std::vector<std::string>{"KEY=\"MIXED", "TAB=V", "A=\"Q\" B"}));
+    // A NUL ends a line's text: neither a '[' nor an '=' after it counts.
+    const std::string withNul = std::string("n=a \0b=c[\n", 10) + std::string("m\0=x\n", 5);
+    EXPECT_EQ(KeyLines(withNul, kQuoted), (std::vector<std::string>{"N=A"}));
 }
 
 // A line longer than one read goes on as a line of its own, as a fixed-size read gives.
