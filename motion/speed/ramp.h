@@ -126,3 +126,17 @@ RampState ReleaseRamp(const RampPlan& plan, std::uint16_t cap);
 // Accel / v + 1 a tick (at most RampSpeedAfter's speed). The planner gives a record that
 // cannot reach its end speed this end speed, so the engine reaches what was planned.
 int FollowedSpeedAfter(int s0, int a, int n, int cap);
+
+// The highest speed a record of `ticks` ticks reaches from startSpeed along one straight
+// rise that the engine's speed limiter follows every tick (min(Accel / v + 1, cap) a tick
+// at its top v).
+int StraightRiseReach(int startSpeed, int accel, int ticks, int cap);
+// The highest speed from which a record of `ticks` ticks falls to endSpeed along one
+// straight line (linear mark 0) that the limiter follows every tick (Accel / v + 1 a tick
+// at its top v; the speed step does not limit a fall).
+int StraightFallReach(int endSpeed, int accel, int ticks);
+// Whether the straight fall from startSpeed to endSpeed over `ticks` ticks is followed.
+bool StraightFallFollowed(int startSpeed, int endSpeed, int accel, int ticks);
+// The highest speed from which a record of `ticks` ticks can stop at endSpeed: the higher
+// of the square-mark ramp's speed and the straight fall's.
+int StopSpeedAfter(int endSpeed, int accel, int ticks, int cap);

@@ -57,9 +57,20 @@ std::int64_t FollowedEndSpeed(const RampState& st, const RampPlan& plan, std::in
     return rate;
 }
 
+bool OnlyDecelerates(const RampPlan& plan) {
+    return plan.accelTicks == 0 && plan.decelTicks == plan.ticks && plan.ticks > 0 && plan.endSpeed < plan.startSpeed;
+}
+
 }  // namespace
 
 RampState ReleaseRamp(const RampPlan& plan, std::uint16_t cap) {
+    if (OnlyDecelerates(plan) && StraightFallFollowed(plan.startSpeed, plan.endSpeed, plan.accel, plan.decelTicks) &&
+        plan.startSpeed > RampSpeedAfter(plan.endSpeed, plan.accel, plan.decelTicks, cap)) {
+        // Faster than the square marks fall: the stop was planned as one straight line.
+        RampState st = ComputeRecordRamp(plan, cap);
+        st.linearMark = 0;
+        return st;
+    }
     if (!OnlyAccelerates(plan)) return FitRampToEngine(ComputeRecordRamp(plan, cap), plan, cap);
     const RampPlan whole = WholeAcceleration(plan.startSpeed, plan.accel, plan.ticks, plan.cruiseSpeed, cap);
     return FitRampToEngine(ComputeRecordRamp(whole, cap), whole, cap);
@@ -69,7 +80,8 @@ int FollowedSpeedAfter(int startSpeed, int accel, int ticks, int cap) {
     if (ticks <= 0) return startSpeed;
     const int start = std::max(startSpeed, motion::kMinStepRate);
     const auto speedStep = static_cast<std::uint16_t>(cap);
+    const int straight = StraightRiseReach(start, accel, ticks, cap);
     const RampPlan whole = WholeAcceleration(start, accel, ticks, start, speedStep);
-    if (whole.cruiseSpeed <= start) return whole.cruiseSpeed;
-    return static_cast<int>(FollowedEndSpeed(ReleaseRamp(whole, speedStep), whole, speedStep));
+    if (whole.cruiseSpeed <= start) return std::max(whole.cruiseSpeed, straight);
+    return std::max(static_cast<int>(FollowedEndSpeed(ReleaseRamp(whole, speedStep), whole, speedStep)), straight);
 }

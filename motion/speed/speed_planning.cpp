@@ -50,9 +50,11 @@ struct RecordSpeeds {
 // its straight start reaches on a tick, so a deceleration the record only just fits can
 // count one tick more than the record has; the engine starts decelerating on the tick
 // whose count left equals the deceleration's, so that one would never come and the record
-// would run on its acceleration fields. It is held to the record's ticks.
+// would run on its acceleration fields. It is held to the record's ticks, and so is the
+// acceleration, which a straight rise (StraightRiseReach) covers in fewer ticks than the
+// square marks count.
 void CountRampTicks(RecordSpeeds& s, int cap) {
-    s.accelTicks = RampTickCount(s.start, s.cruise, s.accel, cap);
+    s.accelTicks = std::min(RampTickCount(s.start, s.cruise, s.accel, cap), s.ticks);
     s.decelTicks = std::min(RampTickCount(s.end, s.cruise, s.accel, cap), s.ticks);
 }
 
@@ -92,7 +94,7 @@ void BackwardPass(int cap) {
                 return;
             }
         } else if (s.end < s.start) {
-            const int reach = RampSpeedAfter(s.end, s.accel, s.ticks, cap);
+            const int reach = StopSpeedAfter(s.end, s.accel, s.ticks, cap);
             if (reach < s.start) {
                 s.start = reach;
                 s.cruise = reach;

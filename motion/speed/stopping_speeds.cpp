@@ -1,6 +1,8 @@
 // The release walk's memo of stopping speeds.
 #include "motion/speed/stopping_speeds.h"
 
+#include <algorithm>
+
 StoppingSpeeds g_StoppingSpeeds;
 
 void StoppingSpeeds::ChangeCap(int cap) {
@@ -11,7 +13,8 @@ void StoppingSpeeds::ChangeCap(int cap) {
 int StoppingSpeeds::Compute(int endSpeed, std::int32_t ticks, std::int32_t accel) {
     if (!speeds_.Matches(accel, cap_)) speeds_ = RampSpeedsAt(accel, cap_);
     Entry& e = entries_[Slot(endSpeed, ticks, accel)];
-    e = {endSpeed, ticks, accel, speeds_.After(endSpeed, ticks)};
+    // The backward pass's stop: the ramp's or one straight fall's, whichever starts higher.
+    e = {endSpeed, ticks, accel, std::max(speeds_.After(endSpeed, ticks), StraightFallReach(endSpeed, accel, ticks))};
     return e.start;
 }
 

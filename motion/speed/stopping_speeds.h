@@ -1,5 +1,5 @@
 // The release walk's memo of stopping speeds: for a record of some ticks and acceleration
-// that must end at a given speed, the speed it may start at (RampSpeedsAt::After), kept in
+// that must end at a given speed, the speed it may start at (the backward pass's stop), kept in
 // a small table by all four inputs (the speed-step cap included).
 //
 // The walk asks, for every new record, for the speed each planned record could start at
@@ -22,7 +22,8 @@
 
 class StoppingSpeeds {
 public:
-    // RampSpeedsAt(accel, cap).After(endSpeed, ticks).
+    // The higher of RampSpeedsAt(accel, cap).After(endSpeed, ticks) and the straight fall's
+    // reach, as the backward pass stops a record.
     int StartFor(int endSpeed, std::int32_t ticks, std::int32_t accel, int cap) {
         if (cap != cap_) ChangeCap(cap);
         const Entry& e = entries_[Slot(endSpeed, ticks, accel)];

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "motion/speed/ramp.h"
 #include "tests/motion/ramp_engine_stepper.h"
@@ -20,9 +21,13 @@ TEST(RampLimiter, AcceleratingRecordEndsWhereTheLimiterGets) {
     // rise 150,000 / v + 1 = 41, then 40 a tick from 3664 up: it ends at 3785.
     EXPECT_EQ(RampSpeedAfter(387, 150'000, 76, kCap), 3791);
     EXPECT_EQ(FollowedSpeedAfter(387, 150'000, 76, kCap), 3785);
-    // Where the limiter follows every tick, both agree: the straight start below a / cap,
-    // and square gaps that rise less than a / v + 1 a tick.
-    EXPECT_EQ(FollowedSpeedAfter(20, 20'000, 5, kCap), RampSpeedAfter(20, 20'000, 5, kCap));
+    // A short record rises as one straight line while the limiter follows it: 5 ticks at
+    // the speed step from 20 reach 270, where 20,000 / 270 + 1 = 75 still allows 50 a
+    // tick; the square-mark start holds its linear part to a / vk + 1 = 34 at its first
+    // mark (vk = 600) and gets to 190 only.
+    EXPECT_EQ(RampSpeedAfter(20, 20'000, 5, kCap), 190);
+    EXPECT_EQ(FollowedSpeedAfter(20, 20'000, 5, kCap), 270);
+    // Over many ticks the square marks reach further than any straight line.
     EXPECT_EQ(FollowedSpeedAfter(20, 20'000, 100, kCap), RampSpeedAfter(20, 20'000, 100, kCap));
     EXPECT_EQ(FollowedSpeedAfter(900, 20'000, 0, kCap), 900);
 }
@@ -72,6 +77,68 @@ TEST(RampLimiter, DeceleratingRecordsEndAtTheirEndSpeed) {
         EXPECT_NEAR(run.rate.back(), plan.endSpeed, 1);
         EXPECT_GE(*std::min_element(run.ramp.begin(), run.ramp.end()), plan.endSpeed);
     }
+}
+
+TEST(RampLimiter, ShortRecordsStopAlongOneStraightFall) {
+    // The limiter lets a falling tick rate drop Accel / v + 1 a tick, with no speed step:
+    // at 600,000 steps/s² two ticks fall from 1106 to 20 (543, then 543 again, where
+    // 600,000 / 1106 + 1 = 543 allows it), which the square-mark ramp, climbing back at
+    // the speed step, puts at 120.
+    EXPECT_EQ(RampSpeedAfter(20, 600'000, 2, kCap), 120);
+    EXPECT_EQ(StraightFallReach(20, 600'000, 2), 1106);
+    EXPECT_EQ(StopSpeedAfter(20, 600'000, 2, kCap), 1106);
+    EXPECT_TRUE(StraightFallFollowed(1106, 20, 600'000, 2));
+    EXPECT_FALSE(StraightFallFollowed(1107, 20, 600'000, 2));
+    // Over many ticks the square marks fall from higher.
+    EXPECT_EQ(StopSpeedAfter(20, 20'000, 3000, kCap), RampSpeedAfter(20, 20'000, 3000, kCap));
+
+    // Every record planned to stop from the highest speed its ticks allow, and from a
+    // lower one, ends at its end speed; where only the straight fall reaches, the tick
+    // rate is on its ramp every tick.
+    for (int a : {20'000, 150'000, 600'000}) {
+        for (int e : {20, 387, 4000, 14'000}) {
+            for (int n : {1, 2, 3, 5, 13, 40}) {
+                const int reach = StopSpeedAfter(e, a, n, kCap);
+                for (int s : {reach, e + (reach - e) / 2}) {
+                    if (s <= e) continue;
+                    SCOPED_TRACE(testing::Message() << s << " -> " << e << ", a " << a << ", " << n << " ticks");
+                    const RampPlan plan{s, s, e, a, 0, n, n};
+                    const rampstest::EngineTicks run = StepEngine(ReleaseRamp(plan, kCap), plan, kCap);
+                    EXPECT_EQ(run.rate.back(), e);
+                    if (s > RampSpeedAfter(e, a, n, kCap)) {
+                        EXPECT_EQ(run.rate, run.ramp);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(RampLimiter, ChainOfTwoTickRecordsClimbsAndStopsAtTheLimiter) {
+    // 0.01-mm records of two steps at 600,000 steps/s² up to 20,000 steps/s and back to
+    // rest, each record planned at its reach, stepped through the engine one after the
+    // other: the tick rate never leaves the ramp, rises by the speed step (then by
+    // Accel / v + 1) and falls by Accel / v + 1, so the whole chain stops in 334 ticks
+    // (20,000² / 2 / 600,000 = 333) where the climb takes 452.
+    constexpr int kAccel = 600'000;
+    constexpr int kFeed = 20'000;
+    std::vector<int> rises{20};
+    while (rises.back() < kFeed) rises.push_back(std::min(FollowedSpeedAfter(rises.back(), kAccel, 2, kCap), kFeed));
+    std::vector<int> falls{20};
+    while (falls.back() < kFeed) falls.push_back(std::min(StopSpeedAfter(falls.back(), kAccel, 2, kCap), kFeed));
+    EXPECT_EQ(2 * (rises.size() - 1), 452u);
+    EXPECT_EQ(2 * (falls.size() - 1), 334u);
+
+    int rate = 20;
+    auto step = [&](int s, int e) {
+        const RampPlan plan{s, std::max(s, e), e, kAccel, e > s ? 2 : 0, e < s ? 2 : 0, 2};
+        const rampstest::EngineTicks run = StepEngine(ReleaseRamp(plan, kCap), plan, kCap, rate);
+        EXPECT_EQ(run.rate, run.ramp) << s << " -> " << e;
+        rate = run.rate.back();
+        EXPECT_EQ(rate, e);
+    };
+    for (std::size_t i = 1; i < rises.size(); ++i) step(rises[i - 1], rises[i]);
+    for (std::size_t i = falls.size() - 1; i > 0; --i) step(falls[i], falls[i - 1]);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(SpeedPlanningTest, EveryRecordCanReachItsEndSpeed) {
         if (End(i) > Start(i)) {
             EXPECT_GE(FollowedSpeedAfter(Start(i), a, ticks, 50), End(i));
         } else {
-            EXPECT_GE(RampSpeedAfter(End(i), a, ticks, 50), Start(i));
+            EXPECT_GE(StopSpeedAfter(End(i), a, ticks, 50), Start(i));
         }
         EXPECT_GE(Cruise(i), std::max(Start(i), End(i)));
         EXPECT_LE(Load(Rec(i), rec::AccelTicks) + Load(Rec(i), rec::DecelTicks), ticks + 1);
@@ -150,10 +150,10 @@ TEST_F(SpeedPlanningTest, ReleasedOnlyAsFarBackAsTheMachineCouldStop) {
     // Stepping back from a stop at the end of the record before the last (the newest one
     // planned when the last was written): the records after the first planned one could
     // not have stopped in time, the first planned one could.
-    int v = RampSpeedAfter(20, kAxisAccel, 50, 50);
+    int v = StopSpeedAfter(20, kAxisAccel, 50, 50);
     for (int i = last - 1; i > firstPlanned; --i) {
         EXPECT_LT(v, Start(i)) << i;
-        v = RampSpeedAfter(v, kAxisAccel, 50, 50);
+        v = StopSpeedAfter(v, kAxisAccel, 50, 50);
     }
     EXPECT_GE(v, Start(firstPlanned));
 
