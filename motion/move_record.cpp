@@ -133,6 +133,12 @@ int FillAxes(void* r, int (&pathDir)[app::kMaxAxes]) {
             pathDir[axis] = travel < 0.0f ? -1 : travel > 0.0f ? 1 : 0;
             g_CurrentPlan.entrySpeed[axis] = g_AxisMoveSpeed[axis];
             g_CurrentPlan.exitSpeed[axis] = g_AxisMoveSpeed[axis];
+            // Moving, if by less than a step here: its direction line stays the way it
+            // travels. Dropped to rest between short records that step it and records that
+            // do not, the line would change twice as often as they alternate, each change
+            // costing the engine an empty tick.
+            if (pathDir[axis] != 0) linesInUse |= Load(block, shm::AxisDirMask, axis);
+            if (pathDir[axis] < 0) dirBits ^= Load(block, shm::AxisDirMask, axis);
         }
         if (dir != 0) {
             g_CurrentPlan.entrySpeed[axis] = g_AxisMoveSpeed[axis];

@@ -1,5 +1,7 @@
 // The move record writer: ticks and 8.24 increments, directions and limits, backlash, the
 // feed factor ceiling, slow engine loops and the words a move carries.
+#include "app/state/axis_positions.h"
+#include "motion/segment_positions.h"
 #include "tests/motion/records_fixture.h"
 
 namespace recordstest {
@@ -53,6 +55,45 @@ TEST_F(MoveRecordTest, DirectionLinesAtRestAndOnlyOfAxesInUse) {
     Store(Block(), shm::HeightAxis, 2);
     Rapid(10, 0, 0, 1000);
     EXPECT_EQ(Load(Rec(3), rec::DirBits), 0x04);
+}
+
+TEST_F(MoveRecordTest, AxisMovingLessThanAStepKeepsItsDirectionLine) {
+    // A shallow slope in short records steps Y in some of them only. Where Y moves by less
+    // than a step its line still points the way it travels, idle axes' lines held out or
+    // not: dropped to rest in between, the line would change twice per Y step and the
+    // engine would put an empty tick before each change.
+    struct Case {
+        int holdAll;
+        int invert;
+        float travelY;  // of the segment still ahead; 0 for an axis that does not move
+        int dirBits;
+    };
+    const Case cases[] = {
+        {1, 0x00, -0.4f, 0x02},  // negative: flipped, though no step
+        {1, 0x02, 0.4f, 0x02},   // positive: at rest, in the record
+        {1, 0x02, 0.0f, 0x00},   // idle: held out
+        {0, 0x02, 0.0f, 0x02},   // idle, all lines in use: at rest
+        {0, 0x02, -0.4f, 0x00},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "hold " << c.holdAll << " invert " << c.invert << " travel " << c.travelY);
+        ResetMotionQueue();
+        g_HoldAllAxes = c.holdAll;
+        Store(Block(), shm::DirInvertMask, c.invert);
+        g_AxisPosition[1] = 5.0f;
+        g_AxisSegmentEnd[1] = 5.0f + c.travelY;
+        g_StepDelta[0] = 10;
+        g_StepDelta[1] = 0;
+        g_StepDelta[2] = 0;
+        g_AxisMoveSpeed[0] = 1000;
+        g_AxisMoveSpeed[1] = c.travelY != 0.0f ? 40 : 0;
+        g_AxisMoveSpeed[2] = 0;
+        g_MoveKind = interp::kCodeG1;
+        QueueLinearMove(0);
+        EXPECT_EQ(Load(Rec(1), rec::DirBits) & 0x06, c.dirBits);
+        EXPECT_EQ(Load(Rec(1), rec::AxisDir, 1), 0);
+        EXPECT_EQ(Load(Rec(1), rec::AxisIncrement, 1), 0);
+    }
 }
 
 TEST_F(MoveRecordTest, SlaveAxisTakesItsMastersDirection) {

@@ -4,10 +4,12 @@
 //
 // 60 mm at F6000 (100 mm/s) with 3,000 mm/s² takes 0.6 s at the feed plus the 1/30 s a
 // start and a stop from rest add: 0.633 s. From rest the engine's tick rate climbs by at
-// most the speed step (50) a tick until Accel / v reaches it, near 12,000 steps/s, which
-// alone takes 0.11 s of card time; the planner's stops still model that climb in reverse.
-// Each job is held to the share of the bound it reaches, so a planner change that slows
-// short lines down shows here.
+// most the speed step (50) a tick until Accel / v reaches it, near 12,000 steps/s: those
+// 240 steps alone take 0.103 s of card time, 0.091 s more than at the feed. The tick
+// period, rounded up, runs the feed at 19,891 steps/s (0.603 s for the 60 mm), and a stop
+// at the full acceleration adds 1/60 s: 0.72 s is as fast as the engine runs the
+// straight job. Each job is held to the share of the bound it reaches, so a planner
+// change that slows short lines down shows here.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -104,8 +106,8 @@ TEST_P(ShortSegmentsTest, RunNearTheFeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FastMachine, ShortSegmentsTest,
-                         ::testing::Values(ShortSegmentJob{"Straight", 0.0, 1.32, 60.0, 0.0},
-                                           ShortSegmentJob{"CircleR50", 50.0, 1.48, 50.0 * std::sin(1.2),
+                         ::testing::Values(ShortSegmentJob{"Straight", 0.0, 1.15, 60.0, 0.0},
+                                           ShortSegmentJob{"CircleR50", 50.0, 1.25, 50.0 * std::sin(1.2),
                                                            50.0 * std::cos(1.2) - 50.0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
