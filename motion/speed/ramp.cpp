@@ -178,7 +178,7 @@ RampState ComputeRecordRamp(const RampPlan& plan, std::uint16_t cap) {
         }
     }
     if (plan.decelTicks > 0) {
-        const AccelRamp end = ComputeAccelRamp(e, a, cap);
+        const AccelRamp end = ComputeAccelRamp(e, a, motion::kFallStep);
         if (plan.accelTicks > 0) {
             st.linearMark = end.vk < top.vm ? static_cast<std::int32_t>(end.n) : 0;
         } else if (top.vm > e) {

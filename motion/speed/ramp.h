@@ -15,6 +15,11 @@ namespace motion {
 constexpr int kMinStepRate = 20;
 // One step per second in 16.16.
 constexpr std::int64_t kRampOne = 65536;
+// The speed step of a falling ramp: the engine's limiter holds only a rising tick rate to
+// MaxSpeedStep; a falling one drops Accel / v + 1 a tick, below 0x8000. Every ramp down
+// to an end speed is modelled with this as its cap, so that stops do not climb down the
+// speed step the way starts must climb up it.
+constexpr int kFallStep = 0x7FFF;
 }  // namespace motion
 
 // The acceleration ramp from a start speed: first square mark N = k² at speed vk, the

@@ -65,7 +65,7 @@ bool OnlyDecelerates(const RampPlan& plan) {
 
 RampState ReleaseRamp(const RampPlan& plan, std::uint16_t cap) {
     if (OnlyDecelerates(plan) && StraightFallFollowed(plan.startSpeed, plan.endSpeed, plan.accel, plan.decelTicks) &&
-        plan.startSpeed > RampSpeedAfter(plan.endSpeed, plan.accel, plan.decelTicks, cap)) {
+        plan.startSpeed > RampSpeedAfter(plan.endSpeed, plan.accel, plan.decelTicks, motion::kFallStep)) {
         // Faster than the square marks fall: the stop was planned as one straight line.
         RampState st = ComputeRecordRamp(plan, cap);
         st.linearMark = 0;

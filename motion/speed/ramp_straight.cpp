@@ -73,5 +73,5 @@ bool StraightFallFollowed(int startSpeed, int endSpeed, int accel, int ticks) {
 }
 
 int StopSpeedAfter(int endSpeed, int accel, int ticks, int cap) {
-    return std::max(RampSpeedAfter(endSpeed, accel, ticks, cap), StraightFallReach(endSpeed, accel, ticks));
+    return std::max(RampSpeedAfter(endSpeed, accel, ticks, motion::kFallStep), StraightFallReach(endSpeed, accel, ticks));
 }

@@ -55,7 +55,7 @@ struct RecordSpeeds {
 // square marks count.
 void CountRampTicks(RecordSpeeds& s, int cap) {
     s.accelTicks = std::min(RampTickCount(s.start, s.cruise, s.accel, cap), s.ticks);
-    s.decelTicks = std::min(RampTickCount(s.end, s.cruise, s.accel, cap), s.ticks);
+    s.decelTicks = std::min(RampTickCount(s.end, s.cruise, s.accel, motion::kFallStep), s.ticks);
 }
 
 // Neither ramp changes the speeds: split the ticks, lowering the cruise speed when the
@@ -120,13 +120,14 @@ void Release(int cap) {
     const int length = g_MotionQueueLength;
     const auto planned = [&](int index) { return Load(RecordAt(ring, length, index), rec::State) == kRecordPlanned; };
     int i = g_MotionPrevIndex;
+    // The stop is the backward pass's (StopSpeedAfter), record by record.
     if (!planned(i)) return;  // nothing planned; the engine may be running that record
     const void* last = RecordAt(ring, length, i);
-    int v = g_StoppingSpeeds.StartFor(motion::kMinStepRate, Load(last, rec::Ticks), Load(last, rec::Accel), cap);
+    int v = g_StoppingSpeeds.StartFor(motion::kMinStepRate, Load(last, rec::Ticks), Load(last, rec::Accel), motion::kFallStep);
     while (planned(i) && v < Load(RecordAt(ring, length, i), rec::StartSpeed)) {
         i = i <= 0 ? length - 1 : i - 1;
         const void* r = RecordAt(ring, length, i);
-        v = g_StoppingSpeeds.StartFor(v, Load(r, rec::Ticks), Load(r, rec::Accel), cap);
+        v = g_StoppingSpeeds.StartFor(v, Load(r, rec::Ticks), Load(r, rec::Accel), motion::kFallStep);
     }
     for (int j = PreviousRingIndex(i); IsPlanned(j); j = PreviousRingIndex(j)) {
         PlanRecordRamp(j);

@@ -89,12 +89,14 @@ TEST(RampLimiter, ShortRecordsStopAlongOneStraightFall) {
     EXPECT_EQ(StopSpeedAfter(20, 600'000, 2, kCap), 1106);
     EXPECT_TRUE(StraightFallFollowed(1106, 20, 600'000, 2));
     EXPECT_FALSE(StraightFallFollowed(1107, 20, 600'000, 2));
-    // Over many ticks the square marks fall from higher.
-    EXPECT_EQ(StopSpeedAfter(20, 20'000, 3000, kCap), RampSpeedAfter(20, 20'000, 3000, kCap));
+    // Over many ticks the square marks fall from higher, their straight end falling
+    // Accel / v + 1 a tick with no speed step.
+    EXPECT_EQ(StopSpeedAfter(20, 20'000, 3000, kCap), RampSpeedAfter(20, 20'000, 3000, motion::kFallStep));
+    EXPECT_GT(StopSpeedAfter(20, 20'000, 3000, kCap), RampSpeedAfter(20, 20'000, 3000, kCap));
 
     // Every record planned to stop from the highest speed its ticks allow, and from a
     // lower one, ends at its end speed; where only the straight fall reaches, the tick
-    // rate is on its ramp every tick.
+    // rate is on its ramp every tick (behind square marks it may trail them a little).
     for (int a : {20'000, 150'000, 600'000}) {
         for (int e : {20, 387, 4000, 14'000}) {
             for (int n : {1, 2, 3, 5, 13, 40}) {
@@ -105,7 +107,7 @@ TEST(RampLimiter, ShortRecordsStopAlongOneStraightFall) {
                     const RampPlan plan{s, s, e, a, 0, n, n};
                     const rampstest::EngineTicks run = StepEngine(ReleaseRamp(plan, kCap), plan, kCap);
                     EXPECT_EQ(run.rate.back(), e);
-                    if (s > RampSpeedAfter(e, a, n, kCap)) {
+                    if (s > RampSpeedAfter(e, a, n, motion::kFallStep)) {
                         EXPECT_EQ(run.rate, run.ramp);
                     }
                 }

@@ -105,8 +105,8 @@ RampState RefRecordRamp(i64 s, i64 c, i64 e, i64 a, i64 at, i64 dt, i64 cap) {
             st.step = std::uint32_t(i64(std::sqrt(2.0 * double(a))) * 65536);
         }
     }
-    if (dt > 0) {  // 3
-        const RefAccel end = RefAccelRamp(e, a, cap);
+    if (dt > 0) {  // 3, the end's ramp with no speed step: the engine puts none on a fall
+        const RefAccel end = RefAccelRamp(e, a, motion::kFallStep);
         if (at > 0) {
             st.linearMark = end.vk < top.vm ? std::int32_t(end.n) : 0;
         } else if (top.vm > e) {
@@ -219,7 +219,7 @@ TEST(RampReference, RecordRampFieldsAgree) {
     for (const Move& m : moves) {
         SCOPED_TRACE(testing::Message() << m.s << " -> " << m.c << " -> " << m.e << " a " << m.a);
         const i64 at = RefTickCount(m.s, m.c, m.a, m.cap);
-        const i64 dt = RefTickCount(m.e, m.c, m.a, m.cap);
+        const i64 dt = RefTickCount(m.e, m.c, m.a, motion::kFallStep);
         const RampPlan plan{int(m.s), int(m.c), int(m.e), int(m.a), int(at), int(dt), int(at + dt)};
         const RampState ref = RefRecordRamp(m.s, m.c, m.e, m.a, at, dt, m.cap);
         EXPECT_EQ(ComputeRecordRamp(plan, std::uint16_t(m.cap)), ref);
