@@ -21,31 +21,27 @@ namespace {
 
 using motion::CeilDiv;
 
-// The change per tick a straight line from lo to hi over n ticks asks for, whole steps.
-std::int64_t ChangePerTick(std::int64_t lo, std::int64_t hi, std::int64_t n) { return CeilDiv(hi - lo, n); }
-
-bool RiseFollowed(std::int64_t lo, std::int64_t hi, std::int64_t a, std::int64_t n, std::int64_t cap) {
-    return ChangePerTick(lo, hi, n) <= motion::RisingStep(a, hi, cap);
-}
-
 bool FallFollowed(std::int64_t lo, std::int64_t hi, std::int64_t a, std::int64_t n) {
-    return ChangePerTick(lo, hi, n) <= std::min<std::int64_t>(a / std::max<std::int64_t>(hi, 1) + 1, 0x7FFF);
+    return CeilDiv(hi - lo, n) <= std::min<std::int64_t>(a / std::max<std::int64_t>(hi, 1) + 1, 0x7FFF);
 }
 
-// The largest hi >= lo for which `followed(hi)` holds, starting from an estimate: the
-// test falls as hi grows, and the estimate is off by the truncations only.
-template <typename Followed>
-std::int64_t HighestFollowed(std::int64_t lo, double estimate, Followed followed) {
-    std::int64_t hi = std::max(lo, static_cast<std::int64_t>(estimate));
-    while (hi > lo && !followed(hi)) --hi;
-    while (followed(hi + 1)) ++hi;
-    return hi;
-}
-
-// The root of hi² - (lo + n)·hi - n·a = 0: where hi - lo = n (a / hi + 1).
-double LimiterRoot(std::int64_t lo, std::int64_t a, std::int64_t n) {
+// The highest hi >= lo whose straight line from lo over n ticks changes by no more than
+// Accel / hi + 1 and `step` a tick, in closed form (the release walk asks for it for
+// every record of a stopping distance). With j = ceil((hi - lo) / n) - 1 the first bound
+// is hi * j <= a: for a given j, hi runs from lo + j n + 1 to lo + (j + 1) n and may not
+// pass a / j. Below the j where lo + (j + 1) n meets a / j the top of the run binds, above
+// it a / j does, so the highest hi lies at one of the j next to that crossing.
+std::int64_t LimiterReach(std::int64_t lo, std::int64_t a, std::int64_t n, std::int64_t step) {
     const double b = static_cast<double>(lo + n);
-    return (b + std::sqrt(b * b + 4.0 * static_cast<double>(n) * static_cast<double>(a))) / 2.0;
+    const double crossing =
+        (std::sqrt(b * b + 4.0 * static_cast<double>(n) * static_cast<double>(a)) - b) / (2.0 * static_cast<double>(n));
+    const auto near = static_cast<std::int64_t>(crossing);
+    std::int64_t best = lo + n;  // j = 0: one whole step a tick is always allowed
+    for (std::int64_t j = std::max<std::int64_t>(near - 1, 1); j <= near + 2; ++j) {
+        const std::int64_t top = std::min(lo + (j + 1) * n, a / j);
+        if (top > lo + j * n) best = std::max(best, top);
+    }
+    return std::min(best, lo + n * step);
 }
 
 }  // namespace
@@ -53,19 +49,13 @@ double LimiterRoot(std::int64_t lo, std::int64_t a, std::int64_t n) {
 int StraightRiseReach(int startSpeed, int accel, int ticks, int cap) {
     const std::int64_t lo = std::max(startSpeed, motion::kMinStepRate);
     if (ticks <= 0) return static_cast<int>(lo);
-    const std::int64_t a = std::max(accel, 1);
-    const std::int64_t step = std::max(cap, 1);
-    const double estimate = std::min(LimiterRoot(lo, a, ticks), static_cast<double>(lo + ticks * step));
-    return static_cast<int>(
-        HighestFollowed(lo, estimate, [&](std::int64_t hi) { return RiseFollowed(lo, hi, a, ticks, step); }));
+    return static_cast<int>(LimiterReach(lo, std::max(accel, 1), ticks, std::max(cap, 1)));
 }
 
 int StraightFallReach(int endSpeed, int accel, int ticks) {
     const std::int64_t lo = std::max(endSpeed, motion::kMinStepRate);
     if (ticks <= 0) return static_cast<int>(lo);
-    const std::int64_t a = std::max(accel, 1);
-    return static_cast<int>(
-        HighestFollowed(lo, LimiterRoot(lo, a, ticks), [&](std::int64_t hi) { return FallFollowed(lo, hi, a, ticks); }));
+    return static_cast<int>(LimiterReach(lo, std::max(accel, 1), ticks, 0x7FFF));
 }
 
 bool StraightFallFollowed(int startSpeed, int endSpeed, int accel, int ticks) {

@@ -116,6 +116,26 @@ TEST(RampLimiter, ShortRecordsStopAlongOneStraightFall) {
     }
 }
 
+TEST(RampLimiter, StraightReachIsTheHighestFollowedSpeed) {
+    // The closed forms against a walk up one speed at a time: the highest top whose even
+    // change a tick, ceil((top - lo) / n), is within min(a / top + 1, step).
+    auto walk = [](int lo, int a, int n, int step) {
+        auto followed = [&](int top) { return (top - lo + n - 1) / n <= std::min(a / top + 1, step); };
+        int top = lo;
+        while (followed(top + 1)) ++top;
+        return top;
+    };
+    for (int a : {1, 100, 2000, 20'000, 150'000, 600'000, 2'000'000}) {
+        for (int lo : {20, 21, 387, 1000, 5000, 14'000, 30'000}) {
+            for (int n : {1, 2, 3, 7, 40, 333}) {
+                SCOPED_TRACE(testing::Message() << lo << ", a " << a << ", " << n << " ticks");
+                EXPECT_EQ(StraightFallReach(lo, a, n), walk(lo, a, n, 0x7FFF));
+                for (int cap : {1, 50, 200}) EXPECT_EQ(StraightRiseReach(lo, a, n, cap), walk(lo, a, n, cap)) << cap;
+            }
+        }
+    }
+}
+
 TEST(RampLimiter, ChainOfTwoTickRecordsClimbsAndStopsAtTheLimiter) {
     // 0.01-mm records of two steps at 600,000 steps/s² up to 20,000 steps/s and back to
     // rest, each record planned at its reach, stepped through the engine one after the
