@@ -68,14 +68,18 @@ TEST(RampLimiter, DeceleratingRecordsEndAtTheirEndSpeed) {
         {5000, 5000, 20, 20'000, 700},
         {20, 10'000, 20, 20'000, 60'000},
     };
-    for (const Move& m : moves) {
-        const RampPlan plan{m.s, m.c, m.e, m.a, RampTickCount(m.s, m.c, m.a, kCap), RampTickCount(m.e, m.c, m.a, kCap),
-                            m.ticks};
-        SCOPED_TRACE(testing::Message() << plan.startSpeed << " -> " << plan.cruiseSpeed << " -> " << plan.endSpeed
-                                        << ", a " << plan.accel);
-        const rampstest::EngineTicks run = StepEngine(ReleaseRamp(plan, kCap), plan, kCap);
-        EXPECT_NEAR(run.rate.back(), plan.endSpeed, 1);
-        EXPECT_GE(*std::min_element(run.ramp.begin(), run.ramp.end()), plan.endSpeed);
+    // The deceleration counted as the planner counts it (no speed step on a fall), and as
+    // the start in reverse.
+    for (const int fallCap : {motion::kFallStep, kCap}) {
+        for (const Move& m : moves) {
+            const RampPlan plan{m.s, m.c, m.e, m.a, RampTickCount(m.s, m.c, m.a, kCap),
+                                RampTickCount(m.e, m.c, m.a, fallCap), m.ticks};
+            SCOPED_TRACE(testing::Message() << plan.startSpeed << " -> " << plan.cruiseSpeed << " -> "
+                                            << plan.endSpeed << ", a " << plan.accel << ", fall step " << fallCap);
+            const rampstest::EngineTicks run = StepEngine(ReleaseRamp(plan, kCap), plan, kCap);
+            EXPECT_NEAR(run.rate.back(), plan.endSpeed, 1);
+            EXPECT_GE(*std::min_element(run.ramp.begin(), run.ramp.end()), plan.endSpeed);
+        }
     }
 }
 
@@ -99,7 +103,7 @@ TEST(RampLimiter, ShortRecordsStopAlongOneStraightFall) {
     // rate is on its ramp every tick (behind square marks it may trail them a little).
     for (int a : {20'000, 150'000, 600'000}) {
         for (int e : {20, 387, 4000, 14'000}) {
-            for (int n : {1, 2, 3, 5, 13, 40}) {
+            for (int n : {1, 2, 3, 5, 13, 40, 300, 3000}) {
                 const int reach = StopSpeedAfter(e, a, n, kCap);
                 for (int s : {reach, e + (reach - e) / 2}) {
                     if (s <= e) continue;
