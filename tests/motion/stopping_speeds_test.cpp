@@ -1,7 +1,8 @@
-// The release walk's memo of stopping speeds answers exactly what the ramp arithmetic
-// gives, whichever entries earlier questions left in its table.
+// The release walk's memo of stopping speeds answers exactly what the backward pass's stop
+// (the ramp or one straight fall, whichever starts higher) gives, whichever entries earlier questions left in its table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -19,7 +20,7 @@ struct Question {
 
 // Questions that share their slots, repeat, and differ from a kept entry in one input only
 // (the speed-step cap too), asked in turns so that each answer may come from the table or
-// from a fresh computation: every one is RampSpeedsAt's.
+// from a fresh computation: every one is the stop's.
 TEST(StoppingSpeedsTest, AnswersEveryQuestionAsTheRampArithmeticDoes) {
     std::mt19937 random(29);
     std::vector<Question> questions;
@@ -38,7 +39,8 @@ TEST(StoppingSpeedsTest, AnswersEveryQuestionAsTheRampArithmeticDoes) {
     int wrong = 0;
     for (int round = 0; round < 3; ++round) {
         for (const Question& q : questions) {
-            const int expected = RampSpeedsAt(q.accel, q.cap).After(q.end, q.ticks);
+            const int expected = std::max(RampSpeedsAt(q.accel, q.cap).After(q.end, q.ticks),
+                                          StraightFallReach(q.end, q.accel, q.ticks));
             const int got = memo.StartFor(q.end, q.ticks, q.accel, q.cap);
             if (got != expected && ++wrong <= 10) {
                 ADD_FAILURE() << "end " << q.end << " ticks " << q.ticks << " accel " << q.accel << " cap " << q.cap

@@ -50,17 +50,17 @@ void PrintTo(const StreamCase& c, std::ostream* out) {
 // Regenerate only for a change meant to alter the records (a failure prints the new
 // hash).
 const StreamCase kStreamCases[] = {
-    {"camotics-locket_inside.ngc", 500, false, false, 6824, 0xb013b9f730f1ee5aull},
-    {"camotics-locket_inside.ngc", 40, false, false, 6824, 0xdc6eb72d21ad9106ull},
-    {"camotics-locket_inside.ngc", 500, true, false, 6824, 0xb013b9f730f1ee5aull},
-    {"cncjs-tball.gcode", 500, false, false, 2680, 0x4009843e7218a1a0ull},
-    {"cncjs-tball.gcode", 500, true, false, 2680, 0x48c4382fae4af9faull},
-    {"camotics-compass-text.ngc", 40, true, false, 892, 0xf1154728b6b8564cull},
-    {"ugs-Gates_combined_R12-crlf.nc", 500, false, false, 63721, 0x2f37208048c9e7e8ull},
-    {"camotics-locket_inside.ngc", 500, false, true, 6824, 0x9aaccd68451c74cfull},
-    {"cncjs-tball.gcode", 500, true, true, 2680, 0x35dade9ae5c4a56full},
-    {"camotics-compass-text.ngc", 60, false, true, 892, 0x363c8ecebf83342dull},
-    {"ugs-Gates_combined_R12-crlf.nc", 60, true, false, 63721, 0x026747167cfd55a3ull},
+    {"camotics-locket_inside.ngc", 500, false, false, 6824, 0x13643b93e8a80c92ull},
+    {"camotics-locket_inside.ngc", 40, false, false, 6824, 0x462f18289be3aed7ull},
+    {"camotics-locket_inside.ngc", 500, true, false, 6824, 0x13643b93e8a80c92ull},
+    {"cncjs-tball.gcode", 500, false, false, 2680, 0x99a153cf507e7797ull},
+    {"cncjs-tball.gcode", 500, true, false, 2680, 0xa304a227b41e191aull},
+    {"camotics-compass-text.ngc", 40, true, false, 892, 0xf44939f23e2f97e5ull},
+    {"ugs-Gates_combined_R12-crlf.nc", 500, false, false, 63721, 0xf2070373d4d683e0ull},
+    {"camotics-locket_inside.ngc", 500, false, true, 6824, 0x3fb56bdb514488c3ull},
+    {"cncjs-tball.gcode", 500, true, true, 2680, 0x0c931fa365c79cb7ull},
+    {"camotics-compass-text.ngc", 60, false, true, 892, 0x5f97bea3694b7517ull},
+    {"ugs-Gates_combined_R12-crlf.nc", 60, true, false, 63721, 0x31d13c7af53684a8ull},
 };
 
 class ReleaseStreamTest : public CorpusRunTest, public ::testing::WithParamInterface<StreamCase> {
