@@ -94,14 +94,17 @@ protected:
 TEST_F(DisplayKeypadAppTest, TheTimerRedrawsThePageAndTheButtonsListAndRunTheJobFiles) {
     Watchdog watchdog(120s);
     ASSERT_TRUE(ProcessEventsUntil([this] { return peer_.Received().find(kEsc + "T" + kEsc + "E") != std::string::npos; }));
-    // Three redraws of the axis rows come about 333 ms apart, each clearing the request.
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(ProcessEventsUntil([this] {
+    // Redraws of the axis rows come about 333 ms apart, each clearing the request. One may
+    // already have gone out with the page, so three counted from here span two periods.
+    const auto redraws = [this] {
         const std::string bytes = peer_.Received();
         std::size_t count = 0;
         for (std::size_t at = bytes.find(kEsc + "Y\x22\x30"); at != std::string::npos; at = bytes.find(kEsc + "Y\x22\x30", at + 1)) ++count;
-        return count >= 3;
-    })) << "the jog step's cursor, once per redraw";
+        return count;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    const std::size_t drawn = redraws();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return redraws() >= drawn + 3; })) << "the jog step's cursor, once per redraw";
     EXPECT_GT(std::chrono::steady_clock::now() - start, 600ms);
     EXPECT_NE(peer_.Received().find(" X"), std::string::npos);
 
