@@ -2,6 +2,7 @@
 // with decimal readings, the shared block and the current axis slot.
 #pragma once
 
+#include <climits>
 #include <cstring>
 
 #include "app/settings_file/machine_ini.h"
@@ -15,6 +16,11 @@ inline bool HasNumber(char letter) { return g_LineWords[letter].state == 2; }
 inline bool HasLetterAlone(char letter) { return g_LineWords[letter].state == 1; }
 inline float WordFloat(char letter) { return g_LineWords[letter].value; }
 inline int WordInt(char letter) { return g_LineWords[letter].intValue; }
+
+// The index of a one-based input, channel or slot number. Numbers are held to the int
+// range when read, so the lowest has no predecessor: it stays the lowest, which every
+// range check refuses as it refuses any negative index.
+inline int ZeroBased(int oneBased) { return oneBased > INT_MIN ? oneBased - 1 : INT_MIN; }
 
 // The letter list's slot of `letter` (ParseLetterValues must have run); unset when the
 // letter was not given or is not one of the list's letters.

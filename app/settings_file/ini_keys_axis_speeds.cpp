@@ -82,11 +82,11 @@ void IniAxisAdj(MachineIniReader& reader) {
         if (g_SharedMemory != nullptr) Store(g_SharedMemory, shm::HeightAxis, adjust.axis);
     }
     adjust.velocity = args.Float('V', adjust.velocity);
-    adjust.upInput = InputIndex(args.Has('U') ? args.Int('U', 0) - 1 : adjust.upInput);
-    adjust.downInput = InputIndex(args.Has('D') ? args.Int('D', 0) - 1 : adjust.downInput);
+    adjust.upInput = InputIndex(args.Has('U') ? ZeroBased(args.Int('U', 0)) : adjust.upInput);
+    adjust.downInput = InputIndex(args.Has('D') ? ZeroBased(args.Int('D', 0)) : adjust.downInput);
     adjust.optionT = args.Int('T', adjust.optionT);
     adjust.enable = args.Int('I', 1);
     adjust.optionB = args.Int('B', adjust.optionB);
-    adjust.selectInput = InputIndex(args.Has('S') ? args.Int('S', 0) - 1 : adjust.selectInput);
+    adjust.selectInput = InputIndex(args.Has('S') ? ZeroBased(args.Int('S', 0)) : adjust.selectInput);
     reader.recognised = true;
 }

@@ -146,8 +146,8 @@ void IniOverride(MachineIniReader& reader) {
         g_OverrideHighPercent =
             std::max(std::min(WordInt('H'), g_OverrideMaxPercent), g_OverrideCentrePercent);
     }
-    if (HasNumber('D')) g_OverrideDownInput = WordInt('D') - 1;
-    if (HasNumber('U')) g_OverrideUpInput = WordInt('U') - 1;
+    if (HasNumber('D')) g_OverrideDownInput = ZeroBased(WordInt('D'));
+    if (HasNumber('U')) g_OverrideUpInput = ZeroBased(WordInt('U'));
     if (HasNumber('W')) g_OverrideInputMode = WordInt('W');
 }
 
@@ -157,7 +157,7 @@ void IniWatch(MachineIniReader& reader) {
     if (block == nullptr) return;
     if (!args.Has('T')) return reader.Refuse();
     int mode = args.Int('T', 0);
-    if (args.Has('C')) Store(block, shm::TimerOutputArgA, args.Int('C', 0) - 1);
+    if (args.Has('C')) Store(block, shm::TimerOutputArgA, ZeroBased(args.Int('C', 0)));
     if (args.Has('D')) Store(block, shm::TogglePeriod, args.Int('D', 0));
     const int32_t period = Load(block, shm::TogglePeriod);
     if (mode < 0 || mode > 10) {

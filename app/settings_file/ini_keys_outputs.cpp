@@ -147,7 +147,7 @@ void IniEnab(MachineIniReader& reader) {
         reader.Refuse();
         return;
     }
-    const int input = letters.Int('C', 0) - 1;
+    const int input = ZeroBased(letters.Int('C', 0));
     const char* label = letters.Has('M') ? letters.Text('M') : "";
     const char* axes = letters.Has('A') ? letters.Text('A') : "";
     const int active = letters.Int('I', 1);
@@ -161,7 +161,7 @@ void IniEnab(MachineIniReader& reader) {
 void IniSignal(MachineIniReader& reader) {
     const IniArguments letters(reader, "MCTI");
     if (!letters.Has('C') || !letters.Has('T') ||
-        AddSignalEntry(letters.Int('C', 0) - 1, letters.Int('T', 0),
+        AddSignalEntry(ZeroBased(letters.Int('C', 0)), letters.Int('T', 0),
                        letters.Has('M') ? letters.Text('M') : "", 1, letters.Int('I', 1)) != 0) {
         reader.Refuse();
     }

@@ -123,7 +123,8 @@ TEST_F(IniKeysTest, EnableAndSignalInputs) {
     EXPECT_EQ(g_EnableEntries[1].kind, 4);
     EXPECT_EQ(g_EnableEntries[1].option, 1);
     EXPECT_EQ(g_EnableEntries[1].active, 0);
-    for (const char* line : {"ENAB=C4 T5", "ENAB=C4 T0", "ENAB=T1", "ENAB=C65", "ENAB=C0"}) {
+    for (const char* line : {"ENAB=C4 T5", "ENAB=C4 T0", "ENAB=T1", "ENAB=C65", "ENAB=C0",
+                             "ENAB=C-5555555511"}) {
         EXPECT_FALSE(Run(line)) << line;
     }
     EXPECT_EQ(g_EnableEntryCount, 2);
@@ -131,7 +132,7 @@ TEST_F(IniKeysTest, EnableAndSignalInputs) {
     EXPECT_EQ(g_SignalEntries[1].inputNumber, 6);
     EXPECT_EQ(g_SignalEntries[1].flag, 1);
     EXPECT_STREQ(g_SignalEntries[1].label, "PAUSE");
-    for (const char* line : {"SIGNAL=C7", "SIGNAL=T101", "SIGNAL=C65 T101"}) {
+    for (const char* line : {"SIGNAL=C7", "SIGNAL=T101", "SIGNAL=C65 T101", "SIGNAL=C-5555555511 T101"}) {
         EXPECT_FALSE(Run(line)) << line;
     }
     EXPECT_EQ(g_SignalEntryCount, 2);

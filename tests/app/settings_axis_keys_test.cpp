@@ -206,7 +206,8 @@ TEST_F(SettingsTest, VelocitiesCornersAndBrakes) {
 
 TEST_F(SettingsTest, HeightAdjustAxis) {
     EXPECT_TRUE(Read("AXISSPEC=P0 R1000 A100\nAXISSPEC=P1 R1000 A100\nAXISSPEC=P2 R1000 A100\n"
-                     "AXISADJ=A2 V60 U3 D70 S0\n")
+                     "AXISADJ=A2 V60 U3 D70 S0\n"
+                     "AXISADJ=S-5555555511\n")  // the lowest int has no input before it
                     .empty());
     EXPECT_EQ(g_HeightAdjust.axis, 2);
     EXPECT_EQ(g_HeightAdjust.upInput, 2);
