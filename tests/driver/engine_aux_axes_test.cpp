@@ -27,12 +27,7 @@ class EngineAuxAxesTest : public EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    Store(block_, shm::AxisCount, 5);
-    for (int axis : {kKnifeAxis, kHeightAxis}) {
-      Store(block_, shm::AxisStepMask, axis, 1 << axis);
-      Store(block_, shm::AxisDirMask, axis, 1 << axis);
-    }
-    Store(block_, shm::MaxSpeedStep, uint16_t{0xFFFF});
+    GiveAxesTheirOwnLines({kKnifeAxis, kHeightAxis});
     Store(block_, shm::KnifeSpeedDivisor, uint16_t{100});
     Store(block_, shm::HeightSpeedDivisor, uint16_t{100});
     Store(block_, shm::HeightAxis, kHeightAxis);

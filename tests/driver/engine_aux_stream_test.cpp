@@ -26,12 +26,7 @@ class EngineAuxStreamTest : public EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    Store(block_, shm::AxisCount, 5);
-    for (int axis : {kKnifeAxis, kHeightAxis}) {
-      Store(block_, shm::AxisStepMask, axis, 1 << axis);
-      Store(block_, shm::AxisDirMask, axis, 1 << axis);
-    }
-    Store(block_, shm::MaxSpeedStep, uint16_t{0xFFFF});
+    GiveAxesTheirOwnLines({kKnifeAxis, kHeightAxis});
     Store(block_, shm::TickClock, 1'000'000);
     Store(block_, shm::KnifeAxis, kKnifeAxis);
     Store(block_, shm::KnifeSpeedDivisor, uint16_t{100});

@@ -182,6 +182,15 @@ void EngineFixture::StartInterrupts() {
   ASSERT_EQ(Send(kKpStartCardInterrupt), 1u);
 }
 
+void EngineFixture::GiveAxesTheirOwnLines(std::initializer_list<int> axes) {
+  Store(block_, shm::AxisCount, 5);
+  for (int axis : axes) {
+    Store(block_, shm::AxisStepMask, axis, 1 << axis);
+    Store(block_, shm::AxisDirMask, axis, 1 << axis);
+  }
+  Store(block_, shm::MaxSpeedStep, uint16_t{0xFFFF});
+}
+
 bool EngineFixture::RunCard(const std::function<bool()>& step, double cardSeconds) {
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
   const int64_t endPs = card_->NowPs() + static_cast<int64_t>(cardSeconds * 1e12);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 
 #include "driver_fixture.h"
 #include "motion/shared/motion_record.h"
@@ -64,6 +65,9 @@ class EngineFixture : public DriverFixture {
 
   // Interrupts on: enable through the toolkit, then card command 225 with value 1.
   void StartInterrupts();
+  // Five axes, each of `axes` on a step and direction line of its own, and no cap on the
+  // speed step: the knife and height following cases.
+  void GiveAxesTheirOwnLines(std::initializer_list<int> axes);
   // Advances the card clock in small slices, each interrupt served before the next slice,
   // calling `step` between slices; it acts as the controller would and returns true when
   // the run is where the test wants it. False when card time or patience ran out.
