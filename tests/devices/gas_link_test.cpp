@@ -4,6 +4,7 @@
 // the engine, and a console type or port that sends nothing.
 #include <termios.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -37,7 +38,9 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr unsigned kConsolePort = 7;
-constexpr int kDelayMs = 20;
+// The console's reply time: a peer on a loaded machine must be able to answer within it,
+// or the link reads an empty reply and the late one answers its next question.
+constexpr int kDelayMs = 100;
 constexpr auto kPatience = std::chrono::seconds(15);
 
 bool WaitFor(const std::function<bool()>& done, Clock::duration timeout = kPatience) {
@@ -274,23 +277,33 @@ TEST_F(GasLinkTest, PortZeroEndsTheLinkAtOnceAndTheQueueReturns) {
 // one never claimed is taken back when the bound runs out.
 TEST(GasCommandQueue, AClaimedCommandIsWaitedForAndAnUnclaimedOneWithdrawn) {
     const AutoGasSettings saved = g_AutoGasSettings;
-    g_AutoGasSettings.replyDelayMs = 5;
-    const int bound = 3 * 5 + 2;
+    // The bound is the link's time to claim the command: long enough for a thread on a
+    // loaded machine to be scheduled, short enough to outlast three times over.
+    g_AutoGasSettings.replyDelayMs = 100;
+    const int bound = 3 * 100 + 2;
     g_AutoGasThreadAlive = 1;
     g_AutoGasCommand = -1;
-    std::thread link([] {
+    std::atomic<bool> ready{false};
+    std::atomic<bool> callerDone{false};
+    std::thread link([&] {
+        ready = true;
         int number = 3;
         while (!g_AutoGasCommand.compare_exchange_weak(number, devices::kGasCommandTaken)) {
+            // A caller that withdrew the command leaves nothing to claim.
+            if (callerDone.load()) return;
             number = 3;
             std::this_thread::yield();
         }
-        // A transaction that outlasts the caller's bound.
-        std::this_thread::sleep_for(milliseconds(3 * bound));
+        // A transaction that outlasts the caller's bound: counted in passes like the
+        // caller's own, so a loaded machine that stretches the passes stretches both.
+        for (int pass = 0; pass < 3 * bound; ++pass) std::this_thread::sleep_for(milliseconds(1));
         std::strcpy(g_AutoGasReply, ">00300204A<");
         g_AutoGasCommand = -1;
     });
+    while (!ready.load()) std::this_thread::yield();
     g_AutoGasReply[0] = '\0';
     EXPECT_GT(QueueAutoGasCommand(3), bound);
+    callerDone = true;
     link.join();
     EXPECT_STREQ(g_AutoGasReply, ">00300204A<");
 
