@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "app/settings/settings.h"
@@ -101,13 +102,21 @@ protected:
         Store(block_, shm::AxisCount, 3);
         std::snprintf(g_AxisLetters, sizeof g_AxisLetters, "%s", "XYZAB");
     }
-    bool Start() { return StartKeypadThread({&view_, 50ms}); }
+    // The terminal's identity is read once, this long after the request: time enough for
+    // the peer's thread to answer on a loaded machine, a fraction of the real wait.
+    bool Start() { return StartKeypadThread({&view_, 500ms}); }
     // Runs the action and waits for the thread to have taken it and for the bytes to settle.
-    void Act(int action) {
+    // A quiet spell alone may fall between two writes of one page on a loaded machine, so
+    // an action whose page is known waits until the display `shows` it.
+    void Act(int action, const std::function<bool(const Screen&)>& shows = nullptr) {
         const std::size_t before = peer_.Received().size();
         g_KeypadAction = action;
         ASSERT_TRUE(WaitUntil([] { return g_KeypadAction.load() == 0; }));
-        WaitUntil([&] { return peer_.Received().size() > before; }, 300ms);
+        if (shows) {
+            WaitUntil([&] { return shows(Shown()); });
+        } else {
+            WaitUntil([&] { return peer_.Received().size() > before; }, 300ms);
+        }
         Settle();
     }
     // Waits until the bytes stop coming for a while, so a page is read whole.
@@ -168,7 +177,7 @@ TEST_F(KeypadTest, TypeThreeIsIdentifiedAndShowsThePositionPageAndTheJobLine) {
     EXPECT_EQ(screen.rows[1], " Y*   -3.2500  *****");
     EXPECT_EQ(screen.rows[2], " Z     0.0000   FAST");
 
-    Act(kKeypadListJobs);
+    Act(kKeypadListJobs, [](const Screen& shown) { return shown.rows[3] == "JOB:alpha.tap       "; });
     screen = Shown();
     EXPECT_EQ(screen.rows[3], "JOB:alpha.tap       ");
     EXPECT_EQ(screen.rows[0], std::string(20, ' ')) << "the display is cleared for the list";
@@ -243,9 +252,9 @@ TEST_F(KeypadTest, TheJobListWrapsBothWaysAndRunsTheSelectedFile) {
                           {kKeypadNextJob, "JOB:alpha.tap"},      {kKeypadNextJob, "JOB:bravo.tap"},
                           {kKeypadListJobsAgain, "JOB:alpha.tap"}, {kKeypadPreviousJob, "JOB:charlie.tap"}};
     for (const Step& step : steps) {
-        Act(step.action);
         std::string expected = step.row;
         expected.resize(20, ' ');
+        Act(step.action, [&](const Screen& shown) { return shown.rows[3] == expected; });
         EXPECT_EQ(Shown().rows[3], expected) << "after action " << step.action;
     }
     Act(kKeypadRunJob);
@@ -282,12 +291,16 @@ TEST_F(KeypadTest, ScrollingStopsAtTheLastThreeAxes) {
     ASSERT_TRUE(WaitUntil([] { return g_KeypadRefreshRequest.load() == 0; }));
     Settle();
     for (int i = 0; i < 4; ++i) Act(kKeypadScrollDown);
+    WaitUntil([this] {
+        const Screen shown = Shown();
+        return shown.rows[0].substr(0, 13) == " Z     0.0000" && shown.rows[2].substr(0, 13) == " B     1.0000";
+    });
     EXPECT_EQ(g_KeypadAxisScroll.load(), 2);
     EXPECT_EQ(Shown().rows[0].substr(0, 13), " Z     0.0000");
     EXPECT_EQ(Shown().rows[2].substr(0, 13), " B     1.0000");
     Act(kKeypadScrollUp);
     Act(kKeypadScrollUp);
-    Act(kKeypadScrollUp);
+    Act(kKeypadScrollUp, [](const Screen& shown) { return shown.rows[0].substr(0, 13) == "*X    12.5000"; });
     EXPECT_EQ(g_KeypadAxisScroll.load(), 0);
     EXPECT_EQ(Shown().rows[0].substr(0, 13), "*X    12.5000");
 }

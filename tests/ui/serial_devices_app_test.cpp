@@ -94,8 +94,9 @@ protected:
 TEST_F(DisplayKeypadAppTest, TheTimerRedrawsThePageAndTheButtonsListAndRunTheJobFiles) {
     Watchdog watchdog(120s);
     ASSERT_TRUE(ProcessEventsUntil([this] { return peer_.Received().find(kEsc + "T" + kEsc + "E") != std::string::npos; }));
-    // Redraws of the axis rows come about 333 ms apart, each clearing the request. One may
-    // already have gone out with the page, so three counted from here span two periods.
+    // Redraws of the axis rows come about 333 ms apart, each clearing the request. Some may
+    // have come already (this thread is not told at once), and the first one counted from
+    // here may answer a request made before: four more span at least two periods.
     const auto redraws = [this] {
         const std::string bytes = peer_.Received();
         std::size_t count = 0;
@@ -103,8 +104,8 @@ TEST_F(DisplayKeypadAppTest, TheTimerRedrawsThePageAndTheButtonsListAndRunTheJob
         return count;
     };
     const auto start = std::chrono::steady_clock::now();
-    const std::size_t drawn = redraws();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return redraws() >= drawn + 3; })) << "the jog step's cursor, once per redraw";
+    const std::size_t earlier = redraws();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return redraws() >= earlier + 4; })) << "the jog step's cursor, once per redraw";
     EXPECT_GT(std::chrono::steady_clock::now() - start, 600ms);
     EXPECT_NE(peer_.Received().find(" X"), std::string::npos);
 
@@ -124,6 +125,11 @@ TEST_F(DisplayKeypadAppTest, TheTimerRedrawsThePageAndTheButtonsListAndRunTheJob
     ASSERT_EQ(std::raise(SIGTERM), 0);
     ASSERT_TRUE(ProcessEventsUntil([this] { return !Frame()->isVisible(); }));
     EXPECT_EQ(g_KeypadThreadAlive.load(), 0);
+    // The thread's last write may still be on its way through the line to the peer.
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (!peer_.Received().ends_with(kEsc + "E") && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(1ms);
+    }
     EXPECT_EQ(peer_.Received().substr(peer_.Received().size() - 2), kEsc + "E") << "cleared at the end";
     EXPECT_GT(peer_.Received().size(), before);
 }
