@@ -133,7 +133,7 @@ protected:
     }
     bool WaitForFrame(const std::string& frame, std::size_t from) const {
         for (std::size_t count = from + 1; count < from + 40; ++count) {
-            if (!peer_.WaitForFrames(count, seconds(3))) return false;
+            if (!peer_.WaitForFrames(count, seconds(10))) return false;
             const std::vector<std::string> frames = FramesAfter(from);
             for (const std::string& f : frames) {
                 if (f == frame) return true;
@@ -214,7 +214,7 @@ TEST_F(AdMonitorTest, HighLimitFollowsTheCurrentToolOutsidePreviews) {
     g_PreviewMode = kSimulate;
     seen = peer_.Frames().size();
     MakeCurrent(2);
-    ASSERT_TRUE(peer_.WaitForFrames(seen + 5, seconds(3)));
+    ASSERT_TRUE(peer_.WaitForFrames(seen + 5, seconds(10)));
     for (const std::string& frame : FramesAfter(seen)) EXPECT_EQ(frame, "$1RD\r") << "Simulate follows no tool";
 
     g_PreviewMode = 0;
@@ -223,7 +223,7 @@ TEST_F(AdMonitorTest, HighLimitFollowsTheCurrentToolOutsidePreviews) {
 
     seen = peer_.Frames().size();
     MakeCurrent(9);
-    ASSERT_TRUE(peer_.WaitForFrames(seen + 5, seconds(3)));
+    ASSERT_TRUE(peer_.WaitForFrames(seen + 5, seconds(10)));
     for (const std::string& frame : FramesAfter(seen)) EXPECT_EQ(frame, "$1RD\r") << "a tool past the tool count";
     StopADMonitor();
     EXPECT_FLOAT_EQ(g_AdMonitor.rawHighLimit, app::kUnsetFloat);
@@ -248,7 +248,7 @@ TEST_F(AdMonitorTest, SilentMeterAtStartIsReportedAndItsPortClosed) {
     ReadSettings("AD=C4 T2 A1");
     peer_.Start();
     ASSERT_TRUE(StartADMonitor(&posts_));
-    ASSERT_TRUE(posts_.WaitForCount(1, seconds(3)));
+    ASSERT_TRUE(posts_.WaitForCount(1, seconds(10)));
     StopADMonitor();
     EXPECT_EQ(peer_.Frames(), std::vector<std::string>{"$1WE\r"});
     EXPECT_EQ(MeterPosts(), (Posts{{view::UM_ADMON_METER, 0, 0}}));

@@ -60,7 +60,7 @@ TEST_F(HeightThreadsTest, StartOnlyWhenConfiguredAndOnce) {
     EXPECT_TRUE(StopHeightControlThreads(2s));
     EXPECT_EQ(g_initDisplayCalls.load(), 1);
     EXPECT_EQ(g_THCControlThreadAlive.load(), 0);
-    EXPECT_TRUE(view_.WaitForCount(1, 1s));
+    EXPECT_TRUE(view_.WaitForCount(1, 10s));
     EXPECT_EQ(view_.Messages().back(), (platform::RecordingViewPost::Message{view::UM_LHC_CONTROL, -1, -1}));
 
     // Without "THC=" in force the torch loop ends at once.

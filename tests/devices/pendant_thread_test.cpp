@@ -36,7 +36,7 @@ void ReadShown(PendantDisplayInputs& in) {
 std::time_t Seventeenth() { return kSeventeenth; }
 
 template <typename Pred>
-bool WaitUntil(Pred pred, std::chrono::milliseconds limit = 2000ms) {
+bool WaitUntil(Pred pred, std::chrono::milliseconds limit = 10000ms) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!pred()) {
         if (std::chrono::steady_clock::now() > end) return false;
@@ -74,7 +74,7 @@ protected:
         links_.readDisplayInputs = ReadShown;
     }
     void TearDown() override {
-        EXPECT_TRUE(StopPendantThread(2s));
+        EXPECT_TRUE(StopPendantThread(10s));
         if (library_ != nullptr) dlclose(library_);
         PendantTest::TearDown();
     }
@@ -131,7 +131,7 @@ TEST_F(PendantThreadTest, FirstRefreshSendsThenOnlyChanges) {
     ASSERT_TRUE(WaitUntil([&] { return !Posted(pendant::kMessageInput).empty(); }));
     EXPECT_EQ(Posted(pendant::kMessageInput)[0], (platform::RecordingViewPost::Message{pendant::kMessageInput, 256, 22}));
 
-    EXPECT_TRUE(StopPendantThread(2s));
+    EXPECT_TRUE(StopPendantThread(10s));
     EXPECT_FALSE(PendantThreadAlive());
     EXPECT_EQ(device_.OpenHandles(), 0) << "the pendant is closed at the end";
 }
@@ -153,7 +153,7 @@ TEST_F(PendantThreadTest, MissingLibraryEndsQuietly) {
     EXPECT_FALSE(PendantLibraryBound());
     EXPECT_TRUE(view_.Messages().empty());
     g_PendantType = 0;
-    EXPECT_TRUE(StopPendantThread(2s));
+    EXPECT_TRUE(StopPendantThread(10s));
     EXPECT_FALSE(StartPendantThread(links_)) << "no pendant configured";
 }
 

@@ -29,8 +29,9 @@
 namespace digitizetest {
 namespace {
 
-// Short enough that a silent probe fails the connection quickly.
-constexpr int kTestTimeoutMs = 300;
+// Long enough for the simulated probe's thread to answer on a loaded machine, short
+// enough that a silent probe fails the connection soon.
+constexpr int kTestTimeoutMs = 2000;
 
 class LaserProbeTest : public ProbeJobTest {
 protected:

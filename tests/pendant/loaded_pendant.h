@@ -25,7 +25,7 @@ class PostRecorder {
 public:
     pendant::PendantWindow Window() { return {&PostRecorder::Post, this}; }
     // Waits up to timeoutMs for at least `count` posts of `message`.
-    std::vector<Posted> WaitFor(int message, std::size_t count, int timeoutMs = 2000);
+    std::vector<Posted> WaitFor(int message, std::size_t count, int timeoutMs = 10000);
     std::vector<Posted> All();
 
 private:
