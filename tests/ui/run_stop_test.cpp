@@ -77,17 +77,22 @@ TEST_F(RunStopTest, SpacePausesSpaceAgainDoesNotResumeEnterDoes) {
     EXPECT_EQ(NewestHistoryEntry(), "G1 X0.5 F30") << "Enter resumed, it started nothing";
 }
 
-// The main toolbar's button of `commandId`, as the operator clicks it.
+// The main toolbar's button of `commandId`, as the operator clicks it. The Run button
+// carries Run only once the frame has seen the pause, which its timer may show a little
+// after the block does: the screen runs until a button carries the command.
 void ClickToolbarButton(CMainFrame* frame, int commandId) {
     QToolBar* bar = frame->Toolbars().Main(0);
-    for (QAction* action : bar->actions()) {
-        if (ui::ActionCommand(action) != commandId) continue;
-        QWidget* button = bar->widgetForAction(action);
-        ASSERT_NE(button, nullptr);
-        QTest::mouseClick(button, Qt::LeftButton);
-        return;
-    }
-    FAIL() << "no button for command " << commandId;
+    QAction* found = nullptr;
+    ProcessEventsUntil([&] {
+        for (QAction* action : bar->actions()) {
+            if (ui::ActionCommand(action) == commandId) found = action;
+        }
+        return found != nullptr;
+    });
+    ASSERT_NE(found, nullptr) << "no button for command " << commandId;
+    QWidget* button = bar->widgetForAction(found);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 TEST_F(RunStopTest, ToolbarButtonsPauseResumeAndStop) {
