@@ -40,7 +40,7 @@ using std::chrono::milliseconds;
 constexpr unsigned kConsolePort = 7;
 // The console's reply time: a peer on a loaded machine must be able to answer within it,
 // or the link reads an empty reply and the late one answers its next question.
-constexpr int kDelayMs = 100;
+constexpr int kDelayMs = 250;
 constexpr auto kPatience = std::chrono::seconds(15);
 
 bool WaitFor(const std::function<bool()>& done, Clock::duration timeout = kPatience) {

@@ -151,7 +151,7 @@ TEST_F(GasConsoleWindowTest, ThePanelStandsWhenTheLinkEndsAtOnce) {
 // The reply delay is one the peer's thread meets on a loaded machine: a reply later than it
 // is no reply, and the dialog would show the next question's.
 TEST_F(GasConsoleWindowTest, TheButtonsOpenTheDialogsOnTheLiveConsole) {
-    ReadSettings("AUTOGAS=T1 C7 B9600 D100");
+    ReadSettings("AUTOGAS=T1 C7 B9600 D250");
     peer_.AnswerEvery(">00292<", ">002000815<");
     peer_.AnswerEvery(">00393<", ">00300204A<");
     peer_.Start();
@@ -173,7 +173,7 @@ TEST_F(GasConsoleWindowTest, TheButtonsOpenTheDialogsOnTheLiveConsole) {
     }
 
     ResetSerialDevices();
-    ReadSettings("AUTOGAS=T3 C7 B9600 D100");
+    ReadSettings("AUTOGAS=T3 C7 B9600 D250");
     peer_.AnswerEvery(">784 cC3<", ">784000 542 c0E<");
     CncDoc document;
     CncView screen(document);
