@@ -248,7 +248,10 @@ TEST_F(RemoteTest, WheelStepsJogWhileIdleAndWaitForTheMachineWhileBusy) {
     g_AxisPosition[0] = 0.2f;
     Busy(true);
     peer_.Send("J1+2.J1+2.J1-3.J2-1.");
-    ASSERT_TRUE(WaitUntil([&] { return screen_thread_->Sends() > 10; })) << "the jog is asked for again and again";
+    // Y's step comes last: once it waits, every step before it has been read.
+    ASSERT_TRUE(WaitUntil([] { return g_RemoteSteps.jog[1].load() != 0.0f; }));
+    const int sends = screen_thread_->Sends();
+    ASSERT_TRUE(WaitUntil([&] { return screen_thread_->Sends() > sends + 4; })) << "the jog is asked for again and again";
     EXPECT_EQ(screen_.Submits().size(), 2u) << "nothing while busy";
     Busy(false);
     ASSERT_TRUE(WaitUntil([&] { return screen_.Submits().size() == 4; }));
