@@ -212,6 +212,10 @@ TEST_F(AdMonitorTest, HighLimitFollowsTheCurrentToolOutsidePreviews) {
     ASSERT_TRUE(WaitForFrame("$1HI+03500.00M\r", seen)) << "type 2 sends the tool's M unchanged";
 
     g_PreviewMode = kSimulate;
+    // A frame is answered before the next is sent, so the pass that sends the second
+    // frame from here began once the first had been read, after the Simulate was set: it
+    // and every later pass see the Simulate before the tool changes.
+    ASSERT_TRUE(peer_.WaitForFrames(peer_.Frames().size() + 2, seconds(10)));
     seen = peer_.Frames().size();
     MakeCurrent(2);
     ASSERT_TRUE(peer_.WaitForFrames(seen + 5, seconds(10)));
