@@ -53,9 +53,19 @@ protected:
         }
         return at;
     }
+    // Three of the view's refresh periods, for what must not change in them.
     bool Refreshed() {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
         return ProcessEventsUntil([&] { return std::chrono::steady_clock::now() > until; });
+    }
+    // The view's first refresh has written the slider's readout (before it the readout
+    // shows the slot's bare value). A loaded screen may take longer than a few periods.
+    static bool FirstRefreshShown(int slot, const char* caption) {
+        return ProcessEventsUntil([&] { return Readout(slot).startsWith(caption); });
+    }
+    static std::int32_t ExpectedPowerWord(double percent) {
+        const double tick = Load(g_SharedMemory, shm::TickClock);
+        return static_cast<std::int32_t>(percent / 100.0 * (g_LaserFeedFraction * 100.0) * tick * g_LaserClockFactor);
     }
     static QString Readout(int slot) { return g_Sliders[slot].readout->text(); }
 };
@@ -63,7 +73,7 @@ protected:
 TEST_F(SlidersAppTest, ALaserDragEndingAt37SetsTheSlotThePercentAndThePowerWord) {
     QSlider* laser = g_Sliders[2].slider;
     ASSERT_NE(laser, nullptr);
-    ASSERT_TRUE(Refreshed());
+    ASSERT_TRUE(FirstRefreshShown(2, "Laser:"));
     EXPECT_EQ(laser->value(), 50) << "the refresh put the slider at the machine's percent";
     EXPECT_EQ(Readout(2), "Laser: 50%");
     const std::int32_t before = LockedLoad(g_SharedMemory, shm::LaserPowerWord);
@@ -78,10 +88,9 @@ TEST_F(SlidersAppTest, ALaserDragEndingAt37SetsTheSlotThePercentAndThePowerWord)
     QTest::mouseRelease(laser, Qt::LeftButton, {}, at);
     EXPECT_FLOAT_EQ(g_Sliders[2].value, 37.0f);
     EXPECT_FLOAT_EQ(g_LaserPowerPercent, 37.0f);
-    ASSERT_TRUE(Refreshed());
-    const double tick = Load(g_SharedMemory, shm::TickClock);
-    EXPECT_EQ(LockedLoad(g_SharedMemory, shm::LaserPowerWord),
-              static_cast<std::int32_t>(37.0 / 100.0 * (g_LaserFeedFraction * 100.0) * tick * g_LaserClockFactor));
+    // A refresh after the release shows the new percent.
+    EXPECT_TRUE(ProcessEventsUntil([] { return Readout(2) == "Laser: 37%"; }));
+    EXPECT_EQ(LockedLoad(g_SharedMemory, shm::LaserPowerWord), ExpectedPowerWord(37.0));
     EXPECT_EQ(Readout(2), "Laser: 37%");
 }
 
@@ -89,22 +98,24 @@ TEST_F(SlidersAppTest, ASpindleSliderOnADacSpindlePostsTheDacWord) {
     QSlider* spindle = g_Sliders[0].slider;
     ASSERT_NE(spindle, nullptr);
     ASSERT_EQ(spindle->maximum(), 24000);
-    ASSERT_TRUE(Refreshed());
+    ASSERT_TRUE(FirstRefreshShown(0, "Spindle:"));
     const QPoint at = DragTo(spindle, 12000);
     const int value = spindle->value();
     ASSERT_GT(value, 6000);
     QTest::mouseRelease(spindle, Qt::LeftButton, {}, at);
-    ASSERT_TRUE(Refreshed());
+    const std::string shown = "Spindle: " + std::to_string(value) + " rpm";
+    // The refresh that takes the slider's speed shows it last.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Readout(0).toStdString() == shown; }));
     EXPECT_EQ(g_SpindleSpeed, value);
     EXPECT_NEAR(g_DacInitial, value / 24000.0f * 10.0f, 1e-3);
     EXPECT_EQ(LockedLoad(g_SharedMemory, shm::DacValue), DacWordOf(g_DacCode));
     EXPECT_GT(g_DacCode, 0);
-    EXPECT_EQ(Readout(0).toStdString(), "Spindle: " + std::to_string(value) + " rpm");
+    EXPECT_EQ(Readout(0).toStdString(), shown);
 }
 
 TEST_F(SlidersAppTest, TheTimerPostsTheDacWordAgainAtItsRefreshPeriod) {
     ASSERT_EQ(g_DacRefreshMs, 50);
-    ASSERT_TRUE(Refreshed());
+    ASSERT_TRUE(FirstRefreshShown(0, "Spindle:"));
     const std::int32_t word = DacWordOf(g_DacCode);
     // The engine has shifted the word out and the block forgot it.
     RunUnderInterruptLock([] {
