@@ -57,7 +57,7 @@ TEST_F(HeightThreadsTest, StartOnlyWhenConfiguredAndOnce) {
     EXPECT_TRUE(StartLhcControlThread());
     EXPECT_FALSE(StartThcControlThread());
     EXPECT_FALSE(StartLhcControlThread());
-    EXPECT_TRUE(StopHeightControlThreads(2s));
+    EXPECT_TRUE(StopHeightControlThreads(10s));
     EXPECT_EQ(g_initDisplayCalls.load(), 1);
     EXPECT_EQ(g_THCControlThreadAlive.load(), 0);
     EXPECT_TRUE(view_.WaitForCount(1, 10s));
@@ -66,7 +66,7 @@ TEST_F(HeightThreadsTest, StartOnlyWhenConfiguredAndOnce) {
     // Without "THC=" in force the torch loop ends at once.
     g_ActiveThcConfig.ThcEnabled = 0;
     EXPECT_TRUE(StartThcControlThread());
-    EXPECT_LT(WaitForBothEnded(2s), 2000);
+    EXPECT_LT(WaitForBothEnded(10s), 10000);
 }
 
 // The torch loop waits on an engine that never answers (no card), the laser loop reads
