@@ -4,6 +4,7 @@
 #include <QPixmap>
 
 #include <filesystem>
+#include <string>
 
 #include "app/state/registers.h"
 #include "interp/state.h"
@@ -27,10 +28,24 @@ CVarInputDlg* OpenInput() {
 
 class VarInputTest : public RunStopTest {
 protected:
+    // The open dialog once it is the screen's modal window, which takes the keys and
+    // clicks; null when none opens.
     CVarInputDlg* WaitForInput() {
         CVarInputDlg* dialog = nullptr;
-        ProcessEventsUntil([&] { return (dialog = OpenInput()) != nullptr; });
+        ProcessEventsUntil([&] {
+            dialog = OpenInput();
+            return dialog != nullptr && QApplication::activeModalWidget() == dialog;
+        });
         return dialog;
+    }
+    // What a job that did not end was doing, for the failure's message.
+    std::string Stuck() const {
+        return std::string("dialog open: ") + (OpenInput() != nullptr ? "yes" : "no") +
+               ", job thread: " + (JobRunning() ? "yes" : "no") +
+               ", view jobs: " + std::to_string(uicore::g_ViewJobsRunning) +
+               ", run flag: " + std::to_string(Block(shm::QueueRunFlag)) +
+               ", stop request: " + std::to_string(Block(shm::StopRequest)) +
+               ", stop code: " + std::to_string(Block(shm::StopCodeActive));
     }
     static QLineEdit* Field(CVarInputDlg* dialog) { return ui::FindControlAs<QLineEdit>(dialog, 10232); }
     static void Answer(CVarInputDlg* dialog, const QString& text) {
@@ -83,7 +98,7 @@ TEST_F(VarInputTest, CancelWithTheAbortOptionStopsTheJob) {
     CVarInputDlg* dialog = WaitForInput();
     ASSERT_NE(dialog, nullptr);
     QTest::mouseClick(ui::FindControlAs<QPushButton>(dialog, 2), Qt::LeftButton);
-    ASSERT_TRUE(UntilJobsEnded()) << "the stop ends the job";
+    ASSERT_TRUE(UntilJobsEnded()) << "the stop ends the job; " << Stuck();
     EXPECT_EQ(OpenInput(), nullptr) << "the second question is never asked";
     EXPECT_EQ(g_PromptValues[3], 42.0f);
 }
