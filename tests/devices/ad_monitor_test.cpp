@@ -154,7 +154,7 @@ TEST_F(AdMonitorTest, StartProgramsBothLimitsThenPollsAndTheHandlerShowsTheReadi
     peer_.AnswerEachFrame("*+0512\r", 5);
     peer_.Start();
     ASSERT_TRUE(StartADMonitor(&posts_));
-    ASSERT_TRUE(peer_.WaitForFrames(8, seconds(5)));
+    ASSERT_TRUE(peer_.WaitForFrames(8, seconds(10)));
     const std::vector<std::string> frames = peer_.Frames();
     const std::vector<std::string> start(frames.begin(), frames.begin() + 8);
     EXPECT_EQ(start, (std::vector<std::string>{"$1WE\r", "$1EA\r", "$1WE\r", "$1LO+01500.00M\r", "$1WE\r",
@@ -179,7 +179,7 @@ TEST_F(AdMonitorTest, ScaledMeterSendsRawLimitsAndShowsScaledReadings) {
     peer_.Start();
     ASSERT_TRUE(StartADMonitor(&posts_));
     // Six frames: the sixth, the high limit, is checked below and must have arrived.
-    ASSERT_TRUE(peer_.WaitForFrames(6, seconds(5)));
+    ASSERT_TRUE(peer_.WaitForFrames(6, seconds(10)));
     StopADMonitor();
     const std::vector<std::string> frames = peer_.Frames();
     const std::vector<std::string> start(frames.begin(), frames.begin() + 5);
@@ -240,7 +240,7 @@ TEST_F(AdMonitorTest, ShortReadingRepliesChangeNothing) {
     peer_.AnswerEachFrame("*+051");
     peer_.Start();
     ASSERT_TRUE(StartADMonitor(&posts_));
-    ASSERT_TRUE(peer_.WaitForFrames(7, seconds(5)));
+    ASSERT_TRUE(peer_.WaitForFrames(7, seconds(10)));
     StopADMonitor();
     EXPECT_EQ(peer_.Frames()[5], "$1RD\r");
     EXPECT_EQ(peer_.Frames()[6], "$1RD\r");

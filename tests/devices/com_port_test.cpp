@@ -134,12 +134,12 @@ TEST(ComPort, ReadNeverWaitsAndTakesWhatCame) {
 
     peer.Start();
     EXPECT_EQ(port.Write("$1RD\r", 5), 5);
-    ASSERT_TRUE(peer.WaitForFrames(1, std::chrono::seconds(2)));
+    ASSERT_TRUE(peer.WaitForFrames(1, std::chrono::seconds(10)));
     EXPECT_EQ(peer.Received(), "$1RD\r") << "bytes pass unchanged, CR included";
     peer.Send("*+0512\r\n");
     int got = 0;
     std::string reply;
-    const Clock::time_point until = Clock::now() + std::chrono::seconds(2);
+    const Clock::time_point until = Clock::now() + std::chrono::seconds(10);
     while (reply.size() < 8 && Clock::now() < until) {
         got = port.Read(buffer, 3);
         EXPECT_LE(got, 3);

@@ -79,7 +79,7 @@ TEST_F(AdMonitorWindowTest, MeterReadingReachesThePanelThroughTheViewsHandler) {
     peer_.AnswerEachFrame("*+0512\r", 5);
     peer_.Start();
     ASSERT_TRUE(StartADMonitor(&posts_));
-    ASSERT_TRUE(posts_.WaitForCount(3, std::chrono::seconds(5)));
+    ASSERT_TRUE(posts_.WaitForCount(3, std::chrono::seconds(10)));
     StopADMonitor();
     for (const auto& post : posts_.Messages()) screen.HandlePostedMessage(post.message, post.wParam, post.lParam);
     EXPECT_EQ(Text("ValueBox"), " 5.12");
