@@ -8,6 +8,7 @@
 
 #include "app/state/registers.h"
 #include "interp/state.h"
+#include "motion/display/display_state.h"
 #include "motion/run_control.h"
 #include "run_stop_fixture.h"
 #include "ui/dialogs/dialog_controls.h"
@@ -45,7 +46,9 @@ protected:
                ", view jobs: " + std::to_string(uicore::g_ViewJobsRunning) +
                ", run flag: " + std::to_string(Block(shm::QueueRunFlag)) +
                ", stop request: " + std::to_string(Block(shm::StopRequest)) +
-               ", stop code: " + std::to_string(Block(shm::StopCodeActive));
+               ", stop code: " + std::to_string(Block(shm::StopCodeActive)) +
+               ", display published: " + std::to_string(Block(shm::DisplayPosition)) +
+               ", read: " + std::to_string(g_DisplayReadPos.load()) + ", written: " + std::to_string(g_DisplayWritePos.load());
     }
     static QLineEdit* Field(CVarInputDlg* dialog) { return ui::FindControlAs<QLineEdit>(dialog, 10232); }
     static void Answer(CVarInputDlg* dialog, const QString& text) {
