@@ -5,6 +5,7 @@
 // the machine reaches this point of the program.
 #include "machine/torch_commands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -62,8 +63,13 @@ bool TorchStage(char* text, const char* prefix, const char* letters) {
 // and not in previews.
 bool ThcStage(char* text, const char* prefix) { return TorchStage(text, prefix, "") && ThcPresent() && !InPreview(); }
 
-// Whole seconds of a delay word; 0 when not given.
-std::int64_t WholeSeconds(float value) { return Given(value) ? static_cast<std::int64_t>(std::trunc(value)) : 0; }
+// Whole seconds of a delay word; 0 when not given. A word too long for the clock (one read
+// as infinite) waits as long as the clock can count.
+std::int64_t WholeSeconds(float value) {
+    if (!Given(value) || std::isnan(value)) return 0;
+    constexpr double kLongest = 9.0e18;
+    return static_cast<std::int64_t>(std::clamp(std::trunc(static_cast<double>(value)), -kLongest, kLongest));
+}
 
 void StopHeightJog() {
     int direction = 0;

@@ -53,6 +53,10 @@ TEST_F(TorchJobTest, TorchOnTakesTheDelaysInWholeSeconds) {
     EXPECT_EQ(g_ActiveThcConfig.CutHeightDelay, 1);
     ASSERT_EQ(RunLines("L38\nL39\n"), 0);
     EXPECT_EQ(g_ActiveThcConfig.ThcDelay, 0);
+    // Too long for a float: read as infinite, it waits as long as the clock counts.
+    ASSERT_EQ(RunLines("L38 D" + std::string(60, '7') + " C-" + std::string(60, '7') + "\nL39\n"), 0);
+    EXPECT_GT(g_ActiveThcConfig.ThcDelay, std::int64_t{1} << 62);
+    EXPECT_LT(g_ActiveThcConfig.CutHeightDelay, -(std::int64_t{1} << 62));
     // A bevel angle means nothing without a bevel head.
     ASSERT_EQ(RunLines("L38 A10\nL39\n"), 0);
     EXPECT_TRUE(MoveDirections().empty());
