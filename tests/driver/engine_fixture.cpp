@@ -1,6 +1,7 @@
 // The engine fixture: machine set-up, hand-written ring records and the two ways to run.
 #include "engine_fixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <thread>
 
 #include "motion/shared/controller_access.h"
+#include "platform/interrupt_lock.h"
 
 namespace drivertest {
 
@@ -195,22 +197,70 @@ bool EngineFixture::RunCard(const std::function<bool()>& step, double cardSecond
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
   const int64_t endPs = card_->NowPs() + static_cast<int64_t>(cardSeconds * 1e12);
   auto late = [&] { return std::chrono::steady_clock::now() > deadline; };
-  while (!step()) {
-    if (late() || card_->NowPs() > endPs) {
-      return false;
+  auto delivered = [&] { return card_->State().interruptsDelivered; };
+  // An access of any thread but this one is the engine's, inside an engine step, which goes
+  // on filling the card's buffer until the card says busy: the interrupts delivered by
+  // then need no other step.
+  servedThrough_ = delivered();
+  // A message the step sends moves card time on with its own register reads, holding the
+  // interrupt lock but for the moments it lets interrupts in. Those moments only let in a
+  // thread already waiting for the lock: an interrupt thread the system has not scheduled
+  // yet would be passed by, and the card would run on past its interrupt for as long as
+  // the message lasts. So after each access of the message that finds an interrupt not yet
+  // served, it goes on only once the interrupt thread waits for the lock, and the message's
+  // next let-in serves it, as a pending interrupt is served the moment it is unmasked.
+  const std::thread::id runner = std::this_thread::get_id();
+  cardkit::SetRegisterObserver(device_, [this, runner, &late](const cardkit::RegisterAccess&) {
+    const uint64_t now = card_->State().interruptsDelivered;
+    if (std::this_thread::get_id() != runner) {
+      // May still run once RunCard has returned: it touches the fixture only.
+      servedThrough_ = std::max(servedThrough_.load(), now);
+      return;
     }
-    // The card never runs ahead of an interrupt the engine has not served yet, however
-    // slowly the interrupt thread is scheduled.
-    const uint64_t delivered = card_->State().interruptsDelivered;
-    const uint64_t served = cardkit::IntCount(device_);
-    card_->AdvanceSeconds(kSliceSeconds);
-    if (card_->State().interruptsDelivered > delivered) {
-      while ((cardkit::IntCount(device_) == served || card_->PendingInterrupts() != 0) && !late()) {
+    if (now <= servedThrough_) {
+      EndInterruptWait();
+      return;
+    }
+    if (owedSincePs_ < 0) {
+      owedSincePs_ = card_->NowPs();
+    }
+    while (now > servedThrough_ && InterruptLockWaiters() == 0 && !late()) {
+      std::this_thread::yield();
+    }
+  });
+  // Once the engine has touched the card after the last interrupt, taking the lock waits
+  // out the rest of that engine step.
+  auto awaitEngine = [&] {
+    if (servedThrough_ < delivered()) {
+      while (servedThrough_ < delivered() && !late()) {
         std::this_thread::yield();
       }
+      RunUnderInterruptLock([] {});
     }
+  };
+  bool done = true;
+  while (!step()) {
+    if (late() || card_->NowPs() > endPs) {
+      done = false;
+      break;
+    }
+    // The card never runs ahead of an interrupt the engine has not served yet, however
+    // slowly the interrupt thread is scheduled: neither one the step's message left behind
+    // nor one the slice raises.
+    EndInterruptWait();
+    awaitEngine();
+    card_->AdvanceSeconds(kSliceSeconds);
+    awaitEngine();
   }
-  return true;
+  cardkit::SetRegisterObserver(device_, nullptr);
+  return done;
+}
+
+void EngineFixture::EndInterruptWait() {
+  if (owedSincePs_ >= 0) {
+    longestInterruptWaitPs_ = std::max(longestInterruptWaitPs_, card_->NowPs() - owedSincePs_);
+    owedSincePs_ = -1;
+  }
 }
 
 void EngineFixture::StepByHand() {

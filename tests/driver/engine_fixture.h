@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -71,7 +72,13 @@ class EngineFixture : public DriverFixture {
   // Advances the card clock in small slices, each interrupt served before the next slice,
   // calling `step` between slices; it acts as the controller would and returns true when
   // the run is where the test wants it. False when card time or patience ran out.
+  // Messages the step sends are held to the same rule: RunCard puts its own register
+  // observer on the device while it runs and takes it off at the end.
   bool RunCard(const std::function<bool()>& step, double cardSeconds = 30.0);
+  // The longest card time an interrupt delivered during a message RunCard's step sent
+  // went without an engine step: a message that lets interrupts in between its reads
+  // keeps it to a few register accesses; one that holds them off, to its own length.
+  int64_t longestInterruptWaitPs_ = 0;
   // One engine step by message 10, then the card runs out the ticks it was sent, so it is
   // never busy at the next step.
   void StepByHand();
@@ -96,6 +103,10 @@ class EngineFixture : public DriverFixture {
   int writeIndex_ = 1;
 
  private:
+  // Interrupts delivered up to the engine's latest register access (RunCard).
+  std::atomic<uint64_t> servedThrough_{0};
+  int64_t owedSincePs_ = -1;  // card time an unserved interrupt was first seen in a message
+  void EndInterruptWait();
   // Stores the record's State last and moves the write index on; returns the record's index.
   int Hand(uint8_t state);
 };

@@ -132,6 +132,8 @@ TEST_F(FrequencyCounterTest, SamplingDuringAJobLeavesNoIdleGapInsideARecord) {
     return RunFlag() < 0;
   }));
   EXPECT_GE(samples, 20);
+  // Each interrupt of the window is let in within a few register reads, far inside a tick.
+  EXPECT_LT(longestInterruptWaitPs_, kPeriodPs / 200) << "card time an interrupt waited";
   DrainCard();
   std::vector<cardsim::ExecutedTick> moving;
   for (const auto& tick : card_->TickLog()) {
