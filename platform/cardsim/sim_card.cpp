@@ -43,6 +43,11 @@ uint64_t SimCard::PendingInterrupts() const {
   return impl_->logic.Pending();
 }
 
+uint64_t SimCard::InterruptsDelivered() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->logic.Delivered();
+}
+
 void SimCard::WakeWaiters() {
   std::lock_guard lock(impl_->mutex);
   ++impl_->wakeGeneration;

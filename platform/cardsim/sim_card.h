@@ -219,6 +219,8 @@ class SimCard {
   // card is destroyed.
   int WaitForInterrupt(std::chrono::nanoseconds timeout);
   uint64_t PendingInterrupts() const;
+  // Every interrupt delivered so far, as State() tells it, without filling the rest.
+  uint64_t InterruptsDelivered() const;
   void WakeWaiters();
 
   // Input model.

@@ -197,7 +197,7 @@ bool EngineFixture::RunCard(const std::function<bool()>& step, double cardSecond
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
   const int64_t endPs = card_->NowPs() + static_cast<int64_t>(cardSeconds * 1e12);
   auto late = [&] { return std::chrono::steady_clock::now() > deadline; };
-  auto delivered = [&] { return card_->State().interruptsDelivered; };
+  auto delivered = [&] { return card_->InterruptsDelivered(); };
   // An access of any thread but this one is the engine's, inside an engine step, which goes
   // on filling the card's buffer until the card says busy: the interrupts delivered by
   // then need no other step.
@@ -211,7 +211,7 @@ bool EngineFixture::RunCard(const std::function<bool()>& step, double cardSecond
   // next let-in serves it, as a pending interrupt is served the moment it is unmasked.
   const std::thread::id runner = std::this_thread::get_id();
   cardkit::SetRegisterObserver(device_, [this, runner, &late](const cardkit::RegisterAccess&) {
-    const uint64_t now = card_->State().interruptsDelivered;
+    const uint64_t now = card_->InterruptsDelivered();
     if (std::this_thread::get_id() != runner) {
       // May still run once RunCard has returned: it touches the fixture only.
       servedThrough_ = std::max(servedThrough_.load(), now);

@@ -62,6 +62,7 @@ TEST_F(InterruptTest, DeliveredOnlyWhenStartedAndBothBitsEnabled) {
     EXPECT_EQ(card.State().interruptsDelivered, c.delivered);
     EXPECT_EQ(card.WaitForInterrupt(std::chrono::nanoseconds(0)), static_cast<int>(c.delivered));
     EXPECT_EQ(card.PendingInterrupts(), 0u);
+    EXPECT_EQ(card.InterruptsDelivered(), c.delivered) << "taking them leaves the count";
   }
 }
 
