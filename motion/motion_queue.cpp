@@ -175,6 +175,13 @@ void ClearMotionQueue() {
     });
 }
 
+void DropRingDisplayPositions() {
+    if (!HaveMotionQueue()) return;
+    RunUnderInterruptLock([] {
+        for (int i = 0; i < g_MotionQueueLength; ++i) Store(MotionRecordAt(i), rec::DisplayPos, -1);
+    });
+}
+
 void ReleaseDoneRecords() {
     if (!HaveMotionQueue()) return;
     int index = Load(g_SharedMemory, shm::ConsumerIndex);

@@ -52,6 +52,12 @@ void ResetMotionQueue();
 // The same for the job step before a deferred command runs, keeping the stop words and
 // the records' display positions.
 void ClearMotionQueue();
+// A stopped run leaves records in the ring that the engine still starts while it idles
+// (nothing steps then). Each would publish its display position into a display queue the
+// job's end has emptied and refilled: a position the screen's replay has passed, or one
+// nothing was written at, and the replay would never catch up. Clears the display position
+// of every record, with the engine held off; called before the job's end empties the queue.
+void DropRingDisplayPositions();
 // Preview runs: frees the released records the engine would have run; at the end marker
 // publishes the display position and ends the run.
 void ReleaseDoneRecords();

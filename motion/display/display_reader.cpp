@@ -30,6 +30,12 @@ struct Cursor {
 
 constexpr int Op(DisplayOpcode opcode) { return OpcodeByte(opcode); }
 
+// Bytes from one ring position forward to another.
+int RingDistance(int from, int to) {
+    const int distance = to - from;
+    return distance < 0 ? distance + kDisplayQueueSize : distance;
+}
+
 void DecodeIndicator(Cursor& in) {
     DecodedDisplayRecord& record = in.record;
     record.code = in.Byte();
@@ -124,7 +130,12 @@ int DecodeDisplayRecord(int position, int axisCount, DecodedDisplayRecord& recor
 bool DisplayRecordPending() {
     if (g_SharedMemory == nullptr) return false;
     const int published = Load(g_SharedMemory, shm::DisplayPosition);
-    return published != -1 && published != g_DisplayReadPos.load(std::memory_order_relaxed);
+    const int read = g_DisplayReadPos.load(std::memory_order_relaxed);
+    if (published == -1 || published == read) return false;
+    // A published position beyond what has been written since the read position is a
+    // stale one (from before a reset of the queue): reading towards it would walk through
+    // bytes nobody wrote, past the writer, and never reach it.
+    return RingDistance(read, published) <= RingDistance(read, DisplayWritePosition());
 }
 
 bool ReadDisplayRecord(DecodedDisplayRecord& record) {

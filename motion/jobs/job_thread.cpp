@@ -104,9 +104,26 @@ bool InputsRefuseStart() {
     return true;
 }
 
-// Waits until the replay has shown everything up to the engine's display position.
+// Longer than the screen's longest stall (a card query waits up to 10 s for its answer).
+constexpr auto kReplayStallLimit = std::chrono::seconds(30);
+
+// Waits until the replay has shown everything up to the engine's display position. A
+// replay that stops moving for kReplayStallLimit (no screen reads, or a position it can
+// never meet) must not hold the job's end forever: the queue is emptied after this anyway.
 void WaitForReplay() {
-    while (!Closing() && !DisplayReplayCaughtUp()) g_JobThreadPause();
+    int lastRead = g_DisplayReadPos.load(std::memory_order_relaxed);
+    auto lastMove = std::chrono::steady_clock::now();
+    while (!Closing() && !DisplayReplayCaughtUp()) {
+        const int read = g_DisplayReadPos.load(std::memory_order_relaxed);
+        const auto now = std::chrono::steady_clock::now();
+        if (read != lastRead) {
+            lastRead = read;
+            lastMove = now;
+        } else if (now - lastMove > kReplayStallLimit) {
+            return;
+        }
+        g_JobThreadPause();
+    }
 }
 
 // Hands a finished (or superseded) thread object to whoever ends it.
@@ -223,6 +240,9 @@ JobEndFacts TidyUpAfterRing() {
     facts.preview = g_PreviewMode.load() != 0;
     facts.continuousJog = g_JogContinuous.load() != 0;
     facts.stopCode = g_SharedMemory != nullptr ? LockedLoad(g_SharedMemory, shm::StopCodeActive) : 0;
+    // What the engine starts from here on belongs to no display: the queue is emptied and
+    // refilled below while a stopped run's records still sit in the ring.
+    DropRingDisplayPositions();
     if (g_SharedMemory != nullptr) LockedStore(g_SharedMemory, shm::LaserPowerOn, 0);
     ClearFeedMarkers();
     // The watched folder may pick its next file once a real run of its last one is over.

@@ -2,6 +2,7 @@
 // to the published position, across the zero-filled tail at the end of the ring.
 #include "app/settings/settings_workmodes.h"
 #include "motion/display/display_reader.h"
+#include "motion/display/display_replay.h"
 #include "motion/display/display_writers.h"
 #include "tests/motion/display_fixture.h"
 
@@ -95,6 +96,66 @@ TEST_F(DisplayTest, ReaderWalksTheZeroTailAndContinuesFromTheStart) {
     }
     EXPECT_EQ(skipped, (std::vector<int>{5, 6}));
     EXPECT_EQ(zeros, 1);
+}
+
+// A stopped job's records stay in the motion ring while the job's end empties the
+// display queue and writes the full display again; a record the engine starts then
+// publishes a position from before the reset. The replay must count itself caught up
+// instead of reading on through bytes nobody wrote (the job's end waits for it).
+TEST_F(DisplayTest, AStalePositionAfterAResetLeavesTheReaderCaughtUp) {
+    struct Case {
+        const char* what;
+        int recordsAfterReset;  // records written and read after the reset
+        int stale;              // the old record's display position, published last
+    };
+    const Case cases[] = {
+        {"behind the read position, inside a record", 12, 63},
+        {"behind the read position, at its start", 12, 0},
+        {"beyond everything written", 3, 63},
+        {"beyond an empty queue", 0, 63},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 40; ++i) WriteDisplaySkipped(i);
+        PublishDisplayPosition();
+        ReadAll();
+        ResetDisplayQueue();
+        for (int i = 0; i < c.recordsAfterReset; ++i) WriteDisplaySkipped(100 + i);
+        PublishDisplayPosition();
+        EXPECT_EQ(static_cast<int>(ReadAll().size()), c.recordsAfterReset);
+        const int written = DisplayWritePosition();
+        ASSERT_EQ(g_DisplayReadPos.load(), written);
+
+        Store(g_SharedMemory, shm::DisplayPosition, c.stale);
+        EXPECT_FALSE(DisplayRecordPending());
+        EXPECT_TRUE(DisplayReplayCaughtUp()) << "the job's end would wait for it forever";
+        DecodedDisplayRecord record;
+        int read = 0;
+        while (read < 1000 && ReadDisplayRecord(record)) ++read;
+        EXPECT_EQ(read, 0) << "the reader ran on to " << g_DisplayReadPos.load();
+        EXPECT_EQ(g_DisplayReadPos.load(), written);
+
+        // The writer's next publish is read as ever.
+        WriteDisplaySkipped(7);
+        PublishDisplayPosition();
+        const std::vector<DecodedDisplayRecord> next = ReadAll();
+        ASSERT_EQ(next.size(), 1u);
+        EXPECT_EQ(next[0].ints[0], 7);
+        ResetDisplayQueue();
+    }
+}
+
+// A position the writer has reached is read up to, across the end of the ring too.
+TEST_F(DisplayTest, APositionWithinTheWrittenRecordsIsPending) {
+    WriteDisplaySkipped(1);
+    const int first = DisplayWritePosition();
+    WriteDisplaySkipped(2);
+    Store(g_SharedMemory, shm::DisplayPosition, first);
+    EXPECT_TRUE(DisplayRecordPending());
+    EXPECT_EQ(ReadAll().size(), 1u);
+    PublishDisplayPosition();
+    EXPECT_EQ(ReadAll().size(), 1u);
+    EXPECT_FALSE(DisplayRecordPending());
 }
 
 }  // namespace

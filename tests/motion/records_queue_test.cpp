@@ -177,6 +177,23 @@ TEST_F(MotionQueueTest, PreviewReleaseFreesWhatTheEngineWouldHaveRun) {
     EXPECT_EQ(Load(Block(), shm::DisplayPosition), DisplayWritePosition());
 }
 
+// A stopped run's records stay in the ring, and the idle engine still starts a released
+// one: at the job's end none may carry a display position into the emptied display queue.
+TEST_F(MotionQueueTest, DroppedDisplayPositionsLeaveTheRecordsAsTheyWere) {
+    const std::uint8_t states[] = {kRecordRunning, kRecordReleased, kRecordPlanned, kRecordFree};
+    for (int i = 0; i < 4; ++i) {
+        Store(Rec(2 + i), rec::State, states[i]);
+        Store(Rec(2 + i), rec::DisplayPos, 40 + i);
+    }
+    Store(Block(), shm::DisplayPosition, 40);
+    DropRingDisplayPositions();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Load(Rec(2 + i), rec::DisplayPos), -1) << i;
+        EXPECT_EQ(StateOf(2 + i), states[i]) << i;
+    }
+    EXPECT_EQ(Load(Block(), shm::DisplayPosition), 40) << "what is published stays until the queue is emptied";
+}
+
 TEST_F(MotionQueueTest, AxisPositionsInAndOut) {
     WriteAxisPositions(1, -2, 3, -4, 5, -6, 7, -8);
     std::int32_t positions[app::kMaxAxes] = {};

@@ -1,6 +1,7 @@
 // The view's replay pass.
 #include "ui/core/replay_driver.h"
 
+#include "motion/display/display_reader.h"
 #include "motion/display/display_state.h"
 #include "motion/run_control.h"
 #include "motion/shared/shared_fields.h"
@@ -10,11 +11,12 @@
 
 namespace {
 
-// The read position has reached the record the engine runs. A published -1 (no record
-// runs) is not reached: records may still wait for the next run.
+// The read position has reached the record the engine runs, or a stale position the
+// replay will never meet. A published -1 (no record runs) is not reached: records may
+// still wait for the next run.
 bool ReplayReachedEngine() {
     if (g_SharedMemory == nullptr) return true;
-    return Load(g_SharedMemory, shm::DisplayPosition) == g_DisplayReadPos.load(std::memory_order_relaxed);
+    return Load(g_SharedMemory, shm::DisplayPosition) != -1 && !DisplayRecordPending();
 }
 
 }  // namespace
