@@ -30,8 +30,9 @@ struct DecodedDisplayRecord {
 int DecodeDisplayRecord(int position, int axisCount, DecodedDisplayRecord& record);
 
 // A record waits for the replay: the shared DisplayPosition is not -1, differs from the
-// read position and lies within what the writer has written since it. One past the write
-// position is stale (published before the queue was emptied) and counts as caught up.
+// read position and lies within what the writer has written since it. A position outside
+// that is stale (published for a record from before the queue was emptied) and counts as
+// caught up.
 bool DisplayRecordPending();
 
 // When a record is pending, decodes it at the read position (with the block's axis
