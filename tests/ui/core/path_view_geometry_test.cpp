@@ -6,21 +6,13 @@
 
 #include "app/settings/settings_limits.h"
 #include "app/settings/units.h"
+#include "square_table_fixture.h"
 #include "ui/core/path_view_geometry.h"
 #include "ui/core/path_view_pixels.h"
 
 namespace {
 
-class PathViewGeometryTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::memcpy(saved_, g_TableExtents, sizeof saved_);
-        const float table[4] = {0, 36, 0, 36};
-        std::memcpy(g_TableExtents, table, sizeof table);
-    }
-    void TearDown() override { std::memcpy(g_TableExtents, saved_, sizeof saved_); }
-    float saved_[4];
-};
+using PathViewGeometryTest = uicoretest::SquareTableTest;
 
 TEST_F(PathViewGeometryTest, ZoomLimits) {
     struct Case {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/settings/settings_limits.h"
+#include "square_table_fixture.h"
 #include "ui/core/path_view_geometry.h"
 #include "ui/core/path_view_lines.h"
 
@@ -31,15 +32,8 @@ Expected StepByStep(const PathViewGeometry& g, float x1, float y1, float x2, flo
              static_cast<int>(std::lround(bx)), h - static_cast<int>(std::lround(by))}};
 }
 
-class PathViewLinesTest : public ::testing::Test {
+class PathViewLinesTest : public uicoretest::SquareTableTest {
 protected:
-    void SetUp() override {
-        std::memcpy(saved_, g_TableExtents, sizeof saved_);
-        const float table[4] = {0, 36, 0, 36};
-        std::memcpy(g_TableExtents, table, sizeof table);
-    }
-    void TearDown() override { std::memcpy(g_TableExtents, saved_, sizeof saved_); }
-
     static void ExpectSame(const PathViewGeometry& g, float x1, float y1, float x2, float y2) {
         const Expected expected = StepByStep(g, x1, y1, x2, y2);
         PixelLine line{-7, -7, -7, -7};
@@ -51,7 +45,6 @@ protected:
         EXPECT_EQ(line.x2, expected.line.x2) << x1 << "," << y1 << " " << x2 << "," << y2;
         EXPECT_EQ(line.y2, expected.line.y2) << x1 << "," << y1 << " " << x2 << "," << y2;
     }
-    float saved_[4];
 };
 
 TEST_F(PathViewLinesTest, MapGivesThePixelsOfMappingClippingAndRounding) {
