@@ -14,7 +14,10 @@ namespace {
 
 constexpr std::size_t kReplyBytes = 20480;
 
-volatile int g_Sink = 0;
+// Unsigned: the sum runs on over every input of a run and must wrap, not overflow.
+volatile std::uint32_t g_Sink = 0;
+
+void Sink(int value) { g_Sink = g_Sink + static_cast<std::uint32_t>(value); }
 
 }  // namespace
 
@@ -24,20 +27,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // does in the link's buffer.
     std::string reply(reinterpret_cast<const char*>(data), size);
     reply = reply.c_str();
-    g_Sink = g_Sink + (GasXprReplyValid(reply) ? 1 : 0);
-    for (int dialect = 0; dialect <= 4; ++dialect) g_Sink = g_Sink + GasReplyValue(dialect, reply);
+    Sink(GasXprReplyValid(reply) ? 1 : 0);
+    for (int dialect = 0; dialect <= 4; ++dialect) Sink(GasReplyValue(dialect, reply));
 
     std::string list = reply.size() > 4 ? reply.substr(4) : std::string();
     if (list.size() > 4) list.resize(list.size() - 4);
     int values[devices::kGasListValues];
     const int count = ParseNumberList(list.c_str(), values);
     char text[devices::kGasErrorTextChars];
-    for (int i = 0; i < count; ++i) g_Sink = g_Sink + GasErrorText3(values[i], text);
+    for (int i = 0; i < count; ++i) Sink(GasErrorText3(values[i], text));
     int fields[6][devices::kGasListValues];
     const int records = ParseErrorHistory(list.c_str(), fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);
     for (int i = 0; i < records; ++i) {
         GasErrorText1(fields[0][i], text);
-        g_Sink = g_Sink + text[0];
+        Sink(text[0]);
     }
     return 0;
 }
