@@ -14,6 +14,7 @@
 #include "app/texts/messages.h"
 #include "digitize/laser_scan.h"
 #include "digitize/laser_scan_output.h"
+#include "interp/command_values.h"
 #include "interp/state.h"
 #include "motion/display/display_writers.h"
 #include "motion/motion_queue.h"
@@ -137,15 +138,15 @@ int CLaserScan::ArmRaster() {
     Store(g_SharedMemory, shm::ScannerAxis, scanAxis);
     const double s = static_cast<double>(r.scanStart) + g_LocalOffset[scanAxis] + g_WorkOffset[scanAxis] -
                      static_cast<double>(r.overTravelPoints) / r.pointsPerUnit;
-    const std::int32_t windowStart = laserprobe::ClampedInt(s * perUnit);
-    const std::int32_t windowEnd = laserprobe::ClampedInt(
-        static_cast<double>(laserprobe::ClampedInt(static_cast<double>(geometry.points) / r.pointsPerUnit * perUnit)) +
+    const std::int32_t windowStart = IntValue(s * perUnit);
+    const std::int32_t windowEnd = IntValue(
+        static_cast<double>(IntValue(static_cast<double>(geometry.points) / r.pointsPerUnit * perUnit)) +
         windowStart);
     Store(g_SharedMemory, shm::ScannerWindowStart, windowStart);
     Store(g_SharedMemory, shm::ScannerWindowEnd, windowEnd);
     const double stepsPerPoint = static_cast<double>(windowEnd - windowStart) / geometry.points;
     Store(g_SharedMemory, shm::ScannerStepIncrement,
-          stepsPerPoint > 0.0 ? laserprobe::ClampedInt(kPhaseOne / stepsPerPoint) : 0);
+          stepsPerPoint > 0.0 ? IntValue(kPhaseOne / stepsPerPoint) : 0);
     SetRasterState(1);
     WriteDisplayAll();
     return 0;

@@ -3,13 +3,15 @@
 
 #include <cmath>
 
+#include "interp/command_values.h"
+
 namespace laserprobe {
 namespace {
 
 // Float arithmetic leaves 0..10 at 50 per unit a hair below 501.
 constexpr double kWholeSlack = 1e-3;
 
-int Whole(double value) { return value <= 0.0 ? 0 : ClampedInt(std::floor(value + kWholeSlack)); }
+int Whole(double value) { return value <= 0.0 ? 0 : IntValue(std::floor(value + kWholeSlack)); }
 
 bool WriteFloats(std::FILE* file, const float* values, std::size_t count) {
     return file != nullptr && std::fwrite(values, sizeof(float), count, file) == count;
@@ -20,13 +22,6 @@ bool ReadFloats(std::FILE* file, float* values, std::size_t count) {
 }
 
 }  // namespace
-
-int ClampedInt(double value) {
-    if (!(value == value)) return 0;
-    if (value >= 2147483647.0) return 2147483647;
-    if (value <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<int>(value);
-}
 
 const char* RefusalText(RasterRefusal refusal) {
     switch (refusal) {
@@ -43,7 +38,7 @@ int PointsPerLine(const RasterRequest& r) {
 }
 
 int LineCount(const RasterRequest& r) {
-    return ClampedInt(static_cast<double>(r.stepEnd - r.stepStart) * r.linesPerUnit + 1.0 + 0.9999);
+    return IntValue(static_cast<double>(r.stepEnd - r.stepStart) * r.linesPerUnit + 1.0 + 0.9999);
 }
 
 RasterRefusal PlanRaster(const RasterRequest& request, RasterGeometry& geometry) {

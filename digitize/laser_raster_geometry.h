@@ -50,9 +50,6 @@ struct RasterGeometry {
 enum class RasterRefusal { kNone, kInvalidSize, kRotationStart, kRotationEnd };
 const char* RefusalText(RasterRefusal refusal);
 
-// Truncated toward zero and held inside the int range (NaN gives 0).
-int ClampedInt(double value);
-
 // Counts and rotation of a request; kNone when it can run. P is a whole number: a
 // fractional count could never match the measurements of a line.
 RasterRefusal PlanRaster(const RasterRequest& request, RasterGeometry& geometry);

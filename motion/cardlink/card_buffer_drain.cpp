@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint8_t kCardCommandInfoRead = 253;
 constexpr uint16_t kBufferEmptyBit = 0;
 // Mode 2: the value's two bytes reach the card; the extra byte names answer slot 0 and
 // marks it done (0x10) once the card has answered.
@@ -31,7 +30,7 @@ int CDriverMessage::QueryCardBufferEmpty() {
     // The plug-in fills the slot only when the card acknowledged: a slot still 0 after
     // the message means no answer, never an old one.
     Store(block, shm::CardAnswerState, kAnswerSlot, uint8_t{0});
-    if (SendCardCommand(kCardCommandInfoRead, kInfoReadMode, kBufferEmptyBit, kAnswerSlotDone) == 0 ||
+    if (SendCardCommand(motion::kCardCommandInfoRead, kInfoReadMode, kBufferEmptyBit, kAnswerSlotDone) == 0 ||
         Load(block, shm::CardAnswerState, kAnswerSlot) != 1) {
         return -1;
     }

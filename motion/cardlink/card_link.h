@@ -27,6 +27,8 @@ constexpr int kOpenCard = 1;
 constexpr int kOpenNoCard = 2;  // opened on the stand-by description
 // The card's interrupt start and stop command (value 1 starts, none stops).
 constexpr uint8_t kCardCommandInterrupt = 225;
+// The card's information-memory read: the value is the bit address.
+constexpr uint8_t kCardCommandInfoRead = 253;
 // How often the exit sends the card-stop command before it gives up on the card.
 constexpr int kCardStopTries = 10;
 }  // namespace motion
