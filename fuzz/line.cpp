@@ -11,7 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "app/settings/current_tools.h"
@@ -116,6 +120,55 @@ void RunReleasedRecords() {
     }
 }
 
+// The operator at the Stop button: a line still executing after a second is stopped as
+// an operator stops a job that runs on without moving. A hole reaching beyond the step
+// range saturates every peck at one step position: the line queues no record for the
+// stand-in card to count, yet plans its millions of pecks. Only the ring's run flag is
+// touched from the watch's thread, and only while a line executes.
+class StopWatch {
+public:
+    StopWatch() : thread_([this] { Watch(); }) { thread_.detach(); }
+
+    void Begin(AppDriverSharedMemory* block) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        block_ = block;
+        started_ = std::chrono::steady_clock::now();
+        changed_.notify_one();
+    }
+    void End() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        block_ = nullptr;
+    }
+
+private:
+    static constexpr std::chrono::seconds kPatience{1};
+
+    [[noreturn]] void Watch() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return block_ != nullptr; });
+            const auto started = started_;
+            if (changed_.wait_until(lock, started + kPatience, [&] { return block_ == nullptr || started_ != started; })) {
+                continue;
+            }
+            Store(block_, shm::QueueRunFlag, -3);
+            block_ = nullptr;
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    AppDriverSharedMemory* block_ = nullptr;
+    std::chrono::steady_clock::time_point started_;
+    std::thread thread_;
+};
+
+// Never destroyed: its thread waits on it until the process ends.
+StopWatch& TheStopWatch() {
+    static StopWatch* const watch = new StopWatch;
+    return *watch;
+}
+
 void SetUpMachine() {
     Machine& machine = TheMachine();
     CloseJobStreams();
@@ -171,7 +224,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(g_LineBuffer, data, size);
     g_LineBuffer[size] = '\0';
     g_LineError = 0;
+    TheStopWatch().Begin(g_SharedMemory);
     ExecuteLine(0);
+    TheStopWatch().End();
     RunReleasedRecords();
     CloseJobStreams();
     CloseTempProgram();

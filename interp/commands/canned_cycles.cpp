@@ -22,6 +22,7 @@
 #include "interp/state.h"
 #include "motion/feed_rate.h"
 #include "motion/levels/temp_program.h"
+#include "motion/motion_queue.h"
 #include "motion/move_execution.h"
 #include "motion/move_target.h"
 #include "motion/move_transform.h"
@@ -219,7 +220,9 @@ void Peck(CycleMoves& moves, Cycle cycle) {
     CycleMoves::FeedStep();
     const float bottom = moves.Bottom();
     float depth = kUnsetValue;
-    while (depth > bottom && g_LineError == 0) {
+    // A stopped run drops every further record, yet a deep hole of millions of pecks
+    // would still be planned peck by peck before the job could end.
+    while (depth > bottom && g_LineError == 0 && GetQueueRunFlag() >= 0) {
         const float last = depth;
         depth = NextPeck(last, bottom);
         if (cycle == Cycle::DeepPeck && Given(last)) moves.RapidTo(last + g_CycleRetract);
