@@ -30,6 +30,10 @@ function(morvex_layer name)
   add_library(morvex_${name} STATIC ${sources})
   target_include_directories(morvex_${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(morvex_${name} PUBLIC ${deps} Threads::Threads)
+  # The standard headers nearly every file takes cost more to parse than most files'
+  # own code: parse them once per library.
+  target_precompile_headers(morvex_${name} PRIVATE
+    <algorithm> <atomic> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <mutex> <string> <string_view> <vector>)
   set_property(GLOBAL APPEND PROPERTY MORVEX_LAYERS morvex_${name})
 endfunction()
 
@@ -51,6 +55,9 @@ function(morvex_test name folder)
   # The test framework's headers are most of a test file's compile time: parse them once.
   target_precompile_headers(${name}_tests PRIVATE
     <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <functional> <filesystem> <cstring> <cstdio>)
+  # A failing test needs line tables for its backtrace, not the optimiser's best: test
+  # code builds in about half the time of the machine code's -O2 -g.
+  target_compile_options(${name}_tests PRIVATE -O1 -g1)
   # g++ 12 at -O2 misreads inlined std::string copies in test code as out-of-bounds
   # writes (a known false positive of that compiler); the machine logic keeps the check.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
