@@ -6,13 +6,13 @@
 // built-in command table. The command table is copied back for every input, since
 // resetting the interpreter frees it and a line may define macros into it; every other
 // state holder is reset as before.
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>

@@ -113,7 +113,7 @@ bool WaitForMotionRoom(PreviewWrite preview) {
     if (preview == PreviewWrite::Skip && g_PreviewMode.load() != 0) return false;
     if (!HaveMotionQueue()) return false;
     while (MotionQueueFull(0)) {
-        if (GetQueueRunFlag() < 0 || g_AppRunning.load() == 0) return false;
+        if (RunStoppedOrClosing()) return false;
         ReleaseForWaitingEngine();
         g_MotionQueuePause();
     }
@@ -202,6 +202,8 @@ void ReleaseDoneRecords() {
 void SetQueueRunFlag(std::int32_t value) {
     if (g_SharedMemory != nullptr) Store(g_SharedMemory, shm::QueueRunFlag, value);
 }
+
+bool RunStoppedOrClosing() { return GetQueueRunFlag() < 0 || g_AppRunning.load() == 0; }
 
 std::int32_t GetQueueRunFlag() {
     return g_SharedMemory != nullptr ? Load(g_SharedMemory, shm::QueueRunFlag) : 0;

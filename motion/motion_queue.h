@@ -64,6 +64,9 @@ void ReleaseDoneRecords();
 
 void SetQueueRunFlag(std::int32_t value);
 std::int32_t GetQueueRunFlag();
+// The run was stopped (the flag below zero) or the program is closing: every record
+// written from here on is dropped, so the writers and the loops that feed them give up.
+bool RunStoppedOrClosing();
 // Per-axis step positions of the shared block: the first `count` axes out; all eight in.
 void ReadAxisPositions(std::int32_t* positions, int count);
 void WriteAxisPositions(std::int32_t p0, std::int32_t p1, std::int32_t p2, std::int32_t p3,

@@ -222,7 +222,7 @@ void Peck(CycleMoves& moves, Cycle cycle) {
     float depth = kUnsetValue;
     // A stopped run drops every further record, yet a deep hole of millions of pecks
     // would still be planned peck by peck before the job could end.
-    while (depth > bottom && g_LineError == 0 && GetQueueRunFlag() >= 0) {
+    while (depth > bottom && g_LineError == 0 && !RunStoppedOrClosing()) {
         const float last = depth;
         depth = NextPeck(last, bottom);
         if (cycle == Cycle::DeepPeck && Given(last)) moves.RapidTo(last + g_CycleRetract);

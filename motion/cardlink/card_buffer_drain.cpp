@@ -40,7 +40,7 @@ int CDriverMessage::QueryCardBufferEmpty() {
 
 bool WaitCardBufferEmpty() {
     for (int look = 0; look < motion::kCardDrainLooks; ++look) {
-        if (g_AppRunning.load() == 0 || GetQueueRunFlag() < 0) return false;
+        if (RunStoppedOrClosing()) return false;
         if (g_DriverLink.QueryCardBufferEmpty() != 0) return true;
         g_MotionQueuePause();
     }

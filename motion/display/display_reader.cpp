@@ -6,6 +6,7 @@
 #include "app/state/machine_busy.h"
 #include "motion/display/display_queue.h"
 #include "motion/display/display_records.h"
+#include "motion/display/display_state.h"
 #include "motion/shared/shared_fields.h"
 #include "motion/state.h"
 
@@ -29,12 +30,6 @@ struct Cursor {
 };
 
 constexpr int Op(DisplayOpcode opcode) { return OpcodeByte(opcode); }
-
-// Bytes from one ring position forward to another.
-int RingDistance(int from, int to) {
-    const int distance = to - from;
-    return distance < 0 ? distance + kDisplayQueueSize : distance;
-}
 
 void DecodeIndicator(Cursor& in) {
     DecodedDisplayRecord& record = in.record;
@@ -135,7 +130,7 @@ bool DisplayRecordPending() {
     // A published position beyond what has been written since the read position is a
     // stale one (from before a reset of the queue): reading towards it would walk through
     // bytes nobody wrote, past the writer, and never reach it.
-    return RingDistance(read, published) <= RingDistance(read, DisplayWritePosition());
+    return DisplayQueueDistance(read, published) <= DisplayQueueDistance(read, DisplayWritePosition());
 }
 
 bool ReadDisplayRecord(DecodedDisplayRecord& record) {

@@ -13,6 +13,10 @@
 
 // Bytes in the ring; positions run from 0 to kDisplayQueueSize - 1.
 constexpr int kDisplayQueueSize = 10'000'000;
+// Bytes from one ring position forward to another.
+constexpr int DisplayQueueDistance(int from, int to) {
+    return to >= from ? to - from : to - from + kDisplayQueueSize;
+}
 // Axis slots the writers remember values for.
 constexpr int kDisplayAxes = 8;
 // Tries a waiting writer makes, one pause apart, before it gives up: about 10 seconds.

@@ -23,7 +23,7 @@ int DisplayLag() {
     if (g_SharedMemory == nullptr) return 0;
     const int position = Load(g_SharedMemory, shm::DisplayPosition);
     if (position < 0) return 0;
-    return (position - g_DisplayReadPos.load() + kDisplayQueueSize) % kDisplayQueueSize;
+    return DisplayQueueDistance(g_DisplayReadPos.load(), position);
 }
 
 }  // namespace

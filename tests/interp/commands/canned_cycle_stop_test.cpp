@@ -2,7 +2,6 @@
 // so the cycle must not go on planning the pecks nothing will run.
 #include "app/settings/settings_gcode.h"
 #include "gcode_fixture.h"
-#include "interp/commands/canned_cycles.h"
 #include "motion/motion_queue.h"
 
 namespace interptest {
