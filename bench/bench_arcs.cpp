@@ -25,6 +25,7 @@
 #include "interp/commands/motion_mode.h"
 #include "interp/commands/program_flow.h"
 #include "interp/state.h"
+#include "machine/machine_commands.h"
 #include "motion/levels/temp_program.h"
 #include "app/state/axis_positions.h"
 #include "motion/feed_rate.h"
@@ -77,6 +78,7 @@ public:
         g_MotionQueuePause = FreeReleasedRecords;
         ResetMotionQueue();
         RegisterBuiltinCommands();
+        RegisterMachineCommands();
         ResetMotionMode();
         OpenTempProgram();
     }

@@ -50,6 +50,8 @@ function(morvex_test name folder)
     return()
   endif()
   add_executable(${name}_tests ${sources})
+  set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MORVEX_TEST_BATCH})
+  target_compile_options(${name}_tests PRIVATE -Wno-subobject-linkage)
   target_include_directories(${name}_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name}_tests PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   # The test framework's headers are most of a test file's compile time: parse them once.

@@ -7,11 +7,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja
-cmake --build build -j "$(nproc)"
-if [ ! -x build/bin/morvex ]; then
-  echo "run: the controller cannot start yet: its start-up is not built (the libraries and tests are)."
-  exit 0
-fi
+# Only what the controller runs with: the program, the driver plug-in, the two pendant
+# libraries, the configuration chooser and the spline converter; no test or benchmark.
+cmake --build build -j "$(nproc)" --target morvex brenlok jogbox jogbox_b rigsel curvemend
 folder=$(bash scripts/machine_folder.sh "${1:-}")
 shift || true
 echo "run: program folder $folder"

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint32_t kRed = 0x0000FF;
+constexpr uint32_t kReportRed = 0x0000FF;
 
 TEST_F(MachineIniTest, UnusableLinesAreReportedAfterOneNotice) {
     const KeyTable table = WithHandler({"ACCEL="}, RecordingHandler);
@@ -24,13 +24,13 @@ TEST_F(MachineIniTest, UnusableLinesAreReportedAfterOneNotice) {
         table);
     ASSERT_EQ(messages.size(), 4u);
     EXPECT_EQ(messages[0].text, Notice());
-    EXPECT_EQ(messages[0].colour, kRed);
+    EXPECT_EQ(messages[0].colour, kReportRed);
     // As read: upper-cased, TABs and comment kept, with the line end.
     EXPECT_EQ(messages[1].text, "FOO=1\t[UNKNOWN KEY\n");
     EXPECT_EQ(messages[2].text, "NO EQUALS SIGN\n");
     EXPECT_EQ(messages[3].text, "=7\n");
     for (std::size_t i = 1; i < messages.size(); ++i) {
-        EXPECT_EQ(messages[i].colour, kRed);
+        EXPECT_EQ(messages[i].colour, kReportRed);
     }
     EXPECT_EQ(g_HandledLines.size(), 1u);  // reading went on past the bad lines
 }
@@ -70,7 +70,7 @@ TEST_F(MachineIniTest, OverlongLineIsJudgedAsTwoLines) {
 
 // Each file under data/bad_ini names, on its first line, the lines it must report:
 // "[reports: LINE | LINE ...]", or "[reports: nothing]".
-std::vector<std::string> ExpectedReports(const std::string& firstLine) {
+std::vector<std::string> ExpectedIniReports(const std::string& firstLine) {
     const std::string prefix = "[reports: ";
     EXPECT_EQ(firstLine.rfind(prefix, 0), 0u) << firstLine;
     std::string list = firstLine.substr(prefix.size(), firstLine.rfind(']') - prefix.size());
@@ -100,7 +100,7 @@ TEST_F(MachineIniTest, BadFilesReportWhatTheirFirstLineNames) {
         const std::string path = entry.path().string();
         std::string firstLine;
         std::getline(std::ifstream(path), firstLine);
-        const std::vector<std::string> expected = ExpectedReports(firstLine);
+        const std::vector<std::string> expected = ExpectedIniReports(firstLine);
 
         path_ = path;
         LoadMachineIni(path.c_str());
@@ -112,7 +112,7 @@ TEST_F(MachineIniTest, BadFilesReportWhatTheirFirstLineNames) {
                 EXPECT_EQ(text, Notice());
                 continue;
             }
-            EXPECT_EQ(messages[i].colour, kRed);
+            EXPECT_EQ(messages[i].colour, kReportRed);
             if (!text.empty() && text.back() == '\n') {
                 text.pop_back();
             }

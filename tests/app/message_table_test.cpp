@@ -15,8 +15,8 @@
 namespace {
 
 constexpr const char* kUnknown = "Error - Unknown";
-constexpr int32_t kRed = 255;
-constexpr int32_t kBlue = 0xFF0000;
+constexpr int32_t kTableRed = 255;
+constexpr int32_t kTableBlue = 0xFF0000;
 
 // Texts copied from the message list, trailing blanks and spellings as written there.
 const std::map<int, std::string> kListedTexts = {
@@ -195,7 +195,7 @@ TEST(MessageTableDefaults, EveryEntryHasItsListedTextOrUnknownAndItsColour) {
         auto listed = kListedTexts.find(number);
         const std::string expected = listed != kListedTexts.end() ? listed->second : kUnknown;
         EXPECT_EQ(std::string(entry.text), expected);
-        EXPECT_EQ(entry.colour, kBlueEntries.count(number) ? kBlue : kRed);
+        EXPECT_EQ(entry.colour, kBlueEntries.count(number) ? kTableBlue : kTableRed);
     }
 }
 

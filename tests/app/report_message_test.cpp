@@ -14,8 +14,8 @@ using apptest::AppTest;
 using apptest::DrainQueue;
 using apptest::ScopedAxisCount;
 
-constexpr uint32_t kRed = 0x0000FF;
-constexpr uint32_t kBlue = 0xFF0000;
+constexpr uint32_t kMessageRed = 0x0000FF;
+constexpr uint32_t kMessageBlue = 0xFF0000;
 
 struct ReportCase {
     const char* what;
@@ -30,26 +30,26 @@ struct ReportCase {
 TEST_F(AppTest, ReportBuildsEachKindOfLine) {
     const ReportCase cases[] = {
         {"error 1 pads the name to 23", 0, 1, "A.TAP",
-         "File Not Found - A.TAP" + std::string(18, ' '), kRed, true},
+         "File Not Found - A.TAP" + std::string(18, ' '), kMessageRed, true},
         {"error 1 does not cut a long name", 0, 1, "ABCDEFGHIJKLMNOPQRSTUVWXYZ.TAP",
-         "File Not Found - ABCDEFGHIJKLMNOPQRSTUVWXYZ.TAP", kRed, true},
+         "File Not Found - ABCDEFGHIJKLMNOPQRSTUVWXYZ.TAP", kMessageRed, true},
         {"error 1 without a name", 0, 1, nullptr, "File Not Found - " + std::string(23, ' '),
-         kRed, true},
+         kMessageRed, true},
         {"error 8 adds a blank and the limit", 0, 8, "X High",
-         "Error - Soft Limit Exceeded X High", kRed, true},
+         "Error - Soft Limit Exceeded X High", kMessageRed, true},
         {"error 21 adds a blank and the limit", 0, 21, "Y Low",
-         "Error - Boundary Exceeded Y Low", kRed, true},
-        {"other errors ignore the text", 0, 4, "ignored", "Error - Arc Radius", kRed, true},
-        {"notice 8 is entry 508", 1, 8, nullptr, "Can't Find PCI DIO 48H Card", kRed, false},
-        {"notice appends its text", 1, 19, "A.TAP", "Simulating - A.TAP", kBlue, false},
-        {"notice 600 falls back to entry 0", 1, 600, nullptr, "Error - Unknown", kRed, false},
-        {"error 700 falls back to entry 0", 0, 700, nullptr, "Error - Unknown", kRed, true},
-        {"error 500 falls back to entry 0", 0, 500, nullptr, "Error - Unknown", kRed, true},
-        {"a negative code falls back to entry 0", 1, -1, nullptr, "Error - Unknown", kRed, false},
-        {"notice 26 sets the status", 1, 26, nullptr, "Restart Passed End of File", kRed, true},
-        {"notice 35 sets the status", 1, 35, "X", "Aborted - Boundary Low X", kRed, true},
-        {"notice 25 leaves the status", 1, 25, nullptr, "File Has Been Restarted", kRed, false},
-        {"notice 36 leaves the status", 1, 36, "X", "Aborted - Boundary High X", kRed, false},
+         "Error - Boundary Exceeded Y Low", kMessageRed, true},
+        {"other errors ignore the text", 0, 4, "ignored", "Error - Arc Radius", kMessageRed, true},
+        {"notice 8 is entry 508", 1, 8, nullptr, "Can't Find PCI DIO 48H Card", kMessageRed, false},
+        {"notice appends its text", 1, 19, "A.TAP", "Simulating - A.TAP", kMessageBlue, false},
+        {"notice 600 falls back to entry 0", 1, 600, nullptr, "Error - Unknown", kMessageRed, false},
+        {"error 700 falls back to entry 0", 0, 700, nullptr, "Error - Unknown", kMessageRed, true},
+        {"error 500 falls back to entry 0", 0, 500, nullptr, "Error - Unknown", kMessageRed, true},
+        {"a negative code falls back to entry 0", 1, -1, nullptr, "Error - Unknown", kMessageRed, false},
+        {"notice 26 sets the status", 1, 26, nullptr, "Restart Passed End of File", kMessageRed, true},
+        {"notice 35 sets the status", 1, 35, "X", "Aborted - Boundary Low X", kMessageRed, true},
+        {"notice 25 leaves the status", 1, 25, nullptr, "File Has Been Restarted", kMessageRed, false},
+        {"notice 36 leaves the status", 1, 36, "X", "Aborted - Boundary High X", kMessageRed, false},
         {"raw text is queued as given", 2, 0, "raw %s %n text", "raw %s %n text", 0x123456,
          false},
     };

@@ -37,7 +37,7 @@ void ExpectRows(std::initializer_list<FloatRow> floats, std::initializer_list<In
     for (const IntRow& row : ints) EXPECT_EQ(row.value, row.expected) << row.name;
 }
 
-constexpr float kUnset = app::kUnsetFloat;
+constexpr float kUnsetDevice = app::kUnsetFloat;
 
 TEST_F(SettingsTest, SpindleAndOutputDefaults) {
     ExpectRows(
@@ -54,14 +54,14 @@ TEST_F(SettingsTest, SpindleAndOutputDefaults) {
             {"D/A initial", g_DacInitial, 0.0f},
             {"PWM D/A full scale", g_PwmDacFullScale, 10.0f},
             {"PWM D/A initial", g_PwmDacInitial, 0.0f},
-            {"A/D T1 raw low", g_AdMonitor.l, kUnset},
-            {"A/D T1 raw high", g_AdMonitor.h, kUnset},
-            {"A/D shown low", g_AdMonitor.x, kUnset},
-            {"A/D shown high", g_AdMonitor.y, kUnset},
-            {"A/D limit A", g_AdMonitor.lowLimit, kUnset},
-            {"A/D limit B", g_AdMonitor.highLimit, kUnset},
-            {"A/D raw limit A", g_AdMonitor.rawLowLimit, kUnset},
-            {"A/D raw limit B", g_AdMonitor.rawHighLimit, kUnset},
+            {"A/D T1 raw low", g_AdMonitor.l, kUnsetDevice},
+            {"A/D T1 raw high", g_AdMonitor.h, kUnsetDevice},
+            {"A/D shown low", g_AdMonitor.x, kUnsetDevice},
+            {"A/D shown high", g_AdMonitor.y, kUnsetDevice},
+            {"A/D limit A", g_AdMonitor.lowLimit, kUnsetDevice},
+            {"A/D limit B", g_AdMonitor.highLimit, kUnsetDevice},
+            {"A/D raw limit A", g_AdMonitor.rawLowLimit, kUnsetDevice},
+            {"A/D raw limit B", g_AdMonitor.rawHighLimit, kUnsetDevice},
             {"laser power ratio", g_LaserPowerRatio, 1.0f},
             {"laser power", g_LaserPowerPercent, 100.0f},
             // A share of the full power count: the whole count, as "LASER=" without D.

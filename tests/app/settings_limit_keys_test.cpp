@@ -13,16 +13,16 @@ namespace {
 
 using settingstest::SettingsTest;
 
-constexpr float kUnset = app::kUnsetFloat;
+constexpr float kUnsetLimit = app::kUnsetFloat;
 
 TEST_F(SettingsTest, SoftLimitsAndBoundariesTakeSixAxes) {
     EXPECT_TRUE(Read("LOLIM=X-1 Z-2.5 B7\nHILIM=Y10\nLOBOUND=X-3\nHIBOUND=V4 W2\n").empty());
-    const float low[] = {-1.0f, kUnset, -2.5f, kUnset, kUnset, kUnset};
+    const float low[] = {-1.0f, kUnsetLimit, -2.5f, kUnsetLimit, kUnsetLimit, kUnsetLimit};
     for (int axis = 0; axis < motion::kLimitAxes; ++axis) {
         EXPECT_FLOAT_EQ(g_SoftLimitLow[axis], low[axis]) << axis;
     }
     EXPECT_FLOAT_EQ(g_SoftLimitHigh[1], 10.0f);
-    EXPECT_FLOAT_EQ(g_SoftLimitHigh[0], kUnset);
+    EXPECT_FLOAT_EQ(g_SoftLimitHigh[0], kUnsetLimit);
     EXPECT_FLOAT_EQ(g_BoundaryLow[0], -3.0f);
     EXPECT_FLOAT_EQ(g_BoundaryLowSaved[0], -3.0f);
     EXPECT_FLOAT_EQ(g_BoundaryHigh[5], 4.0f);
@@ -138,7 +138,7 @@ TEST_F(SettingsTest, HomePhases) {
     EXPECT_EQ(g_HomePhaseCount, 8);
     const HomePhase& first = g_HomePhases[0];
     EXPECT_FLOAT_EQ(first.target[2], 1.0f);
-    EXPECT_FLOAT_EQ(first.target[0], kUnset);
+    EXPECT_FLOAT_EQ(first.target[0], kUnsetLimit);
     EXPECT_EQ(first.m, 2);
     EXPECT_FLOAT_EQ(first.f, 30.0f);
     EXPECT_FLOAT_EQ(first.t, 10.0f);  // the default stays
@@ -151,7 +151,7 @@ TEST_F(SettingsTest, HomePhases) {
     EXPECT_FLOAT_EQ(second.r, 0.1f);
     EXPECT_EQ(second.flag, 0);
     for (int phase = 2; phase < 8; ++phase) {
-        EXPECT_FLOAT_EQ(g_HomePhases[phase].target[0], kUnset) << phase;
+        EXPECT_FLOAT_EQ(g_HomePhases[phase].target[0], kUnsetLimit) << phase;
         EXPECT_FLOAT_EQ(g_HomePhases[phase].target[2], static_cast<float>(phase)) << phase;
     }
 }

@@ -12,7 +12,7 @@ namespace {
 
 using userdatatest::UserDataTest;
 
-constexpr char kHeader[] = "[Do Not Change This File]\nUNIT=IN\n";
+constexpr char kPositionsHeader[] = "[Do Not Change This File]\nUNIT=IN\n";
 const std::string kBlanks(34, ' ');
 
 class StoredPositionsTest : public UserDataTest {
@@ -20,7 +20,7 @@ protected:
     PositionRecord& Record(int index) { return g_PositionRecords[index]; }
     // Loads `lines` after the header.
     void LoadBody(const std::string& lines) {
-        Write("SPOS.POS", kHeader + lines);
+        Write("SPOS.POS", kPositionsHeader + lines);
         g_Positions.LoadPositions();
     }
 };
@@ -56,7 +56,7 @@ TEST_F(StoredPositionsTest, FreshFileHoldsEveryRecordUnset) {
     const auto boxes = prompt_.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "SPOS.POS file not found.\nCreating new file with default values.");
-    const std::string expected = std::string(kHeader) + "ABS=N\"P0" + kBlanks + "\"\n";
+    const std::string expected = std::string(kPositionsHeader) + "ABS=N\"P0" + kBlanks + "\"\n";
     const std::string text = Read("SPOS.POS");
     EXPECT_EQ(text.rfind(expected, 0), 0u);
     EXPECT_NE(text.find("\nABS=N\"P10" + kBlanks + "\"\nHOME=N\"H1" + kBlanks + "\"\n"),
@@ -120,7 +120,7 @@ TEST_F(StoredPositionsTest, RecordLetterThatIsAlsoAnAxisLetterBelongsToTheAxis) 
     SetAxes(8);
     LoadBody("TC=N\"T\" D0.25 A0.5\n");
     EXPECT_FLOAT_EQ(Record(0).nominalDiameter, 1e8f) << "a position line takes no diameter";
-    Write("SPOS.POS", std::string(kHeader) + "ABS=N\"P\"\nABS=N\"P\"\nABS=N\"P\"\n" +
+    Write("SPOS.POS", std::string(kPositionsHeader) + "ABS=N\"P\"\nABS=N\"P\"\nABS=N\"P\"\n" +
                           "HOME=N\"H\"\nTC=N\"T\" D0.25 A0.5\n");
     g_Positions.LoadPositions();
     const PositionRecord& tool = Record(ToolRecordIndex(1));

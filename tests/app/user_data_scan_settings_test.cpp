@@ -13,12 +13,12 @@ namespace {
 
 using userdatatest::UserDataTest;
 
-constexpr char kHeader[] = "[Do Not Change This File]\nUNIT=IN\n";
+constexpr char kScanHeader[] = "[Do Not Change This File]\nUNIT=IN\n";
 
 class ScanSettingsTest : public UserDataTest {
 protected:
     void LoadFrame(const std::string& lines) {
-        Write("FRAMESCAN.POS", kHeader + lines);
+        Write("FRAMESCAN.POS", kScanHeader + lines);
         g_Positions.LoadFrameScanSettings();
     }
 };

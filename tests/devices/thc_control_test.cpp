@@ -13,7 +13,7 @@ namespace {
 
 using heighttest::HeightBlockTest;
 
-constexpr std::int64_t kStart = 1'000'000;
+constexpr std::int64_t kLoopStart = 1'000'000;
 // 1000 units out at 200 steps per unit.
 constexpr std::int32_t kDownTarget = -200'000;
 constexpr std::int32_t kUpTarget = 200'000;
@@ -23,9 +23,9 @@ protected:
     void SetUp() override {
         HeightBlockTest::SetUp();
         heighttest::ConfigureTorchTable();
-        SetHeightClockSeconds(kStart);
+        SetHeightClockSeconds(kLoopStart);
         g_ActiveThcConfig.TorchOn = 1;
-        g_ActiveThcConfig.TorchOnTime = kStart;
+        g_ActiveThcConfig.TorchOnTime = kLoopStart;
     }
 
     void Cycle(float volts) { ThcUseReading(loop_, volts); }

@@ -37,7 +37,7 @@ using laserprobe::RasterRefusal;
 using laserprobe::RasterRequest;
 
 constexpr int kTriggerLine = 5;
-constexpr int kTestTimeoutMs = 2000;
+constexpr int kRasterTimeoutMs = 2000;
 
 TEST(LaserRasterPlan, CountsLinesAndPointsAndRefusesBadRotations) {
     struct Case {
@@ -123,7 +123,7 @@ protected:
         savedFiles_ = {g_LaserScanDataFile, g_LaserScanFile};
         Store(g_SharedMemory, shm::ScannerPresent, 1);
         Store(g_SharedMemory, shm::OutputFreqBit, 1 << kTriggerLine);
-        g_LaserProbeEndpoint = {"127.0.0.1", "127.0.0.1", probe_.Port(), kTestTimeoutMs};
+        g_LaserProbeEndpoint = {"127.0.0.1", "127.0.0.1", probe_.Port(), kRasterTimeoutMs};
         g_LaserScanLens = 0;
         g_LaserScanSettings = {};
         // Less than the card runs behind the engine: a line's last pulses are still in

@@ -16,17 +16,17 @@
 namespace digitizetest {
 namespace {
 
-struct Point {
+struct ProbedPoint {
     double x, y, z;
 };
 
 // scan.csv as points; a line that does not read as "%lf, %lf, %lf" fails the test.
-std::vector<Point> Points(const std::string& text) {
-    std::vector<Point> points;
+std::vector<ProbedPoint> Points(const std::string& text) {
+    std::vector<ProbedPoint> points;
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
-        Point p{};
+        ProbedPoint p{};
         EXPECT_EQ(std::sscanf(line.c_str(), "%lf, %lf, %lf", &p.x, &p.y, &p.z), 3) << line;
         points.push_back(p);
     }
@@ -45,9 +45,9 @@ TEST_F(ProbePointTest, EachPointOfAJobIsOneLineOfItsPositionAndTouchedHeight) {
     WriteFile("POINTS.TAP", "G1 F600\nL83 X1 Y2\nL83 X3 Y-1\n");
     ASSERT_EQ(Run("POINTS.TAP"), 0);
     const std::string text = ReadProgramFile("scan.csv");
-    const std::vector<Point> points = Points(text);
+    const std::vector<ProbedPoint> points = Points(text);
     ASSERT_EQ(points.size(), 2u) << text;
-    const Point expected[] = {{1, 2, -1.9}, {3, -1, -1.7}};
+    const ProbedPoint expected[] = {{1, 2, -1.9}, {3, -1, -1.7}};
     for (size_t i = 0; i < points.size(); ++i) {
         EXPECT_DOUBLE_EQ(points[i].x, expected[i].x) << i;
         EXPECT_DOUBLE_EQ(points[i].y, expected[i].y) << i;
@@ -87,7 +87,7 @@ TEST_F(ProbePointTest, TheFirstPointAppendsOnlyWithA1AndProbeType2) {
 TEST_F(ProbePointTest, L800BetweenTwoPointsClosesTheFileAndTheGuard) {
     WriteFile("TWO.TAP", "G1 F600\nL83 X1 Y1\nL800\nL83 X2 Y1\nL800\n");
     ASSERT_EQ(Run("TWO.TAP"), 0);
-    const std::vector<Point> points = Points(ReadProgramFile("scan.csv"));
+    const std::vector<ProbedPoint> points = Points(ReadProgramFile("scan.csv"));
     ASSERT_EQ(points.size(), 1u);
     EXPECT_DOUBLE_EQ(points[0].x, 2.0);
     EXPECT_EQ(Load(g_SharedMemory, shm::ProbeArmed), 0);
@@ -109,7 +109,7 @@ TEST_F(ProbePointTest, AType1ProbeWithoutContactWritesTheBottomOfItsDescent) {
     };
     WriteFile("MISS.TAP", "G1 F600\nL83 X1 Y1\n");
     ASSERT_EQ(Run("MISS.TAP"), 0);
-    const std::vector<Point> points = Points(ReadProgramFile("scan.csv"));
+    const std::vector<ProbedPoint> points = Points(ReadProgramFile("scan.csv"));
     ASSERT_EQ(points.size(), 1u);
     EXPECT_NEAR(points[0].z, -0.5, kStep);
     EXPECT_EQ(descents, 1);

@@ -24,15 +24,15 @@
 namespace digitizetest {
 namespace {
 
-constexpr double kTripTolerance = 1.5 * kStep;
+constexpr double kProfileTripTolerance = 1.5 * kStep;
 
-struct Point {
+struct ProfilePoint {
     double x, y, z;
 };
 
 struct Profile {
     std::string header;  // the section line, without its line end; empty when none
-    std::vector<Point> points;
+    std::vector<ProfilePoint> points;
 };
 
 Profile ReadProfile(const std::string& text) {
@@ -45,7 +45,7 @@ Profile ReadProfile(const std::string& text) {
             profile.header = line;
             continue;
         }
-        Point p{};
+        ProfilePoint p{};
         EXPECT_EQ(std::sscanf(line.c_str(), "%lf, %lf, %lf", &p.x, &p.y, &p.z), 3) << line;
         profile.points.push_back(p);
     }
@@ -53,7 +53,7 @@ Profile ReadProfile(const std::string& text) {
 }
 
 // A moulding section: a gentle rise and fall, its drops within one lift per step.
-double Moulding(double x) { return -2.0 + 0.4 * std::sin(x / 3.0); }
+double ProfileMoulding(double x) { return -2.0 + 0.4 * std::sin(x / 3.0); }
 
 class ProfileScanTest : public ProbeJobTest {
 protected:
@@ -62,7 +62,7 @@ protected:
         if (HasFatalFailure()) return;
         g_FrameScanSettings.feedXY = 600.0f;
         g_FrameScanSettings.feedZ = 60.0f;
-        SetSurface([](double x, double) { return Moulding(x); });
+        SetSurface([](double x, double) { return ProfileMoulding(x); });
     }
     Profile ProfileFile(const std::string& name) const { return ReadProfile(ReadProgramFile(name)); }
 };
@@ -73,11 +73,11 @@ TEST_F(ProfileScanTest, AnXScanRecordsTheSectionAndEndsExactlyAtTheScanEnd) {
     EXPECT_TRUE(profile.header.empty()) << "no section pending";
     ASSERT_EQ(profile.points.size(), 28u);
     for (size_t n = 0; n < profile.points.size(); ++n) {
-        const Point& p = profile.points[n];
+        const ProfilePoint& p = profile.points[n];
         const double x = n + 1 < profile.points.size() ? 0.75 * static_cast<double>(n) : 20.0;
         EXPECT_NEAR(p.x, x, 0.0005) << n;
         EXPECT_NEAR(p.y, 0.0, 0.0005) << n;
-        EXPECT_NEAR(p.z, Moulding(x), kTripTolerance + 0.0005) << n;
+        EXPECT_NEAR(p.z, ProfileMoulding(x), kProfileTripTolerance + 0.0005) << n;
     }
     EXPECT_DOUBLE_EQ(profile.points.back().x, 20.0) << "the last step shortened to the end";
     EXPECT_NEAR(CardPosition(2), 0.0, kStep) << "retracted to the probe axis's zero";
@@ -97,7 +97,7 @@ TEST_F(ProfileScanTest, AYScanStepsByTheCentreZonesNotByI) {
     ASSERT_EQ(profile.points.size(), std::size(ys));
     for (size_t n = 0; n < std::size(ys); ++n) {
         EXPECT_NEAR(profile.points[n].y, ys[n], 0.0005) << n;
-        EXPECT_NEAR(profile.points[n].z, -2.0, kTripTolerance + 0.0005) << n;
+        EXPECT_NEAR(profile.points[n].z, -2.0, kProfileTripTolerance + 0.0005) << n;
     }
 }
 
@@ -118,7 +118,7 @@ TEST_F(ProfileScanTest, AHoleMakesTheScanStepBackOnce) {
     ASSERT_EQ(Run("L810 HOLE.TXT X4 I0.5 K0.2"), 0);
     const Profile profile = ProfileFile("HOLE.TXT");
     std::vector<double> xs;
-    for (const Point& p : profile.points) xs.push_back(p.x);
+    for (const ProfilePoint& p : profile.points) xs.push_back(p.x);
     ASSERT_EQ(xs.size(), 10u) << ReadProgramFile("HOLE.TXT");
     EXPECT_NEAR(xs[4], 2.0, 0.0005);
     EXPECT_NEAR(xs[5], 2.4, 2 * kStep) << "the wall met on the step back";
@@ -142,19 +142,19 @@ TEST_F(ProfileScanTest, SectionLinesAndAppending) {
     EXPECT_EQ(g_SectionPending, 1) << "until L810.2 merges it";
 }
 
-struct RefusalCase {
+struct ProfileRefusalCase {
     const char* line;
     int scanType;
     int error;
 };
 
 TEST_F(ProfileScanTest, RefusedLines) {
-    const RefusalCase cases[] = {
+    const ProfileRefusalCase cases[] = {
         {"L810 P.TXT", 2, 3},          {"L810 P.TXT X1 Y1", 2, 3},       {"L810 P.TXT X1", 1, 41},
         {"L810 ../P.TXT X1", 2, 35},   {"L810 /tmp/P.TXT X1", 2, 35},    {"L810.1", 2, 23},
         {"L810.1 S", 0, 41},           {"L810.2 T", 1, 41},              {"L810 P.TXT X1 #12", 2, 3},
     };
-    for (const RefusalCase& c : cases) {
+    for (const ProfileRefusalCase& c : cases) {
         g_ScanType = static_cast<std::uint8_t>(c.scanType);
         EXPECT_EQ(Run(c.line), c.error) << c.line;
     }
@@ -203,7 +203,7 @@ TEST_F(ProfileScanTest, AStuckProbeIsMeasuredAgainAfterTheOperator) {
     ASSERT_EQ(profile.points.size(), 3u);
     for (size_t n = 0; n < 3; ++n) {
         EXPECT_NEAR(profile.points[n].x, 0.5 * static_cast<double>(n), 0.0005) << n;
-        EXPECT_NEAR(profile.points[n].z, Moulding(0.5 * static_cast<double>(n)), kTripTolerance + 0.0005) << n;
+        EXPECT_NEAR(profile.points[n].z, ProfileMoulding(0.5 * static_cast<double>(n)), kProfileTripTolerance + 0.0005) << n;
     }
     bool noticed = false;
     for (const std::string& text : MessageTexts()) noticed |= text == "Probe Stuck - Clear Probe and Push ENTER";
@@ -221,12 +221,12 @@ TEST_F(ProfileScanTest, TheStylusRadiusIsCompensatedAndAFailureStillWritesThePoi
     ASSERT_EQ(profile.points.size(), 3u);
     for (size_t n = 0; n < 3; ++n) {
         EXPECT_NEAR(profile.points[n].x, 0.5 * static_cast<double>(n), 0.0005) << n;
-        EXPECT_NEAR(profile.points[n].z, -2.0, kTripTolerance + 0.0005) << n;
+        EXPECT_NEAR(profile.points[n].z, -2.0, kProfileTripTolerance + 0.0005) << n;
     }
     EXPECT_EQ(Run("L810 ONE.TXT X0 K0.2"), 61);
     profile = ProfileFile("ONE.TXT");
     ASSERT_EQ(profile.points.size(), 1u);
-    EXPECT_NEAR(profile.points[0].z, -2.0, kTripTolerance + 0.0005);
+    EXPECT_NEAR(profile.points[0].z, -2.0, kProfileTripTolerance + 0.0005);
 }
 
 // The same job twice with axis-map compensation on: off while each scan runs, on again

@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kZ = 2;
 // The trip is latched by the engine, a step or so ahead of the card's counters.
-constexpr double kTripTolerance = 1.5 * kStep;
+constexpr double kTouchTripTolerance = 1.5 * kStep;
 
 bool Contains(const std::vector<std::string>& texts, const std::string& text) {
     for (const std::string& t : texts) {
@@ -33,7 +33,7 @@ bool Contains(const std::vector<std::string>& texts, const std::string& text) {
 TEST_F(ProbeJobTest, L82TouchesThePlateSoItReadsTheGivenWorkHeight) {
     SetSurface([](double, double) { return -3.2; });
     ASSERT_EQ(Run("L82 Z0.5"), 0);
-    EXPECT_NEAR(g_ProbeWork.tripPosition, -3.2, kTripTolerance);
+    EXPECT_NEAR(g_ProbeWork.tripPosition, -3.2, kTouchTripTolerance);
     EXPECT_NEAR(g_ProbeWork.tripPosition - g_LocalOffset[kZ] - g_WorkOffset[kZ], 0.5, 1e-4)
         << "the contact reads the given value in work coordinates";
     EXPECT_NEAR(CardPosition(kZ), 0.0, kStep) << "back at the start height";
@@ -45,12 +45,12 @@ TEST_F(ProbeJobTest, L82TouchesThePlateSoItReadsTheGivenWorkHeight) {
 TEST_F(ProbeJobTest, ToolMeasurementsSetTheOffsetsOfTheReferenceAndTheToolChange) {
     SetSurface([](double, double) { return -2.0; });
     ASSERT_EQ(Run("L82.3"), 0);
-    EXPECT_NEAR(g_ProbeWork.referenceHeight, -2.0, kTripTolerance);
+    EXPECT_NEAR(g_ProbeWork.referenceHeight, -2.0, kTouchTripTolerance);
     EXPECT_EQ(g_LocalOffset[kZ], 0.0f) << "the reference leaves the offset alone";
 
     SetSurface([](double, double) { return -1.7; });
     ASSERT_EQ(Run("L82.1 Z0"), 0);
-    EXPECT_NEAR(g_LocalOffset[kZ], 0.3, 2 * kTripTolerance);
+    EXPECT_NEAR(g_LocalOffset[kZ], 0.3, 2 * kTouchTripTolerance);
     EXPECT_NEAR(g_LocalOffset[kZ], g_ProbeWork.lastMeasurement - g_ProbeWork.referenceHeight, 1e-5);
     EXPECT_EQ(Load(g_SharedMemory, shm::ProbeArmed), 0) << "L82.1 puts the saved guard back itself";
     const float tool = g_LocalOffset[kZ];
@@ -58,7 +58,7 @@ TEST_F(ProbeJobTest, ToolMeasurementsSetTheOffsetsOfTheReferenceAndTheToolChange
 
     SetSurface([](double, double) { return -1.3; });
     ASSERT_EQ(Run("L82.2"), 0);
-    EXPECT_NEAR(g_LocalOffset[kZ], 0.7, 3 * kTripTolerance);
+    EXPECT_NEAR(g_LocalOffset[kZ], 0.7, 3 * kTouchTripTolerance);
     EXPECT_NEAR(g_LocalOffset[kZ], tool + g_ProbeWork.lastMeasurement - last, 1e-5);
     EXPECT_EQ(g_ProbeAttempts, 0);
 }
@@ -66,8 +66,8 @@ TEST_F(ProbeJobTest, ToolMeasurementsSetTheOffsetsOfTheReferenceAndTheToolChange
 TEST_F(ProbeJobTest, AProbeClosedAtTheStartTakesItsTripThereAndLiftsOneUnit) {
     SetSurface([](double, double) { return 0.5; });
     ASSERT_EQ(Run("L82 Z0"), 0);
-    EXPECT_NEAR(g_ProbeWork.tripPosition, 0.0, kTripTolerance);
-    EXPECT_NEAR(CardPosition(kZ), g_ProbeWork.tripPosition + 1.0, kTripTolerance) << "the lift of g_ProbeLift";
+    EXPECT_NEAR(g_ProbeWork.tripPosition, 0.0, kTouchTripTolerance);
+    EXPECT_NEAR(CardPosition(kZ), g_ProbeWork.tripPosition + 1.0, kTouchTripTolerance) << "the lift of g_ProbeLift";
     EXPECT_NEAR(g_LocalOffset[kZ], g_ProbeWork.tripPosition, 1e-5);
 }
 
@@ -94,7 +94,7 @@ TEST_F(ProbeJobTest, AStuckProbeWaitsForTheOperatorThenMeasuresAgain) {
     EXPECT_EQ(g_JobErrorFlag, 0);
     EXPECT_EQ(contacts.load(), 2) << "measured once more after the wait";
     EXPECT_TRUE(Contains(MessageTexts(), "Probe Stuck - Clear Probe and Push ENTER"));
-    EXPECT_NEAR(g_LocalOffset[kZ], -1.25, kTripTolerance);
+    EXPECT_NEAR(g_LocalOffset[kZ], -1.25, kTouchTripTolerance);
     EXPECT_EQ(Load(g_SharedMemory, shm::ProbeArmed), 0) << "the job's end put the guard back";
 }
 
@@ -105,12 +105,12 @@ TEST_F(ProbeJobTest, EveryJobsProbingMovesRunOnTheSlowLoops) {
     SetSurface([](double, double) { return -0.8; });
     for (size_t job = 1; job <= 2; ++job) {
         ASSERT_TRUE(RunOnThread("L82 Z0", job));
-        EXPECT_NEAR(g_ProbeWork.tripPosition, -0.8, kTripTolerance) << "job " << job;
+        EXPECT_NEAR(g_ProbeWork.tripPosition, -0.8, kTouchTripTolerance) << "job " << job;
         g_LocalOffset[kZ] = 0.0f;
     }
 }
 
-struct RefusalCase {
+struct TouchRefusalCase {
     const char* name;
     const char* line;
     int scanType;
@@ -120,7 +120,7 @@ struct RefusalCase {
 
 // Each refusal ends the job before the probe moves.
 TEST_F(ProbeJobTest, ProbingLinesAreRefusedWithTheirErrors) {
-    const RefusalCase cases[] = {
+    const TouchRefusalCase cases[] = {
         {"no probe: touch off", "L82 Z0", 0, 0, 41},
         {"no probe: point", "L83 X1", 0, 0, 41},
         {"no probe: reference", "L82.3", 0, 0, 41},
@@ -137,7 +137,7 @@ TEST_F(ProbeJobTest, ProbingLinesAreRefusedWithTheirErrors) {
         {"grid with a zero increment", "L803 X1 Y1 I0 J0.5", 2, 0, 3},
         {"grid with nine tiles", "L803 X1 Y1 I0.5 J0.5 S9", 2, 0, 3},
     };
-    for (const RefusalCase& c : cases) {
+    for (const TouchRefusalCase& c : cases) {
         g_ScanType = static_cast<std::uint8_t>(c.scanType);
         g_ProbeAttempts = c.attemptsBefore;
         g_ProbeWork.lastMeasurement = digitize::kUnset;

@@ -14,8 +14,8 @@
 namespace drivertest {
 namespace {
 
-constexpr int kKnifeAxis = 3;
-constexpr int kHeightAxis = 4;
+constexpr int kStreamKnifeAxis = 3;
+constexpr int kStreamHeightAxis = 4;
 constexpr int kSegments = 24;
 
 std::string ExpectedPath() {
@@ -26,11 +26,11 @@ class EngineAuxStreamTest : public EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    GiveAxesTheirOwnLines({kKnifeAxis, kHeightAxis});
+    GiveAxesTheirOwnLines({kStreamKnifeAxis, kStreamHeightAxis});
     Store(block_, shm::TickClock, 1'000'000);
-    Store(block_, shm::KnifeAxis, kKnifeAxis);
+    Store(block_, shm::KnifeAxis, kStreamKnifeAxis);
     Store(block_, shm::KnifeSpeedDivisor, uint16_t{100});
-    Store(block_, shm::HeightAxis, kHeightAxis);
+    Store(block_, shm::HeightAxis, kStreamHeightAxis);
     Store(block_, shm::HeightSpeedDivisor, uint16_t{150});
     Store(block_, shm::HeightHold, 1);
     Store(block_, shm::HeightTargetValid, 1);
@@ -91,9 +91,9 @@ TEST_F(EngineAuxStreamTest, KnifeAndHeightZigzagSendsTheExpectedStream) {
   ASSERT_LT(RunFlag(), 0);
   DrainCard();
   EXPECT_EQ(Position(0), 8 * kSegments);
-  EXPECT_EQ(Position(kHeightAxis), 7);
-  EXPECT_EQ(CardPosition(kKnifeAxis), Position(kKnifeAxis));
-  EXPECT_EQ(CardPosition(kHeightAxis), Position(kHeightAxis));
+  EXPECT_EQ(Position(kStreamHeightAxis), 7);
+  EXPECT_EQ(CardPosition(kStreamKnifeAxis), Position(kStreamKnifeAxis));
+  EXPECT_EQ(CardPosition(kStreamHeightAxis), Position(kStreamHeightAxis));
 
   const std::string stream = Stream();
   if (std::getenv("UPDATE_GOLDEN") != nullptr) {

@@ -5,9 +5,9 @@
 namespace drivertest {
 namespace {
 
-constexpr uint32_t kRunLine = 0x04000000;
+constexpr uint32_t kOutputsRunLine = 0x04000000;
 constexpr uint32_t kOutputLines = 0xF000FFFF;
-constexpr int32_t kImage = static_cast<int32_t>(kRunLine | 0x30005A3D);
+constexpr int32_t kImage = static_cast<int32_t>(kOutputsRunLine | 0x30005A3D);
 
 class EngineOutputTest : public EngineFixture {
  protected:

@@ -8,7 +8,7 @@
 namespace drivertest {
 namespace {
 
-constexpr int kLimitLine = 3;
+constexpr int kStopLimitLine = 3;
 
 class EngineStopTest : public EngineFixture {
  protected:
@@ -200,17 +200,17 @@ TEST_F(EngineStopTest, APendingOperatorStopIsNeverReplacedByAProbeStop) {
 // While the operator's stop ramp runs, a move to a limit that reaches its switch halts
 // there and the run ends, instead of going on with the next record.
 TEST_F(EngineStopTest, AnOperatorStopRampEndsTheRunWhenAMoveToALimitMeetsItsSwitch) {
-  Store(block_, shm::InputEnableMask, 1 << kLimitLine);
+  Store(block_, shm::InputEnableMask, 1 << kStopLimitLine);
   Store(block_, shm::LimitOptions, 1);
   const int toLimit = QueueMove({.steps = {3000, 0, 0}, .cruiseSpeed = 1000, .accel = 20000,
-                                 .kind = kRecordMoveToLimit, .limitMask = 1 << kLimitLine});
+                                 .kind = kRecordMoveToLimit, .limitMask = 1 << kStopLimitLine});
   QueueMove({.steps = {500, 0, 0}, .cruiseSpeed = 1000, .accel = 20000});
   QueueEnd();
   ASSERT_TRUE(RunUntilTicksLeft(toLimit, 2500));
   Store(block_, shm::StopRequest, 1);
   StepByHand();
   ASSERT_EQ(RunState(), 4);
-  card_->SetInputLine(kLimitLine, true);
+  card_->SetInputLine(kStopLimitLine, true);
   StepByHand();
   EXPECT_EQ(RunFlag(), -2);
   EXPECT_EQ(RunState(), 0);

@@ -13,7 +13,7 @@ namespace drivertest {
 namespace {
 
 using Access = cardkit::RegisterAccess;
-constexpr auto kPatience = std::chrono::seconds(20);
+constexpr auto kInterruptPatience = std::chrono::seconds(20);
 
 class InterruptTest : public DriverFixture {
  protected:
@@ -27,7 +27,7 @@ class InterruptTest : public DriverFixture {
   // Advances the card clock until the interrupt thread has served `count` interrupts
   // since the enable; false when it did not within the patience.
   bool ServeInterrupts(uint64_t count) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    const auto deadline = std::chrono::steady_clock::now() + kInterruptPatience;
     while (cardkit::IntCount(device_) < count) {
       if (std::chrono::steady_clock::now() > deadline) {
         return false;
@@ -146,7 +146,7 @@ TEST_F(LiveClockTest, TheCardInterruptsOnItsOwnOnceStarted) {
   ASSERT_EQ(Send(kKpResetCard), 2u);
   ASSERT_EQ(cardkit::IntEnable(device_), kKpStatusOk);
   ASSERT_EQ(Send(kKpStartCardInterrupt), 1u);
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  const auto deadline = std::chrono::steady_clock::now() + kInterruptPatience;
   while (cardkit::IntCount(device_) < 3 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

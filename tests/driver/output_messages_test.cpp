@@ -6,7 +6,7 @@ namespace drivertest {
 namespace {
 
 constexpr cardsim::RegisterRef kOutputRegister{1, 0x14};
-constexpr uint32_t kRunLine = 0x04000000;
+constexpr uint32_t kMessageRunLine = 0x04000000;
 
 class OutputMessageTest : public DriverFixture {
  protected:
@@ -32,7 +32,7 @@ TEST_F(OutputMessageTest, TheCardWordKeepsItsOutputLinesAndGetsTheRunLine) {
     uint32_t word;
   };
   const Case cases[] = {
-      {"a card just reset", 0x00000000, kRunLine},
+      {"a card just reset", 0x00000000, kMessageRunLine},
       {"output lines on, run line on", 0x04005A3C, 0x04005A3C},
       // The byte lane, the strobes and the select line are the card's, not outputs.
       {"lane, strobe and select dropped", 0xFBFF00FF, 0xF40000FF},
@@ -55,13 +55,13 @@ TEST_F(OutputMessageTest, StartUpStatesFollowEachOutputsActiveLevel) {
   ConfigureOutput(1, 5, 0x02, true, 1);   // on, active low: the line goes low
   ConfigureOutput(2, 4, 0x10, false, 0);  // off, active high: the line goes low
   ConfigureOutput(3, 4, 0x20, false, -1); // left as read back
-  card_->Write32(kOutputRegister.space, kOutputRegister.offset, kRunLine | 0x0230);
+  card_->Write32(kOutputRegister.space, kOutputRegister.offset, kMessageRunLine | 0x0230);
   EXPECT_EQ(Send(kKpRefreshOutputs), 1u);
   EXPECT_EQ(Load(block_, shm::PortWritten, 5), 0x01u);
   EXPECT_EQ(Load(block_, shm::PortLogical, 5), 0x03u);
   EXPECT_EQ(Load(block_, shm::PortWritten, 4), 0x20u);
   EXPECT_EQ(Load(block_, shm::PortLogical, 4), 0x20u);
-  EXPECT_EQ(static_cast<uint32_t>(Load(block_, shm::OutputRegister)), kRunLine | 0x0120);
+  EXPECT_EQ(static_cast<uint32_t>(Load(block_, shm::OutputRegister)), kMessageRunLine | 0x0120);
 }
 
 }  // namespace
@@ -162,7 +162,7 @@ TEST_F(PortMessageTest, InputsFromTheStatusRegisterAndTheBoards) {
 // Message 22: every port written once more from what was last written, with the exit
 // states applied, and the card word written to the card with its run line.
 TEST_F(PortMessageTest, ExitWritesTheLastOutputsWithTheExitStates) {
-  Store(block_, shm::OutputImage, static_cast<int32_t>(kRunLine | 0x00A5));
+  Store(block_, shm::OutputImage, static_cast<int32_t>(kMessageRunLine | 0x00A5));
   for (size_t port = 0; port < 16; ++port) Store(block_, shm::PortWritten, port, 0x11u);
   Store(block_, shm::PortWritten, 4, 0xA5u);
   Store(block_, shm::PortWritten, 5, 0x00u);

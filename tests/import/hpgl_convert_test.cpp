@@ -15,7 +15,7 @@
 namespace importtest {
 namespace {
 
-import::ImportSettings RouterSettings() {
+import::ImportSettings HpglRouterSettings() {
     import::ImportSettings settings;
     settings.machineType = import::kMachineRouter;
     settings.clearance = 1.0f;
@@ -33,7 +33,7 @@ TEST_F(HpglConvertTest, RouterExampleIsWrittenFromAPlot) {
     char saved[PATH_MAX];
     ASSERT_NE(::getcwd(saved, sizeof saved), nullptr);
     ASSERT_EQ(::chdir(folder_.Path().c_str()), 0);
-    const int result = hpgl_.Convert(nullptr, "C:\\A.PLT", "A.TAP", RouterSettings());
+    const int result = hpgl_.Convert(nullptr, "C:\\A.PLT", "A.TAP", HpglRouterSettings());
     ASSERT_EQ(::chdir(saved), 0);
     ASSERT_EQ(result, 1);
     EXPECT_EQ(testing_support::ReadAll(folder_ / "A.TAP"),

@@ -22,10 +22,10 @@ namespace {
 
 namespace cmd = uicore::cmd;
 
-struct Sent {
+struct CommandSent {
     std::uint32_t message;  // 0: a command
     intptr_t value;
-    bool operator==(const Sent&) const = default;
+    bool operator==(const CommandSent&) const = default;
 };
 
 class CommandWindowTest : public ::testing::Test {
@@ -57,8 +57,8 @@ protected:
         g_MessageLines.Clear(nullptr);
     }
     CCmdEdit* Edit() { return window_.Edit(); }
-    std::vector<Sent> Commands(std::initializer_list<int> ids) {
-        std::vector<Sent> list;
+    std::vector<CommandSent> Commands(std::initializer_list<int> ids) {
+        std::vector<CommandSent> list;
         for (int id : ids) list.push_back({0, id});
         return list;
     }
@@ -66,7 +66,7 @@ protected:
     QtTestAppGuard app_;
     QWidget host_;
     CCmdDisplay window_;
-    std::vector<Sent> sent_;
+    std::vector<CommandSent> sent_;
 };
 
 TEST_F(CommandWindowTest, TheLayoutPutsTheLineOverTheListInTheCommandRectangle) {
@@ -97,7 +97,7 @@ TEST_F(CommandWindowTest, KeysOfTheCommandLine) {
         const char* name;
         Qt::Key key;
         int anyKey;
-        std::vector<Sent> expected;
+        std::vector<CommandSent> expected;
         const char* textAfter;
     };
     const std::vector<Case> cases = {
@@ -133,7 +133,7 @@ TEST_F(CommandWindowTest, AHeldArrowJogsOnceAndStopsOnRelease) {
         QApplication::sendEvent(Edit(), &press);
     }
     QTest::keyRelease(Edit(), Qt::Key_Right);
-    EXPECT_EQ(sent_, (std::vector<Sent>{{view::UM_JOG_START, 65536}, {view::UM_JOG_STOP, 65536}}));
+    EXPECT_EQ(sent_, (std::vector<CommandSent>{{view::UM_JOG_START, 65536}, {view::UM_JOG_STOP, 65536}}));
 
     sent_.clear();
     g_KeyboardJog = 0;
@@ -163,7 +163,7 @@ TEST_F(CommandWindowTest, CtrlF3SendsTheMacroKey) {
     QTest::keyClick(Edit(), Qt::Key_F3, Qt::ControlModifier);
     QTest::keyRelease(Edit(), Qt::Key_Control);
     QTest::keyClick(Edit(), Qt::Key_F3);
-    EXPECT_EQ(sent_, (std::vector<Sent>{{view::UM_MACRO_KEY, 114}}));
+    EXPECT_EQ(sent_, (std::vector<CommandSent>{{view::UM_MACRO_KEY, 114}}));
 }
 
 TEST_F(CommandWindowTest, WhileLockedTypingChangesNothingButStopStillWorks) {

@@ -47,7 +47,7 @@ private:
     platform::OperatorPrompt* shown_;
 };
 
-constexpr char kSlowLine[] = "G1 X5 F10";
+constexpr char kSlowHeightLine[] = "G1 X5 F10";
 constexpr char kSavedList[] =
     "[Do Not Change This File]\n"
     "UNIT=INCH\n"
@@ -122,7 +122,7 @@ TEST_F(HeightPanelsAppTest, WhileBusyNothingIsSubmittedAndTheComboSnapsBack) {
     Watchdog watchdog(120s);
     ASSERT_TRUE(UntilListShown());
     ASSERT_TRUE(ProcessEventsUntil([] { return Lit(g_ThcWindow, 1002); }));
-    TypeAndRun(kSlowLine);
+    TypeAndRun(kSlowHeightLine);
     ASSERT_TRUE(UntilRingRuns());
     Click(g_ThcWindow, 1002);
     QTest::keyClick(Combo(), Qt::Key_Down);

@@ -15,7 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string WithoutDemoMode(std::string settings) {
+std::string InputsWithoutDemoMode(std::string settings) {
     for (size_t at = settings.find("DEMOMODE="); at != std::string::npos; at = settings.find("DEMOMODE=")) {
         const size_t end = settings.find('\n', at);
         settings.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
@@ -31,7 +31,7 @@ class MachineInputsTest : public RunStopTest {
 protected:
     void BeforeStart() override {
         setenv(cardsim::kSimCardVariable, "1", 1);
-        folder_.Write("machine/MORVEX.INI", WithoutDemoMode(ReadExample("MORVEX.INI")) +
+        folder_.Write("machine/MORVEX.INI", InputsWithoutDemoMode(ReadExample("MORVEX.INI")) +
                                                 "AUXIN=C1 P0 B0 F102 M\"Pause\"\n"
                                                 "AUXIN=C2 P0 B1 F103 M\"Continue\"\n"
                                                 "AUXIN=C3 P0 B2 F110 M\"Start\"\n");

@@ -45,7 +45,6 @@ constexpr int kPaneHeight = 314;  // a drawing area of 400 × 300
 const QRgb kFeed = qRgb(0, 0, 255);
 const QRgb kTable = qRgb(255, 0, 0);
 const QRgb kMaterial = qRgb(0x96, 0x44, 0x06);
-const QRgb kPlannedFeed = qRgb(0xB4, 0xB4, 0xB4);
 
 // One inch square in millimetres, back to the start.
 constexpr const char* kSquareJob = "G0 X25.4\nG1 Y25.4 F600\nG1 X0\nG1 Y0\n";

@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 
 // The sample machine moves its first axis 1000 steps per unit.
 constexpr int kStepsPerUnit = 1000;
-constexpr char kSlowLine[] = "G1 X5 F10";
+constexpr char kSlowRunLine[] = "G1 X5 F10";
 
 TEST_F(RunStopTest, ATypedLineRunsOnTheJobThreadToItsEnd) {
     Watchdog watchdog(120s);
@@ -34,19 +34,19 @@ TEST_F(RunStopTest, ATypedLineRunsOnTheJobThreadToItsEnd) {
 
 TEST_F(RunStopTest, EscStopsTheJobShortOfItsEnd) {
     Watchdog watchdog(120s);
-    TypeAndRun(kSlowLine);
+    TypeAndRun(kSlowRunLine);
     ASSERT_TRUE(UntilRingRuns());
     Key(Qt::Key_Escape);
     ASSERT_TRUE(UntilJobsEnded());
     EXPECT_LT(XSteps(), 5 * kStepsPerUnit);
-    EXPECT_EQ(NewestHistoryEntry(), kSlowLine) << "no abort command is set, so none runs";
+    EXPECT_EQ(NewestHistoryEntry(), kSlowRunLine) << "no abort command is set, so none runs";
     EXPECT_TRUE(ListShows("Aborted - Aborted By User"));
 }
 
 TEST_F(RunStopTest, EscStopsAndTheAbortCommandRunsAsAFollowUp) {
     Watchdog watchdog(120s);
     std::strcpy(g_CmdAbortText, "G0 X0.02");
-    TypeAndRun(kSlowLine);
+    TypeAndRun(kSlowRunLine);
     ASSERT_TRUE(UntilRingRuns());
     Key(Qt::Key_Escape);
     ASSERT_TRUE(UntilJobsEnded());
@@ -97,7 +97,7 @@ void ClickToolbarButton(CMainFrame* frame, int commandId) {
 
 TEST_F(RunStopTest, ToolbarButtonsPauseResumeAndStop) {
     Watchdog watchdog(120s);
-    TypeAndRun(kSlowLine);
+    TypeAndRun(kSlowRunLine);
     ASSERT_TRUE(UntilRingRuns());
     ClickToolbarButton(Frame(), uicore::cmd::kPause);
     ASSERT_TRUE(ProcessEventsUntil([] { return Block(shm::RunState) >= 10; }));

@@ -13,7 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string WithoutDemoMode(std::string settings) {
+std::string SimCardWithoutDemoMode(std::string settings) {
     for (size_t at = settings.find("DEMOMODE="); at != std::string::npos; at = settings.find("DEMOMODE=")) {
         const size_t end = settings.find('\n', at);
         settings.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
@@ -25,7 +25,7 @@ class SimulatedCardJobTest : public RunStopTest {
 protected:
     void BeforeStart() override {
         setenv(cardsim::kSimCardVariable, "1", 1);
-        folder_.Write("machine/MORVEX.INI", WithoutDemoMode(ReadExample("MORVEX.INI")));
+        folder_.Write("machine/MORVEX.INI", SimCardWithoutDemoMode(ReadExample("MORVEX.INI")));
         options_.startup.cardClockByHand = false;
     }
     void TearDown() override {

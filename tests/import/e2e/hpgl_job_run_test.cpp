@@ -13,7 +13,7 @@ namespace {
 
 // A 2 by 2 square from (1, 1) and a circle of radius 0.5 about (3, 2), in plotter units.
 constexpr char kPlot[] = "IN;SP1;PU1016,1016;PD;PR2032,0,0,2032,-2032,0,0,-2032;PU3048,2032;CI508;PU0,0;SP0;";
-constexpr double kMinX = 1.0, kMinY = 1.0, kMaxX = 3.5, kMaxY = 3.0;
+constexpr double kPlotMinX = 1.0, kPlotMinY = 1.0, kPlotMaxX = 3.5, kPlotMaxY = 3.0;
 
 class HpglJobRunTest : public ImportJobRunTest {};
 
@@ -33,7 +33,7 @@ TEST_F(HpglJobRunTest, OneLinePlotConvertedForTwoAxesRunsInsideItsBoxToEachSide)
     EXPECT_TRUE(result.stepLinesAgree);
     // 11.14 units of cuts at 100 units/min take at least 6.6 s of card time.
     EXPECT_GT(result.cardSeconds, 6.6);
-    const double boxHigh[2] = {kMaxX, kMaxY};
+    const double boxHigh[2] = {kPlotMaxX, kPlotMaxY};
     for (int axis = 0; axis < 2; ++axis) {
         SCOPED_TRACE("axis " + std::to_string(axis));
         const double slack = kChordTolerance + result.stepLength[axis];

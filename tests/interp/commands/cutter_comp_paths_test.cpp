@@ -78,7 +78,7 @@ TEST_P(CutterCompPathTest, GivesBackTheGoldenLines) {
 INSTANTIATE_TEST_SUITE_P(Programs, CutterCompPathTest, ::testing::ValuesIn(PathCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-const PathCase& Case(const std::string& name) {
+const PathCase& PathCaseNamed(const std::string& name) {
     for (const PathCase& c : PathCases()) {
         if (name == c.name) return c;
     }
@@ -95,7 +95,7 @@ struct EndPoint {
 class CutterCompHandTest : public CutterCompTest {
 protected:
     std::vector<EndPoint> Ends(const std::string& name) {
-        const PathCase& c = Case(name);
+        const PathCase& c = PathCaseNamed(name);
         g_CutCompOptions.t = c.leadIn;
         g_CutCompOptions.d = c.side;
         std::vector<EndPoint> ends;
@@ -132,7 +132,7 @@ TEST_F(CutterCompHandTest, SquareCornersAreSharpOutsideAndInside) {
 
 TEST_F(CutterCompHandTest, ANarrowVGetsAJoiningArcOfTheToolRadiusRoundItsCorner) {
     for (const char* name : {"narrow_v_left_turn", "narrow_v_right_turn"}) {
-        const PathCase& c = Case(name);
+        const PathCase& c = PathCaseNamed(name);
         const std::vector<CompOutput> outputs = Offset(c.code, c.radius, c.lines);
         ASSERT_GE(outputs.size(), 2u) << name;
         // The first side runs (shown with the joining move that follows it).
@@ -161,7 +161,7 @@ TEST_F(CutterCompHandTest, AReversalIsBridgedStraightUpToTheLimitAndByAnArcBeyon
 }
 
 TEST_F(CutterCompHandTest, AMoveTheOffsetTurnsBackwardsIsShownButNotRun) {
-    const PathCase& c = Case("bump_narrower_than_tool");
+    const PathCase& c = PathCaseNamed("bump_narrower_than_tool");
     const std::vector<CompOutput> outputs = Offset(c.code, c.radius, c.lines);
     int dropped = 0;
     for (const CompOutput& out : outputs) {

@@ -14,7 +14,7 @@ namespace {
 constexpr float kProbeHeight = -1.0f;
 constexpr float kOtherAxis = 7.0f;
 
-DigitizeRecord Point(float x, float y) {
+DigitizeRecord LineRecord(float x, float y) {
     DigitizeRecord record{};
     record.Code = app::kDigitizeLine;
     for (float& value : record.Axis) value = app::kDigitizeUnset;
@@ -57,7 +57,7 @@ protected:
     // Each point's fourth axis holds its place in the file, so a record written from
     // another point's shows.
     static std::vector<DigitizeRecord> ClosedSquare() {
-        std::vector<DigitizeRecord> square = {Point(0, 0), Point(10, 0), Point(10, 10), Point(0, 10), Point(0, 0)};
+        std::vector<DigitizeRecord> square = {LineRecord(0, 0), LineRecord(10, 0), LineRecord(10, 10), LineRecord(0, 10), LineRecord(0, 0)};
         for (std::size_t i = 0; i < square.size(); ++i) square[i].Axis[3] = kOtherAxis + static_cast<float>(i);
         return square;
     }
@@ -88,7 +88,7 @@ TEST_F(PointFileTest, ASquareIsOffsetOutsideOrInsideByTheSignsWithTheLiftAdded) 
             EXPECT_FLOAT_EQ(records[i].Axis[2], kProbeHeight + 0.1f) << c.name << " point " << i;
             // Everything else of the record is the point's own.
             DigitizeRecord rest = records[i];
-            DigitizeRecord original = Point(0, 0);
+            DigitizeRecord original = LineRecord(0, 0);
             original.Axis[3] = kOtherAxis + static_cast<float>(i);
             rest.Axis[0] = rest.Axis[1] = rest.Axis[2] = 0.0f;
             original.Axis[0] = original.Axis[1] = original.Axis[2] = 0.0f;
@@ -101,10 +101,10 @@ TEST_F(PointFileTest, ASquareIsOffsetOutsideOrInsideByTheSignsWithTheLiftAdded) 
 
 TEST_F(PointFileTest, TheListEndsAtItsEndRecord) {
     std::vector<DigitizeRecord> records = ClosedSquare();
-    DigitizeRecord end = Point(app::kDigitizeUnset, app::kDigitizeUnset);
+    DigitizeRecord end = LineRecord(app::kDigitizeUnset, app::kDigitizeUnset);
     end.Code = app::kDigitizeBreak;
     records.push_back(end);
-    records.push_back(Point(50, 50));  // a deleted point behind the end record
+    records.push_back(LineRecord(50, 50));  // a deleted point behind the end record
     WriteRecords(records);
     ASSERT_EQ(g_CutterComp.OffsetPointFile(Path().c_str(), 0.1f, 0, 1, 2, 1, -1, -1), 1);
     const std::vector<DigitizeRecord> offset = ReadRecords();
@@ -122,7 +122,7 @@ TEST_F(PointFileTest, AFailedOffsetLeavesTheFileByteForByteAndNothingBesideIt) {
     unset[2].Axis[1] = app::kDigitizeUnset;
     const std::vector<FailCase> cases = {
         {"unset value", unset, 0},
-        {"one point", {Point(1, 1)}, 0},
+        {"one point", {LineRecord(1, 1)}, 0},
         {"value out of range", ClosedSquare(), 3},
     };
     for (const FailCase& c : cases) {

@@ -10,7 +10,7 @@
 namespace interptest {
 namespace {
 
-constexpr char kG20[] = "G20";
+constexpr char kG20Line[] = "G20";
 
 void DeferringG20(char* text) {
     RequestExecuteStage();
@@ -117,7 +117,7 @@ TEST_F(ExecuteLineTest, DwellsQueueOnlyTimesTheCardCanCount) {
 }
 
 TEST_F(ExecuteLineTest, DeferredCommandQueuesTheWaitForTheMachine) {
-    FindCommand(WordCode(kG20, 1))->handler = DeferringG20;
+    FindCommand(WordCode(kG20Line, 1))->handler = DeferringG20;
     ASSERT_EQ(RunLine("G20 X1"), 0);
     EXPECT_EQ(RecordKinds(), (std::vector<int>{kRecordDwell, kRecordSync, kRecordDwell}));
     EXPECT_EQ(Load(MotionRecordAt(1), rec::Ticks), 20);  // 0.1 s
@@ -127,14 +127,14 @@ TEST_F(ExecuteLineTest, DeferredCommandQueuesTheWaitForTheMachine) {
 }
 
 TEST_F(ExecuteLineTest, StoppedRingIsNotRestartedByTheWait) {
-    FindCommand(WordCode(kG20, 1))->handler = DeferringG20;
+    FindCommand(WordCode(kG20Line, 1))->handler = DeferringG20;
     SetQueueRunFlag(-2);
     RunLine("G20 X1");
     EXPECT_EQ(GetQueueRunFlag(), -2);
 }
 
 TEST_F(ExecuteLineTest, GeneratedLevelQueuesNoWait) {
-    FindCommand(WordCode(kG20, 1))->handler = DeferringG20;
+    FindCommand(WordCode(kG20Line, 1))->handler = DeferringG20;
     g_JobLevel = 2;
     g_LevelKind[2] = motion::kLevelGenerated;
     EXPECT_EQ(RunLine("G20 X1"), 0);

@@ -53,7 +53,7 @@ TEST_F(FeedWordOrderTest, CoordinatesWithAValueGoBeforeTheFeedWord) {
     }
 }
 
-struct LineCase {
+struct FeedLineCase {
     std::vector<const char*> lines;
     int error;
     Point end;         // machine coordinates
@@ -62,15 +62,15 @@ struct LineCase {
     const char* mask;  // the feed axis mask of the last line
 };
 
-std::ostream& operator<<(std::ostream& out, const LineCase& c) {
+std::ostream& operator<<(std::ostream& out, const FeedLineCase& c) {
     for (const char* line : c.lines) out << line << "; ";
     return out;
 }
 
-class FeedFirstLineTest : public GcodeTest, public ::testing::WithParamInterface<LineCase> {};
+class FeedFirstLineTest : public GcodeTest, public ::testing::WithParamInterface<FeedLineCase> {};
 
 TEST_P(FeedFirstLineTest, MovesWhereTheCoordinatesSayAtTheFeedGiven) {
-    const LineCase& c = GetParam();
+    const FeedLineCase& c = GetParam();
     int error = 0;
     for (const char* line : c.lines) {
         if ((error = RunLine(line)) != 0) break;
@@ -88,19 +88,19 @@ TEST_P(FeedFirstLineTest, MovesWhereTheCoordinatesSayAtTheFeedGiven) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, FeedFirstLineTest,
     ::testing::Values(
-        LineCase{{"G1 F300 X40 Y97"}, 0, {40, 97, 0}, 300, 0, "11      "},
-        LineCase{{"G1 X40 Y97 F300"}, 0, {40, 97, 0}, 300, 0, "11      "},
-        LineCase{{"G1 F300.0 X40.5Y9.25Z-0"}, 0, {40.5f, 9.25f, 0}, 300, 300, "111     "},
-        LineCase{{"G1 F200 Z-1"}, 0, {0, 0, -1}, 0, 200, "  1     "},
-        LineCase{{"N20 G01 F250 X-3 Z-2 (plunge)"}, 0, {-3, 0, -2}, 250, 250, "1 1     "},
+        FeedLineCase{{"G1 F300 X40 Y97"}, 0, {40, 97, 0}, 300, 0, "11      "},
+        FeedLineCase{{"G1 X40 Y97 F300"}, 0, {40, 97, 0}, 300, 0, "11      "},
+        FeedLineCase{{"G1 F300.0 X40.5Y9.25Z-0"}, 0, {40.5f, 9.25f, 0}, 300, 300, "111     "},
+        FeedLineCase{{"G1 F200 Z-1"}, 0, {0, 0, -1}, 0, 200, "  1     "},
+        FeedLineCase{{"N20 G01 F250 X-3 Z-2 (plunge)"}, 0, {-3, 0, -2}, 250, 250, "1 1     "},
         // An F word that opens the line repeats the modal move, as "X40 F300" does.
-        LineCase{{"G1 X1 F100", "F300 X40"}, 0, {40, 0, 0}, 300, 0, "1       "},
-        LineCase{{"G1 X1 F100", "X40 F300"}, 0, {40, 0, 0}, 300, 0, "1       "},
+        FeedLineCase{{"G1 X1 F100", "F300 X40"}, 0, {40, 0, 0}, 300, 0, "1       "},
+        FeedLineCase{{"G1 X1 F100", "X40 F300"}, 0, {40, 0, 0}, 300, 0, "1       "},
         // A bare axis letter after F only names the feed's axis.
-        LineCase{{"G1 F300 Z X5"}, 0, {5, 0, 0}, 300, 300, "1 1     "},
-        LineCase{{"F100 Z"}, 0, {0, 0, 0}, 0, 100, "  1     "},
+        FeedLineCase{{"G1 F300 Z X5"}, 0, {5, 0, 0}, 300, 300, "1 1     "},
+        FeedLineCase{{"F100 Z"}, 0, {0, 0, 0}, 0, 100, "  1     "},
         // F before the motion command is a command of its own, and the line has two.
-        LineCase{{"F100 G1 X1"}, interp::kErrorMultipleCommands, {0, 0, 0}, 0, 0, "        "}));
+        FeedLineCase{{"F100 G1 X1"}, interp::kErrorMultipleCommands, {0, 0, 0}, 0, 0, "        "}));
 
 TEST_F(GcodeTest, RapidLineWithTheFeedFirstSetsTheRapidRate) {
     ASSERT_EQ(RunLine("G0 F120 X1"), 0);

@@ -101,14 +101,14 @@ TEST_F(MotionTest, InverseTimeFeedMakesTheMoveLastOneOverF) {
     EXPECT_FLOAT_EQ(g_AxisPosition[0], 1.0f);
 }
 
-struct ErrorCase {
+struct MotionErrorCase {
     const char* line;
     int error;
 };
 
-std::ostream& operator<<(std::ostream& out, const ErrorCase& c) { return out << c.line; }
+std::ostream& operator<<(std::ostream& out, const MotionErrorCase& c) { return out << c.line; }
 
-class MotionErrorTest : public GcodeTest, public ::testing::WithParamInterface<ErrorCase> {};
+class MotionErrorTest : public GcodeTest, public ::testing::WithParamInterface<MotionErrorCase> {};
 
 TEST_P(MotionErrorTest, RefusedLineMovesNothing) {
     MakeRecords(2, 1, 1);
@@ -118,12 +118,12 @@ TEST_P(MotionErrorTest, RefusedLineMovesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, MotionErrorTest,
-                         ::testing::Values(ErrorCase{"G93 G1 X1", 74},  // inverse time needs F on the line
-                                           ErrorCase{"G0 T99", 3},      // beyond the records
-                                           ErrorCase{"G0 P-1", 3},
-                                           ErrorCase{"G1 H5", 3},
-                                           ErrorCase{"G53 P9", 3},
-                                           ErrorCase{"G2 X1 Y0 R0.4", 4}));  // the radius cannot reach the end
+                         ::testing::Values(MotionErrorCase{"G93 G1 X1", 74},  // inverse time needs F on the line
+                                           MotionErrorCase{"G0 T99", 3},      // beyond the records
+                                           MotionErrorCase{"G0 P-1", 3},
+                                           MotionErrorCase{"G1 H5", 3},
+                                           MotionErrorCase{"G53 P9", 3},
+                                           MotionErrorCase{"G2 X1 Y0 R0.4", 4}));  // the radius cannot reach the end
 
 TEST_F(MotionTest, KnifeAndSawRefuseAFeedMoveTheyCannotCut) {
     g_KnifeActive = 1;

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int kRingLength = 64;
-constexpr int kRecordCount = 1'000'000;
+constexpr int kHandoverRecords = 1'000'000;
 
 struct alignas(64) SharedBuffers {
     unsigned char block[sizeof(AppDriverSharedMemory)] = {};
@@ -76,7 +76,7 @@ TEST(RingHandover, RecordsAndLaserPowerCountsSurviveAMillionHandOvers) {
 
     EngineResult result;
     std::thread engine([&] {
-        while (result.started < kRecordCount) {
+        while (result.started < kHandoverRecords) {
             if (!RunUnderInterruptLock([&] { return EngineStep(block, ring, result); })) {
                 std::this_thread::yield();
             }
@@ -85,7 +85,7 @@ TEST(RingHandover, RecordsAndLaserPowerCountsSurviveAMillionHandOvers) {
 
     int writeIndex = 1;
     int mostPending = 0;
-    for (int sequence = 0; sequence < kRecordCount; ++sequence) {
+    for (int sequence = 0; sequence < kHandoverRecords; ++sequence) {
         while (FreeRecords(block, writeIndex) == 0) std::this_thread::yield();
         void* record = RecordAt(ring, kRingLength, writeIndex);
         ASSERT_EQ(Load(record, rec::State), kRecordFree);
@@ -102,12 +102,12 @@ TEST(RingHandover, RecordsAndLaserPowerCountsSurviveAMillionHandOvers) {
     }
     engine.join();
 
-    EXPECT_EQ(result.started, kRecordCount);
+    EXPECT_EQ(result.started, kHandoverRecords);
     EXPECT_EQ(result.outOfOrder, 0);
     EXPECT_EQ(result.tornRecords, 0);
     EXPECT_EQ(result.negativeCounts, 0);
     EXPECT_EQ(LockedLoad(block, shm::LaserPowerOn), 0);
-    EXPECT_EQ(LockedLoad(block, shm::LaserPowerWord), kRecordCount - 1);
+    EXPECT_EQ(LockedLoad(block, shm::LaserPowerWord), kHandoverRecords - 1);
     EXPECT_LE(mostPending, kRingLength - 1);
     EXPECT_EQ(Load(block, shm::ConsumerIndex), writeIndex);
 }

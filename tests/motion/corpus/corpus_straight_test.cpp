@@ -13,7 +13,7 @@
 namespace corpustest {
 namespace {
 
-std::string TestName(std::string file) {
+std::string StraightTestName(std::string file) {
     for (char& ch : file) {
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
     }
@@ -58,7 +58,7 @@ TEST_P(CorpusStraightTest, RunsToItsEndPosition) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusStraightTest, ::testing::ValuesIn(kStraightCases),
-                         [](const auto& info) { return TestName(info.param.file); });
+                         [](const auto& info) { return StraightTestName(info.param.file); });
 
 // Files with words this controller's language does not take: the job stops at the line
 // that holds them, with the error the language gives.
@@ -92,7 +92,7 @@ TEST_P(CorpusRefusedTest, StopsAtTheLineItCannotRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusRefusedTest, ::testing::ValuesIn(kRefusedCases),
-                         [](const auto& info) { return TestName(info.param.file); });
+                         [](const auto& info) { return StraightTestName(info.param.file); });
 
 // The inch raster job with its first line split in two, so the unit change and the
 // spindle start each have their line: all 16,563 lines run in inches to the end.

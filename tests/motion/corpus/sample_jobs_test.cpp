@@ -10,14 +10,14 @@
 namespace corpustest {
 namespace {
 
-struct SampleJob {
+struct SampleRun {
     const char* name;
     double x, y, z;  // where the job ends
 };
 
-void PrintTo(const SampleJob& job, std::ostream* out) { *out << job.name; }
+void PrintTo(const SampleRun& job, std::ostream* out) { *out << job.name; }
 
-class SampleJobsTest : public CorpusRunTest, public ::testing::WithParamInterface<SampleJob> {
+class SampleJobsTest : public CorpusRunTest, public ::testing::WithParamInterface<SampleRun> {
 protected:
     void SetUp() override {
         CorpusRunTest::SetUp();
@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_P(SampleJobsTest, RunInsideTheSampleMachinesSoftLimits) {
-    const SampleJob& job = GetParam();
+    const SampleRun& job = GetParam();
     const CorpusResult result = RunCorpusJob(std::string(MORVEX_SOURCE_DIR) + "/examples/machine/" + job.name);
     EXPECT_EQ(result.error, 0) << result.errorText << " at line " << result.line;
     EXPECT_TRUE(result.drained);
@@ -50,8 +50,8 @@ TEST_F(SampleJobsTest, AMovePastTheTableEndsWithTheSoftLimitError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sample, SampleJobsTest,
-                         ::testing::Values(SampleJob{"SQUARE.TAP", 0.0, 0.0, 5.0}, SampleJob{"CIRCLE.TAP", 0.0, 0.0, 5.0},
-                                           SampleJob{"SLOT.TAP", 1.5, 2.5, 5.0}),
+                         ::testing::Values(SampleRun{"SQUARE.TAP", 0.0, 0.0, 5.0}, SampleRun{"CIRCLE.TAP", 0.0, 0.0, 5.0},
+                                           SampleRun{"SLOT.TAP", 1.5, 2.5, 5.0}),
                          [](const auto& info) {
                              const std::string name = info.param.name;
                              return name.substr(0, name.find('.'));

@@ -15,7 +15,7 @@
 namespace runnertest {
 namespace {
 
-constexpr int kX = 0;
+constexpr int kAxisX = 0;
 
 class HomingThreadTest : public JobThreadTest {
 protected:
@@ -33,9 +33,9 @@ protected:
 
 TEST_F(HomingThreadTest, OperatorStopDuringTheSearchEndsTheJobAndTheNextStartsWithoutHoming) {
     // No switch is ever reached: the search would run 400 units.
-    SetPhase(0, {{kX, -5.0f}});
+    SetPhase(0, {{kAxisX, -5.0f}});
     atPause_ = [this] {
-        if (card_->State().lines[kX].position < 300) return false;
+        if (card_->State().lines[kAxisX].position < 300) return false;
         RequestStop(1);
         return true;
     };
@@ -44,7 +44,7 @@ TEST_F(HomingThreadTest, OperatorStopDuringTheSearchEndsTheJobAndTheNextStartsWi
     EXPECT_EQ(g_JobAbortFlag, 1);
     EXPECT_EQ(g_HomingActive, 0);
     EXPECT_EQ(g_HomingRun, 0);
-    const std::int32_t stoppedAt = Load(g_SharedMemory, shm::AxisPosition, kX);
+    const std::int32_t stoppedAt = Load(g_SharedMemory, shm::AxisPosition, kAxisX);
     EXPECT_GT(stoppedAt, 300);
     EXPECT_LT(stoppedAt, 2'000) << "the search ended at the stop";
 
@@ -53,14 +53,14 @@ TEST_F(HomingThreadTest, OperatorStopDuringTheSearchEndsTheJobAndTheNextStartsWi
     ASSERT_TRUE(RunOnThread("NEXT.TAP", 2));
     EXPECT_EQ(g_JobAbortFlag, 0);
     EXPECT_EQ(g_JobErrorFlag, 0);
-    EXPECT_EQ(Load(g_SharedMemory, shm::AxisPosition, kX), stoppedAt + 1'000);
+    EXPECT_EQ(Load(g_SharedMemory, shm::AxisPosition, kAxisX), stoppedAt + 1'000);
 }
 
 TEST_F(HomingThreadTest, AfterTheJobTheMachineShowsAndKeepsTheHomedPositions) {
-    SetPhase(0, {{kX, -5.0f}});
-    g_HomeCoordinates[kX] = 10.0f;
-    WireHighSwitch(kX, 1, 0);
-    card_->SetInputModel(SwitchModel({{0, kX, 800, 1}}));
+    SetPhase(0, {{kAxisX, -5.0f}});
+    g_HomeCoordinates[kAxisX] = 10.0f;
+    WireHighSwitch(kAxisX, 1, 0);
+    card_->SetInputModel(SwitchModel({{0, kAxisX, 800, 1}}));
     g_HeightAdjust.enable = 1;
     int heightHoldInRun = -1;
     // Seen while the homing program waits for the machine.
@@ -75,7 +75,7 @@ TEST_F(HomingThreadTest, AfterTheJobTheMachineShowsAndKeepsTheHomedPositions) {
     EXPECT_EQ(g_JobAbortFlag, 0);
     std::int32_t steps[app::kMaxAxes] = {};
     ReadAxisPositions(steps, app::kMaxAxes);
-    EXPECT_EQ(steps[kX], 10'000);
+    EXPECT_EQ(steps[kAxisX], 10'000);
     EXPECT_NE(ReadFile("CNC.POS").find("POS=X10.000000"), std::string::npos);
     // Homing left the height hold off; the job end gave it its setting back.
     EXPECT_EQ(heightHoldInRun, 0);

@@ -28,7 +28,7 @@
 namespace runnertest {
 namespace {
 
-constexpr int kPort = 4;
+constexpr int kEndPort = 4;
 constexpr std::uint32_t kOffAtEnd = 1u << 0;
 constexpr std::uint32_t kOnAtEnd = 1u << 1;
 constexpr std::uint32_t kKept = 1u << 2;
@@ -69,17 +69,17 @@ TEST_P(JobEndStepsTest, StoppedJobSwitchesOutputsToTheirJobEndModes) {
         // Three outputs on the card's port 4, as the settings and earlier jobs left them;
         // the first and third on. An unconfigured bit of the port is never touched.
         constexpr std::uint32_t kUnconfigured = 1u << 5;
-        Store(g_SharedMemory, shm::PortConfiguredMask, kPort, kOffAtEnd | kOnAtEnd | kKept);
-        Store(g_SharedMemory, shm::JobEndKeepMask, kPort, ~kOffAtEnd);
-        Store(g_SharedMemory, shm::JobEndForceMask, kPort, kOnAtEnd);
-        LockedStore(g_SharedMemory, shm::PortWritten, kPort, kOffAtEnd | kKept | kUnconfigured);
-        LockedStore(g_SharedMemory, shm::PortLogical, kPort, kOffAtEnd | kKept | kUnconfigured);
+        Store(g_SharedMemory, shm::PortConfiguredMask, kEndPort, kOffAtEnd | kOnAtEnd | kKept);
+        Store(g_SharedMemory, shm::JobEndKeepMask, kEndPort, ~kOffAtEnd);
+        Store(g_SharedMemory, shm::JobEndForceMask, kEndPort, kOnAtEnd);
+        LockedStore(g_SharedMemory, shm::PortWritten, kEndPort, kOffAtEnd | kKept | kUnconfigured);
+        LockedStore(g_SharedMemory, shm::PortLogical, kEndPort, kOffAtEnd | kKept | kUnconfigured);
         if (c.stopped) atPause_ = StopAtSecondLine();
         ASSERT_TRUE(RunOnThread("MAIN.TAP", ++ends));
         EXPECT_EQ(g_JobAbortFlag, c.stopped ? 1 : 0);
-        EXPECT_EQ(LockedLoad(g_SharedMemory, shm::PortWritten, kPort), c.portAfter | kUnconfigured);
+        EXPECT_EQ(LockedLoad(g_SharedMemory, shm::PortWritten, kEndPort), c.portAfter | kUnconfigured);
         if (c.stopped) {
-            EXPECT_EQ(LockedLoad(g_SharedMemory, shm::PortLogical, kPort), c.portAfter | kUnconfigured);
+            EXPECT_EQ(LockedLoad(g_SharedMemory, shm::PortLogical, kEndPort), c.portAfter | kUnconfigured);
             EXPECT_EQ(LockedLoad(g_SharedMemory, shm::OutputRegister) & 0xFF, c.portAfter | kUnconfigured)
                 << "port 4 is the low byte of the card's output word";
         }
@@ -100,7 +100,7 @@ TEST_P(JobEndStepsTest, AutomaticOutputGoesOffWhenAContinuousJogEnds) {
     // The automatic output is output 3 on port 4, also switched for jog moves.
     constexpr int kOutput = 3;
     Store(g_SharedMemory, shm::OutputBit, kOutput - 1, kKept);
-    Store(g_SharedMemory, shm::OutputPort, kOutput - 1, kPort);
+    Store(g_SharedMemory, shm::OutputPort, kOutput - 1, kEndPort);
     g_AutoAux.output = kOutput;
     g_AutoAux.enabled = 1;
     g_AutoAux.whileJogging = 1;
@@ -108,8 +108,8 @@ TEST_P(JobEndStepsTest, AutomaticOutputGoesOffWhenAContinuousJogEnds) {
     size_t ends = 0;
     for (const JogCase& c : cases) {
         SCOPED_TRACE(c.name);
-        LockedStore(g_SharedMemory, shm::PortLogical, kPort, kKept);
-        LockedStore(g_SharedMemory, shm::PortWritten, kPort, kKept);
+        LockedStore(g_SharedMemory, shm::PortLogical, kEndPort, kKept);
+        LockedStore(g_SharedMemory, shm::PortWritten, kEndPort, kKept);
         const auto image = LockedLoad(g_SharedMemory, shm::OutputImage) | static_cast<std::int32_t>(kKept);
         LockedStore(g_SharedMemory, shm::OutputImage, image);
         LockedStore(g_SharedMemory, shm::OutputRegister, image);
@@ -120,7 +120,7 @@ TEST_P(JobEndStepsTest, AutomaticOutputGoesOffWhenAContinuousJogEnds) {
         };
         ASSERT_TRUE(RunOnThread("JOG.TAP", ++ends));
         EXPECT_EQ(FollowUps().back(), c.continuousJog != 0 ? view::kFollowUpJogEnded : view::kFollowUpNone);
-        EXPECT_EQ((LockedLoad(g_SharedMemory, shm::PortLogical, kPort) & kKept) != 0, c.outputOnAfter);
+        EXPECT_EQ((LockedLoad(g_SharedMemory, shm::PortLogical, kEndPort) & kKept) != 0, c.outputOnAfter);
         EXPECT_EQ((LockedLoad(g_SharedMemory, shm::OutputRegister) & kKept) != 0, c.outputOnAfter);
     }
     g_AutoAux = {};

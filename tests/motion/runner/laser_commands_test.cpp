@@ -26,7 +26,7 @@ namespace runnertest {
 namespace {
 
 constexpr std::int32_t kCommandLaserPower = 9;
-constexpr std::int32_t kOneUnit = 16'777'216;
+constexpr std::int32_t kOneLaserUnit = 16'777'216;
 
 class LaserCommandsTest : public MachineJobTest {
 protected:
@@ -93,7 +93,7 @@ TEST_F(LaserCommandsTest, PowerAndPulseCommands) {
         {"L251 P0", 33, {}},
         {"L251 P101", 33, {}},
         {"L251 P50", 0, {{Count(50), 0, 0}}},
-        {"L251 P50 D2", 0, {{Count(50), 2 * kOneUnit, kOneUnit}}},
+        {"L251 P50 D2", 0, {{Count(50), 2 * kOneLaserUnit, kOneLaserUnit}}},
         {"L251", 0, {}},
     };
     for (const Case& c : cases) {

@@ -28,33 +28,33 @@ constexpr std::int32_t kExtra2High = 1 << 14;
 // The first axis drives a slave motor with switches of its own.
 constexpr std::int32_t kXLow = 1 << 4;
 constexpr std::int32_t kXSlaveLow = 1 << 5;
-constexpr int kY = 1;
+constexpr int kAxisY = 1;
 
 // The switches as the settings leave them, every switch active-high.
 void WireSwitches() {
     AppDriverSharedMemory* b = g_SharedMemory;
-    Store(b, shm::Motor1LowLimitMask, kY, kOwnLow);
-    Store(b, shm::LowLimitMask, kY, kOwnLow);
-    Store(b, shm::LowLimitMaskBase, kY, kOwnLow);
-    Store(b, shm::Motor2LowLimitMask, kY, kAltLow);
-    Store(b, shm::Motor2LowLimitDefault, kY, kAltLow);
-    Store(b, shm::Motor2LowLimitAlt, kY, 0, kExtra1Low);
-    Store(b, shm::Motor2LowLimitAlt, kY, 2, kExtra3Low);
-    Store(b, shm::Motor1HighLimitMask, kY, kOwnHigh);
-    Store(b, shm::HighLimitMask, kY, kOwnHigh);
-    Store(b, shm::HighLimitMaskBase, kY, kOwnHigh);
-    Store(b, shm::Motor2HighLimitMask, kY, kAltHigh);
-    Store(b, shm::Motor2HighLimitDefault, kY, kAltHigh);
-    Store(b, shm::Motor2HighLimitAlt, kY, 1, kExtra2High);
-    Store(b, shm::LowLimitActiveHigh, kY, std::uint8_t{1});
-    Store(b, shm::HighLimitActiveHigh, kY, std::uint8_t{1});
-    Store(b, shm::Motor2LowActiveHigh, kY, std::uint8_t{1});
-    Store(b, shm::Motor2LowActiveHighDefault, kY, std::uint8_t{1});
-    Store(b, shm::Motor2HighActiveHigh, kY, std::uint8_t{1});
-    Store(b, shm::Motor2HighActiveHighDefault, kY, std::uint8_t{1});
+    Store(b, shm::Motor1LowLimitMask, kAxisY, kOwnLow);
+    Store(b, shm::LowLimitMask, kAxisY, kOwnLow);
+    Store(b, shm::LowLimitMaskBase, kAxisY, kOwnLow);
+    Store(b, shm::Motor2LowLimitMask, kAxisY, kAltLow);
+    Store(b, shm::Motor2LowLimitDefault, kAxisY, kAltLow);
+    Store(b, shm::Motor2LowLimitAlt, kAxisY, 0, kExtra1Low);
+    Store(b, shm::Motor2LowLimitAlt, kAxisY, 2, kExtra3Low);
+    Store(b, shm::Motor1HighLimitMask, kAxisY, kOwnHigh);
+    Store(b, shm::HighLimitMask, kAxisY, kOwnHigh);
+    Store(b, shm::HighLimitMaskBase, kAxisY, kOwnHigh);
+    Store(b, shm::Motor2HighLimitMask, kAxisY, kAltHigh);
+    Store(b, shm::Motor2HighLimitDefault, kAxisY, kAltHigh);
+    Store(b, shm::Motor2HighLimitAlt, kAxisY, 1, kExtra2High);
+    Store(b, shm::LowLimitActiveHigh, kAxisY, std::uint8_t{1});
+    Store(b, shm::HighLimitActiveHigh, kAxisY, std::uint8_t{1});
+    Store(b, shm::Motor2LowActiveHigh, kAxisY, std::uint8_t{1});
+    Store(b, shm::Motor2LowActiveHighDefault, kAxisY, std::uint8_t{1});
+    Store(b, shm::Motor2HighActiveHigh, kAxisY, std::uint8_t{1});
+    Store(b, shm::Motor2HighActiveHighDefault, kAxisY, std::uint8_t{1});
     for (int k = 0; k < 10; ++k) {
-        Store(b, shm::Motor2LowActiveHighAlt, kY, k, std::uint8_t{1});
-        Store(b, shm::Motor2HighActiveHighAlt, kY, k, std::uint8_t{1});
+        Store(b, shm::Motor2LowActiveHighAlt, kAxisY, k, std::uint8_t{1});
+        Store(b, shm::Motor2HighActiveHighAlt, kAxisY, k, std::uint8_t{1});
     }
     Store(b, shm::LowLimitActiveHigh, 0, std::uint8_t{1});
     Store(b, shm::Motor2LowActiveHigh, 0, std::uint8_t{1});
@@ -81,10 +81,10 @@ protected:
         return RunLines(lines);
     }
     // The controller's record and the engine's mask of the second axis's low switches.
-    static std::int32_t LowShadow(int axis = kY) { return Load(g_SharedMemory, shm::LowLimitMaskBase, axis); }
-    static std::int32_t LowInForce(int axis = kY) { return Load(g_SharedMemory, shm::LowLimitMask, axis); }
-    static std::int32_t HighShadow() { return Load(g_SharedMemory, shm::HighLimitMaskBase, kY); }
-    static std::int32_t HighInForce() { return Load(g_SharedMemory, shm::HighLimitMask, kY); }
+    static std::int32_t LowShadow(int axis = kAxisY) { return Load(g_SharedMemory, shm::LowLimitMaskBase, axis); }
+    static std::int32_t LowInForce(int axis = kAxisY) { return Load(g_SharedMemory, shm::LowLimitMask, axis); }
+    static std::int32_t HighShadow() { return Load(g_SharedMemory, shm::HighLimitMaskBase, kAxisY); }
+    static std::int32_t HighInForce() { return Load(g_SharedMemory, shm::HighLimitMask, kAxisY); }
 };
 
 TEST_F(LimitSelectCommandsTest, TheChosenSecondSwitchComesIntoForceOnBothSides) {
@@ -120,7 +120,7 @@ TEST_F(LimitSelectCommandsTest, AChoiceNeedsAnAxisAndANumberUpToTen) {
     for (const char* line : {"L210.1 C11 Y", "L210.1 C2", "L211.1 C-1 Y", "L211.1"}) {
         SCOPED_TRACE(line);
         EXPECT_EQ(Run(std::string(line) + "\n"), interp::kErrorParameterNotSpecified);
-        EXPECT_EQ(Load(g_SharedMemory, shm::Motor2LowLimitMask, kY), kAltLow);
+        EXPECT_EQ(Load(g_SharedMemory, shm::Motor2LowLimitMask, kAxisY), kAltLow);
         EXPECT_EQ(LowShadow(), kOwnLow);
         EXPECT_TRUE(CommandRecords().empty());
     }
@@ -143,7 +143,7 @@ TEST_F(LimitSelectCommandsTest, BackToTheOwnSwitchesKeepsASlavesOwn) {
 
 TEST_F(LimitSelectCommandsTest, SimulateChangesNoSwitch) {
     ASSERT_EQ(SimulateLines("L210.1 C3 Y\nL211 Y\nL212\n"), 0);
-    EXPECT_EQ(Load(g_SharedMemory, shm::Motor2LowLimitMask, kY), kAltLow);
+    EXPECT_EQ(Load(g_SharedMemory, shm::Motor2LowLimitMask, kAxisY), kAltLow);
     EXPECT_EQ(LowShadow(), kOwnLow);
     EXPECT_EQ(HighShadow(), kOwnHigh);
     EXPECT_EQ(LowShadow(0), kXLow | kXSlaveLow);
@@ -182,18 +182,18 @@ TEST_F(LimitStopTest, OnlyTheSwitchInForceStopsTheMove) {
         SCOPED_TRACE(std::string(c.choice) + " input " + std::to_string(c.input));
         WireSwitches();
         RunUnderInterruptLock([] {
-            Store(g_SharedMemory, shm::LowLimitMask, kY, kOwnLow);
+            Store(g_SharedMemory, shm::LowLimitMask, kAxisY, kOwnLow);
             Store(g_SharedMemory, shm::InputEnableMask, kOwnLow | kOwnHigh);
         });
         card_->SetInputLines(c.input);
-        const std::int32_t before = Load(g_SharedMemory, shm::AxisPosition, kY);
+        const std::int32_t before = Load(g_SharedMemory, shm::AxisPosition, kAxisY);
         WriteFile("MAIN.TAP", std::string(c.choice) + "\nG91 G1 Y-2 F600\nG90\n");
         ASSERT_TRUE(RunOnThread("MAIN.TAP"));
-        const std::int32_t moved = Load(g_SharedMemory, shm::AxisPosition, kY) - before;
+        const std::int32_t moved = Load(g_SharedMemory, shm::AxisPosition, kAxisY) - before;
         EXPECT_EQ(g_JobAbortFlag.load(), c.stops ? 1 : 0);
         if (c.stops) {
             EXPECT_GT(moved, -2'000) << "stopped short";
-            EXPECT_EQ(Load(g_SharedMemory, shm::LimitHit), 2 * kY + 1) << "low limit of Y";
+            EXPECT_EQ(Load(g_SharedMemory, shm::LimitHit), 2 * kAxisY + 1) << "low limit of Y";
         } else {
             EXPECT_EQ(moved, -2'000);
         }

@@ -13,10 +13,10 @@
 namespace runnertest {
 namespace {
 
-constexpr int kPort = 5;
+constexpr int kOutputPort = 5;
 // The end of every job: a dwell of 0.3 s and one of 0.06 s before the end marker.
-constexpr double kEndA = 0.3;
-constexpr double kEndB = 0.06;
+constexpr double kOutputEndA = 0.3;
+constexpr double kOutputEndB = 0.06;
 
 class OutputCommandsTest : public JobRunTest {
 protected:
@@ -25,23 +25,23 @@ protected:
         JobRunTest::SetUp();
         ResetOutputCommands();
         for (int output = 0; output < 16; ++output) {
-            Store(g_SharedMemory, shm::OutputPort, output, kPort);
+            Store(g_SharedMemory, shm::OutputPort, output, kOutputPort);
             Store(g_SharedMemory, shm::OutputBit, output, 1u << output);
         }
         Store(g_SharedMemory, shm::OutputCount, std::uint8_t{16});
-        Store(g_SharedMemory, shm::PortInvertMask, kPort, 0x2u);
-        Store(g_SharedMemory, shm::PortPending, kPort, 0x2u);
+        Store(g_SharedMemory, shm::PortInvertMask, kOutputPort, 0x2u);
+        Store(g_SharedMemory, shm::PortPending, kOutputPort, 0x2u);
     }
 
-    std::uint32_t Logical() const { return Load(g_SharedMemory, shm::PortLogical, kPort); }
-    std::uint32_t Pending() const { return Load(g_SharedMemory, shm::PortPending, kPort); }
+    std::uint32_t Logical() const { return Load(g_SharedMemory, shm::PortLogical, kOutputPort); }
+    std::uint32_t Pending() const { return Load(g_SharedMemory, shm::PortPending, kOutputPort); }
 
     // The port-5 values the released records carried to the engine, in ring order.
     std::vector<std::uint32_t> CarriedValues() const {
         std::vector<std::uint32_t> values;
         for (const e2etest::CapturedRecord& record : released_) {
-            if ((Load(record.bytes.data(), rec::OutputMask) >> kPort & 1) != 0) {
-                values.push_back(static_cast<std::uint32_t>(Load(record.bytes.data(), rec::OutputValues, kPort)));
+            if ((Load(record.bytes.data(), rec::OutputMask) >> kOutputPort & 1) != 0) {
+                values.push_back(static_cast<std::uint32_t>(Load(record.bytes.data(), rec::OutputValues, kOutputPort)));
             }
         }
         return values;
@@ -53,7 +53,7 @@ TEST_F(OutputCommandsTest, OneLineOfOutputCommandsSharesOneFlushBetweenSettleDwe
     EXPECT_EQ(RunJob("MAIN.TAP"), 0);
     EXPECT_EQ(Logical(), 0b10100u);
     EXPECT_EQ(CarriedValues(), (std::vector<std::uint32_t>{0b10110u}));
-    EXPECT_EQ(DwellSeconds(), (std::vector<double>{0.06, 0.06, 0.1, kEndA, kEndB}));
+    EXPECT_EQ(DwellSeconds(), (std::vector<double>{0.06, 0.06, 0.1, kOutputEndA, kOutputEndB}));
 }
 
 TEST_F(OutputCommandsTest, ActiveLowOutputPutsZeroOnItsWire) {
@@ -62,7 +62,7 @@ TEST_F(OutputCommandsTest, ActiveLowOutputPutsZeroOnItsWire) {
     EXPECT_EQ(Logical(), 0b11u);
     EXPECT_EQ(CarriedValues(), (std::vector<std::uint32_t>{0b01u}));
     // No settle asked.
-    EXPECT_EQ(DwellSeconds(), (std::vector<double>{kEndA, kEndB}));
+    EXPECT_EQ(DwellSeconds(), (std::vector<double>{kOutputEndA, kOutputEndB}));
 }
 
 TEST_F(OutputCommandsTest, GroupDataSwitchesTheGroupAndIsKeptForLaterLines) {

@@ -16,7 +16,7 @@
 namespace runnertest {
 namespace {
 
-constexpr float kUnset = 1e8f;
+constexpr float kUnsetPosition = 1e8f;
 
 class PositionRecordTest : public MachineJobTest {
 protected:
@@ -61,7 +61,7 @@ TEST_F(PositionRecordTest, L500StoresTheProgramPositionNamedAndSavesItOnceTheMac
     EXPECT_EQ(name.size(), 37u);
     EXPECT_EQ(record.kind, 1);
     EXPECT_EQ(record.lift, 1);
-    EXPECT_EQ(Axes(record), (std::array<float, 3>{4.0f, 3.0f, kUnset}));
+    EXPECT_EQ(Axes(record), (std::array<float, 3>{4.0f, 3.0f, kUnsetPosition}));
     EXPECT_EQ(SavedLine(3), "LOC=N\"" + name + "\" X4.0000 Y3.0000");
 }
 
@@ -96,7 +96,7 @@ TEST_F(PositionRecordTest, L500StoresHomesAndToolsWithTheirOwnRules) {
     EXPECT_EQ(Home(3).lift, 0);
     EXPECT_FLOAT_EQ(Home(3).clearance, 1.5f);
     // A tool position is a machine position plus the value; only X named.
-    EXPECT_EQ(Axes(Tool(1)), (std::array<float, 3>{2.0f, kUnset, kUnset}));
+    EXPECT_EQ(Axes(Tool(1)), (std::array<float, 3>{2.0f, kUnsetPosition, kUnsetPosition}));
     EXPECT_EQ(Tool(1).kind, 3);
     // The name text keeps 33 characters.
     EXPECT_EQ(std::string(Tool(1).name), "T1 a very long name that is cut to f ");
@@ -112,8 +112,8 @@ TEST_F(PositionRecordTest, L500_2KeepsTheDiametersAndCompensationInAgreement) {
         {"L500.2 T4 C0.1", 0, {0.25f, 0.45f, 0.1f}},
         {"L500.2 T4 A0.3", 0, {0.25f, 0.3f, 0.025f}},
         {"L500.2 T4 N0.2", 0, {0.2f, 0.3f, 0.05f}},
-        {"L500.2 T4 C", 0, {0.2f, 0.2f, kUnset}},
-        {"L500.2 T4 N", 0, {kUnset, kUnset, kUnset}},
+        {"L500.2 T4 C", 0, {0.2f, 0.2f, kUnsetPosition}},
+        {"L500.2 T4 N", 0, {kUnsetPosition, kUnsetPosition, kUnsetPosition}},
         {"L500.2 T4 A0.5", 0, {0.5f, 0.5f, 0.0f}},
         {"L500.2", 23, {0.5f, 0.5f, 0.0f}},
         {"L500.2 T", 23, {0.5f, 0.5f, 0.0f}},

@@ -14,7 +14,7 @@
 namespace runnertest {
 namespace {
 
-constexpr float kUnset = interp::kUnsetValue;
+constexpr float kUnsetSaw = interp::kUnsetValue;
 
 class SawMoveJobTest : public OffsetJobTest {
 protected:
@@ -23,7 +23,7 @@ protected:
         if (HasFatalFailure()) return;
         for (WorkModeSettings& mode : g_WorkModes) {
             mode = {};
-            std::fill(std::begin(mode.offset), std::end(mode.offset), kUnset);
+            std::fill(std::begin(mode.offset), std::end(mode.offset), kUnsetSaw);
             mode.m = 1;
         }
         g_WorkModes[0].offset[0] = g_WorkModes[0].offset[1] = 0.0f;

@@ -30,7 +30,7 @@
 namespace runnertest {
 namespace {
 
-constexpr int kSimulate = 3;
+constexpr int kSimulateMode = 3;
 
 class SimulatePassTest : public JobThreadTest {
 protected:
@@ -50,7 +50,7 @@ protected:
 
     bool Simulate(const std::string& lines) {
         WriteFile("PASS.TAP", lines);
-        g_PreviewMode = kSimulate;
+        g_PreviewMode = kSimulateMode;
         return RunOnThread("PASS.TAP");
     }
 

@@ -11,7 +11,7 @@
 namespace runnertest {
 namespace {
 
-constexpr float kNone = 1e8f;
+constexpr float kNoLimitValue = 1e8f;
 
 class SoftLimitCommandsTest : public MachineJobTest {
 protected:
@@ -20,10 +20,10 @@ protected:
         if (HasFatalFailure()) return;
         g_SoftLimitMode = 1;
         // X may go from -8 to 8; the settings file gave X a low boundary of -7.
-        SetSoftLimitLow({-8.0f, kNone, kNone, kNone, kNone, kNone});
-        SetSoftLimitHigh({8.0f, kNone, kNone, kNone, kNone, kNone});
-        SetBoundaryLow(1, {-7.0f, kNone, kNone, kNone, kNone, kNone});
-        SetBoundaryHigh(1, {kNone, kNone, kNone, kNone, kNone, kNone});
+        SetSoftLimitLow({-8.0f, kNoLimitValue, kNoLimitValue, kNoLimitValue, kNoLimitValue, kNoLimitValue});
+        SetSoftLimitHigh({8.0f, kNoLimitValue, kNoLimitValue, kNoLimitValue, kNoLimitValue, kNoLimitValue});
+        SetBoundaryLow(1, {-7.0f, kNoLimitValue, kNoLimitValue, kNoLimitValue, kNoLimitValue, kNoLimitValue});
+        SetBoundaryHigh(1, {kNoLimitValue, kNoLimitValue, kNoLimitValue, kNoLimitValue, kNoLimitValue, kNoLimitValue});
         EnableSoftLimits(0);
     }
     void TearDown() override {
@@ -41,7 +41,7 @@ TEST_F(SoftLimitCommandsTest, WithoutSoftLimitModeEveryCommandRefusesAndQueuesNo
         EXPECT_EQ(Load(g_SharedMemory, shm::DeferredState), 0);
         EXPECT_FALSE(SoftLimitsEnabled());
         EXPECT_FLOAT_EQ(g_BoundaryLow[0], -7.0f);
-        EXPECT_FLOAT_EQ(g_BoundaryHigh[0], kNone);
+        EXPECT_FLOAT_EQ(g_BoundaryHigh[0], kNoLimitValue);
     }
 }
 
@@ -63,25 +63,25 @@ TEST_F(SoftLimitCommandsTest, BoundariesAreSetRemovedAndPutBackByLetter) {
         float lowX;                // X's current low boundary after the lines
         float highX;
     } cases[] = {
-        {"L22 X-5\nG0 X-6\n", motion::kErrorBoundary, 0, -5.0f, kNone},
-        {"L22 X-5\nG0 X-4\n", 0, -4000, -5.0f, kNone},
-        {"L22 X\nG0 X-7.5\n", 0, -7500, kNone, kNone},
-        {"L22 X\nL22.1 X\nG0 X-7.5\n", motion::kErrorBoundary, 0, -7.0f, kNone},
-        {"L22 Y-1\nG0 X-7.5\n", motion::kErrorBoundary, 0, -7.0f, kNone},
+        {"L22 X-5\nG0 X-6\n", motion::kErrorBoundary, 0, -5.0f, kNoLimitValue},
+        {"L22 X-5\nG0 X-4\n", 0, -4000, -5.0f, kNoLimitValue},
+        {"L22 X\nG0 X-7.5\n", 0, -7500, kNoLimitValue, kNoLimitValue},
+        {"L22 X\nL22.1 X\nG0 X-7.5\n", motion::kErrorBoundary, 0, -7.0f, kNoLimitValue},
+        {"L22 Y-1\nG0 X-7.5\n", motion::kErrorBoundary, 0, -7.0f, kNoLimitValue},
         {"L23 X2\nG0 X3\n", motion::kErrorBoundary, 0, -7.0f, 2.0f},
-        {"L23 X2\nL23.1 X\nG0 X3\n", 0, 3000, -7.0f, kNone},
+        {"L23 X2\nL23.1 X\nG0 X3\n", 0, 3000, -7.0f, kNoLimitValue},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines);
-        SetBoundaryLow(0, {-7.0f, kNone, kNone, kNone, kNone, kNone});
-        SetBoundaryHigh(0, {kNone, kNone, kNone, kNone, kNone, kNone});
+        SetBoundaryLow(0, {-7.0f, kNoLimitValue, kNoLimitValue, kNoLimitValue, kNoLimitValue, kNoLimitValue});
+        SetBoundaryHigh(0, {kNoLimitValue, kNoLimitValue, kNoLimitValue, kNoLimitValue, kNoLimitValue, kNoLimitValue});
         StandAt(0, 0.0f);
         EXPECT_EQ(RunLines(std::string("L20\n") + c.lines), c.error);
         EXPECT_EQ(EngineSteps(0), c.engineSteps);
         EXPECT_FLOAT_EQ(g_BoundaryLow[0], c.lowX);
         EXPECT_FLOAT_EQ(g_BoundaryHigh[0], c.highX);
         EXPECT_FLOAT_EQ(g_BoundaryLowSaved[0], -7.0f);
-        EXPECT_FLOAT_EQ(g_BoundaryHighSaved[0], kNone);
+        EXPECT_FLOAT_EQ(g_BoundaryHighSaved[0], kNoLimitValue);
     }
 }
 
@@ -90,7 +90,7 @@ TEST_F(SoftLimitCommandsTest, SeventhAxisLetterParsesButChangesNoBoundary) {
     EXPECT_EQ(RunLines("L22 U-3 V-4 X-2\n"), 0);
     std::snprintf(g_AxisLetters, sizeof g_AxisLetters, "%-8s", "XYZ");
     EXPECT_FLOAT_EQ(g_BoundaryLow[0], -2.0f);
-    for (int axis = 1; axis < motion::kLimitAxes; ++axis) EXPECT_FLOAT_EQ(g_BoundaryLow[axis], kNone);
+    for (int axis = 1; axis < motion::kLimitAxes; ++axis) EXPECT_FLOAT_EQ(g_BoundaryLow[axis], kNoLimitValue);
 }
 
 }  // namespace

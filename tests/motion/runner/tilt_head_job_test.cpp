@@ -24,7 +24,7 @@ namespace {
 
 constexpr float kToolLength = 5.0f;
 
-struct Tip {
+struct TiltTip {
     double x;
     double y;
     double z;
@@ -56,7 +56,7 @@ protected:
         MachineJobTest::TearDown();
     }
 
-    static Tip TipOf(const HeadSteps& steps) {
+    static TiltTip TipOf(const HeadSteps& steps) {
         const double b = Radians(static_cast<float>(steps[kTiltSlot]) / kStepsPerDegree);
         const double c = Radians(static_cast<float>(steps[kRotationSlot]) / kStepsPerDegree);
         const double reach = kToolLength * std::sin(b);
@@ -151,7 +151,7 @@ TEST_F(TiltHeadJobTest, ATiltChangeIsSteppedThroughTheTemporaryProgram) {
     EXPECT_NEAR(static_cast<double>(ends.back().steps[0]), -868.2, 1.0);
     EXPECT_NEAR(static_cast<double>(ends.back().steps[2]), -76.0, 1.0);
     for (const HeadRecordEnd& end : ends) {
-        const Tip tip = TipOf(end.steps);
+        const TiltTip tip = TipOf(end.steps);
         EXPECT_NEAR(tip.x, 0.0, 0.002);
         EXPECT_NEAR(tip.y, 0.0, 0.002);
         EXPECT_NEAR(tip.z, 0.0, 0.002);
@@ -184,7 +184,7 @@ TEST_F(TiltHeadJobTest, ARapidStepsAtTheRapidFeedsAndTheTipRunsStraight) {
         const HeadSteps& at = ends[step - 1].steps;
         const double share = static_cast<double>(at[kTiltSlot]) / 1'000.0;
         EXPECT_NEAR(share, step / 100.0, 0.001);
-        const Tip tip = TipOf(at);
+        const TiltTip tip = TipOf(at);
         EXPECT_NEAR(tip.x, share, 0.002);
         EXPECT_NEAR(tip.y, 0.0, 0.002);
         EXPECT_NEAR(tip.z, 0.0, 0.002);
@@ -221,7 +221,7 @@ TEST_F(TiltHeadJobTest, ANinetyDegreeTurnOfALongHeadRunsAllItsStepsToTheTarget) 
     const std::vector<HeadRecordEnd> ends = Ends();
     ASSERT_FALSE(ends.empty());
     EXPECT_EQ(ends.back().steps[kTiltSlot], 9'000);
-    const Tip tip = TipOf(ends.back().steps);
+    const TiltTip tip = TipOf(ends.back().steps);
     EXPECT_NEAR(tip.x, 0.0, 0.002);
     EXPECT_NEAR(tip.z, 0.0, 0.002);
 }

@@ -18,7 +18,7 @@
 namespace runnertest {
 namespace {
 
-constexpr float kToolLength = 5.0f;
+constexpr float kStopToolLength = 5.0f;
 
 class TiltHeadStopTest : public JobThreadTest {
 protected:
@@ -36,7 +36,7 @@ protected:
         head.c = kRotationSlot;
         head.r = 5.0f;
         g_WorkMode = 0;
-        g_ToolSenseValues[0] = kToolLength;
+        g_ToolSenseValues[0] = kStopToolLength;
         g_TiltStepLength = 0.01f;
     }
     void TearDown() override {
@@ -59,8 +59,8 @@ TEST_F(TiltHeadStopTest, AfterAStopTheOffsetsFollowTheAttitudeTheCardStandsAt) {
     ASSERT_LT(tilt, 59.0f);
     EXPECT_FLOAT_EQ(g_AxisPosition[kTiltSlot], tilt);
     // 5 x sin(B) out along X and 5 - 5 x cos(B) down: the tip stays at the program's zero.
-    EXPECT_NEAR(g_WorkOffset[0], -kToolLength * std::sin(Radians(tilt)), 1e-4);
-    EXPECT_NEAR(g_WorkOffset[2], kToolLength * std::cos(Radians(tilt)) - kToolLength, 1e-4);
+    EXPECT_NEAR(g_WorkOffset[0], -kStopToolLength * std::sin(Radians(tilt)), 1e-4);
+    EXPECT_NEAR(g_WorkOffset[2], kStopToolLength * std::cos(Radians(tilt)) - kStopToolLength, 1e-4);
     EXPECT_NEAR(g_AxisPosition[0] - g_WorkOffset[0], 0.0f, 0.002);
     EXPECT_NEAR(g_AxisPosition[2] - g_WorkOffset[2], 0.0f, 0.002);
 }

@@ -23,7 +23,7 @@
 namespace runnertest {
 namespace {
 
-constexpr std::uint8_t kRotaryKind = 4;
+constexpr std::uint8_t kRotaryAxisKind = 4;
 
 class UnitsTest : public JobRunTest {
 protected:
@@ -134,7 +134,7 @@ TEST_F(UnitsTest, RapidFeedStaysTheSameSpeedInTheNewUnit) {
 }
 
 TEST_F(UnitsTest, RotaryAxisKeepsItsDegrees) {
-    g_AxisKinds[2] = kRotaryKind;
+    g_AxisKinds[2] = kRotaryAxisKind;
     StandAt(2, 90.0f);
     const float steps = g_StepsPerUnit[2];
     SetUnits(app::kUnitInch);

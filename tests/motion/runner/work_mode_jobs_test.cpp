@@ -14,7 +14,7 @@
 namespace runnertest {
 namespace {
 
-constexpr float kUnset = interp::kUnsetValue;
+constexpr float kUnsetWork = interp::kUnsetValue;
 
 class WorkModeJobsTest : public OffsetJobTest {
 protected:
@@ -22,7 +22,7 @@ protected:
         OffsetJobTest::SetUp();
         for (WorkModeSettings& mode : g_WorkModes) {
             mode = {};
-            std::fill(std::begin(mode.offset), std::end(mode.offset), kUnset);
+            std::fill(std::begin(mode.offset), std::end(mode.offset), kUnsetWork);
             mode.m = 1;
         }
         g_WorkMode = 0;
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(WorkModes, PlainWorkModeTest, ::testing::ValuesIn(kPlai
 
 TEST_F(WorkModeJobsTest, AWordOnAnAxisTheModeDoesNotSetMovesItByTheWord) {
     // G55 sets only X; its Y word lowers the Y offset and moves Y with it.
-    Mode(1, 0, 5.0f, kUnset, 1);
+    Mode(1, 0, 5.0f, kUnsetWork, 1);
     WriteFile("MAIN.TAP", "G0 X1 Y1\nG55 X2 Y0.5\nG0 Y1\n");
     ASSERT_EQ(Run("MAIN.TAP"), 0);
     EXPECT_FLOAT_EQ(g_WorkOffset[0], 3.0f);
@@ -104,8 +104,8 @@ TEST_F(WorkModeJobsTest, RotaryToolModeTurnsItsAxisTheShortWayTowardTheTarget) {
 
 TEST_F(WorkModeJobsTest, PivotHeadKeepsTheToolTipAndLeavingTurnsTheHeadBackFirst) {
     // Head radius 2, tool length 0.5 on Z, a local offset of 1 on X.
-    Mode(0, 0, kUnset, kUnset, 1);
-    WorkModeSettings& head = Mode(3, 3, kUnset, kUnset, 1);
+    Mode(0, 0, kUnsetWork, kUnsetWork, 1);
+    WorkModeSettings& head = Mode(3, 3, kUnsetWork, kUnsetWork, 1);
     head.r = 2.0f;
     g_WorkShifts[2][0] = 0.5f;
     g_WorkOffset[2] = 0.5f;
@@ -123,7 +123,7 @@ TEST_F(WorkModeJobsTest, PivotHeadKeepsTheToolTipAndLeavingTurnsTheHeadBackFirst
 }
 
 TEST_F(WorkModeJobsTest, PivotHeadOfNoRadiusChangesNothing) {
-    Mode(3, 3, kUnset, kUnset, 1);
+    Mode(3, 3, kUnsetWork, kUnsetWork, 1);
     g_WorkOffset[0] = 0.0f;
     ASSERT_EQ(Run("G57 A90"), 0);
     EXPECT_EQ(g_WorkMode, 3);
@@ -133,7 +133,7 @@ TEST_F(WorkModeJobsTest, PivotHeadOfNoRadiusChangesNothing) {
 }
 
 TEST_F(WorkModeJobsTest, AlwaysMoveModeMovesWhateverItsM) {
-    Mode(4, 4, 3.0f, kUnset, 0);
+    Mode(4, 4, 3.0f, kUnsetWork, 0);
     ASSERT_EQ(Run("G58 X7"), 0);
     EXPECT_FLOAT_EQ(g_WorkOffset[0], 3.0f);
     EXPECT_EQ(JobTrace(), (std::vector<TraceStep>{Rapid(3'000, 0, 0)}));

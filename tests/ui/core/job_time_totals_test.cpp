@@ -20,18 +20,18 @@ namespace uicore {
 namespace {
 
 // 2026-03-04 05:06:07 UTC.
-constexpr std::int64_t kMorning = 1772600767;
+constexpr std::int64_t kTotalsMorning = 1772600767;
 
-class ZoneGuard {
+class TotalsZoneGuard {
 public:
-    explicit ZoneGuard(const char* zone) {
+    explicit TotalsZoneGuard(const char* zone) {
         const char* old = std::getenv("TZ");
         had_ = old != nullptr;
         if (had_) saved_ = old;
         setenv("TZ", zone, 1);
         tzset();
     }
-    ~ZoneGuard() {
+    ~TotalsZoneGuard() {
         if (had_) {
             setenv("TZ", saved_.c_str(), 1);
         } else {
@@ -64,7 +64,7 @@ protected:
         g_LogEnabled = 1;
         g_LogFileName = "log.csv";
         g_InfoLog.Reset();
-        g_InfoLog.SetClock([] { return kMorning; });
+        g_InfoLog.SetClock([] { return kTotalsMorning; });
     }
     void TearDown() override {
         g_ProgramFolder[0] = '\0';
@@ -85,7 +85,7 @@ protected:
         return t;
     }
 
-    ZoneGuard zone_{"UTC0"};
+    TotalsZoneGuard zone_{"UTC0"};
     testing_support::TempFolder folder_;
 };
 
@@ -130,7 +130,7 @@ TEST_F(JobTimeTotalsTest, HandWrittenLogsGiveKnownTotals) {
 }
 
 TEST_F(JobTimeTotalsTest, TheDaylightSavingHourMinusOnePairsAcrossMidnight) {
-    ZoneGuard zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    TotalsZoneGuard zone("CET-1CEST,M3.5.0,M10.5.0/3");
     g_InfoLog.SetClock([] { return std::int64_t{1782945000}; });  // 2 July 2026, 00:30 summer time
     const Totals t = Read("Starting, 22:45:00, 07-01-26\r\nExiting, -1:15:00, 07-02-26\r\n");
     EXPECT_EQ(t.active, 30 * 60);

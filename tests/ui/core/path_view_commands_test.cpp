@@ -22,7 +22,7 @@
 namespace uicore {
 namespace {
 
-std::vector<std::string> Lines() {
+std::vector<std::string> ViewLines() {
     std::vector<std::string> lines;
     CCmdDisplayMsg line;
     while (!g_MessageQueue.IsEmpty()) {
@@ -48,7 +48,7 @@ protected:
         folder_.Write("program/plot.plt", "PU0,0;\n");
         g_GraphicsEnabled = 1;
         g_PreviewMode = 0;
-        Lines();
+        ViewLines();
     }
     void TearDown() override {
         std::snprintf(g_WorkFolder, sizeof g_WorkFolder, "%s", savedWork_.c_str());
@@ -56,7 +56,7 @@ protected:
         g_GraphicsEnabled = 0;
         g_PreviewMode = 0;
         g_PendingRestartLine = 0;
-        Lines();
+        ViewLines();
     }
     testing_support::TempFolder folder_;
     std::string savedWork_;
@@ -91,7 +91,7 @@ TEST_F(ViewCommandTest, AJobFileIsViewedABitmapShownADrawingOrAMissingFileLeftAl
         EXPECT_EQ(std::filesystem::path(choice.path).lexically_normal(), std::filesystem::path(c.path).lexically_normal());
         EXPECT_EQ(g_PreviewMode.load(), c.previewMode);
         EXPECT_EQ(g_PendingRestartLine.load(), 0) << "the held-back restart line goes";
-        EXPECT_EQ(Lines(), c.lines);
+        EXPECT_EQ(ViewLines(), c.lines);
     }
 }
 
@@ -108,7 +108,7 @@ TEST_F(ViewCommandTest, NothingHappensWhileBusyOrWithDrawingOffAndTheItemSaysSo)
     EXPECT_FALSE(ViewCommandState().enabled);
     EXPECT_EQ(DecideView("part.tap").kind, ViewChoice::Nothing);
     EXPECT_EQ(g_PreviewMode.load(), 0);
-    EXPECT_TRUE(Lines().empty());
+    EXPECT_TRUE(ViewLines().empty());
 }
 
 TEST(ImportPresetJobNameTest, TheDrawingsNameUpToItsFirstDot) {

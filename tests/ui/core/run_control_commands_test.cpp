@@ -30,7 +30,7 @@
 namespace uicore {
 namespace {
 
-class RecordingScreen : public RunControlScreen {
+class RunControlRecorder : public RunControlScreen {
 public:
     std::string TakeRunText() override {
         ++textsTaken;
@@ -97,7 +97,7 @@ protected:
     }
 
     std::unique_ptr<BlockBuffer> block_ = MakeBlockBuffer();
-    RecordingScreen screen_;
+    RunControlRecorder screen_;
 };
 
 TEST_F(RunCommandsTest, RunWhilePausedResumesAndTakesNoText) {

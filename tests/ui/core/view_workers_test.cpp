@@ -67,7 +67,7 @@ private:
     HandClock& m_Clock;
 };
 
-class RecordingScreen : public InputEventScreen, public ControlLibraryScreen {
+class WorkerEventRecorder : public InputEventScreen, public ControlLibraryScreen {
 public:
     void StopAllJogs() override { ++jogStops; }
     void SubmitCommand(const std::string& text, int direct, int showLines) override {
@@ -135,7 +135,7 @@ protected:
     std::unique_ptr<BlockBuffer> block_ = MakeBlockBuffer();
     HandClock clock_;
     RecordingPost post_{clock_};
-    RecordingScreen screen_;
+    WorkerEventRecorder screen_;
 };
 
 TEST_F(ViewWorkersTest, TheMonitorStaysSilentForThreeSecondsAfterStartUpPhaseTwo) {
