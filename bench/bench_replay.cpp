@@ -10,18 +10,18 @@
 #include <memory>
 #include <string>
 
-#include "app/texts/app_object.h"
-#include "app/texts/message_queue.h"
-#include "app/texts/messages.h"
+#include "data/texts/app_object.h"
+#include "data/texts/message_queue.h"
+#include "data/texts/messages.h"
 #include "motion/display/display_queue.h"
 #include "motion/display/display_state.h"
 #include "motion/display/display_writers.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 #include "tests/ui/qt_test_app.h"
-#include "ui/core/message_list.h"
-#include "ui/core/replay_driver.h"
-#include "ui/message_list_widget.h"
+#include "ui/core/view/message_list.h"
+#include "ui/core/view/replay_driver.h"
+#include "ui/view/message_list_widget.h"
 
 namespace {
 

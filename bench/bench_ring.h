@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "motion/motion_queue.h"
-#include "motion/shared/shared_block.h"
+#include "data/shared/shared_block.h"
 #include "motion/state.h"
 #include "tests/motion/record_consumer.h"
 

@@ -16,19 +16,19 @@
 #include <numbers>
 #include <vector>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_limits.h"
-#include "app/settings/settings_motion.h"
-#include "app/settings/settings_runtime.h"
-#include "app/user_data/state.h"
-#include "interp/commands/motion_mode.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_limits.h"
+#include "data/settings/settings_motion.h"
+#include "data/settings/settings_runtime.h"
+#include "files/user_data/state.h"
+#include "commands/motion_mode.h"
 #include "interp/state.h"
 #include "motion/compensation_maps.h"
 #include "motion/maps/map_application.h"
 #include "motion/motion_queue.h"
 #include "motion/move_execution.h"
 #include "motion/move_target.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 #include "tests/motion/move_machine.h"
 

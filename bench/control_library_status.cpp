@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <string>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_devices.h"
-#include "app/user_data/state.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_devices.h"
+#include "files/user_data/state.h"
 #include "devices/control_library_link.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/settings/settings.h"
+#include "data/settings/settings.h"
 #include "import/dxf_to_gcode.h"
 #include "platform/files.h"
 

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "driver/driver_messages.h"
-#include "motion/shared/motion_record.h"
-#include "motion/shared/record_fields.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/motion_record.h"
+#include "data/shared/record_fields.h"
+#include "data/shared/shared_fields.h"
 #include "platform/cardkit/cardkit.h"
 #include "platform/cardsim/sim_card.h"
 

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <string>
 
-#include "app/texts/app_object.h"
-#include "app/settings_file/machine_ini.h"
-#include "app/texts/message_queue.h"
-#include "app/texts/messages.h"
+#include "data/texts/app_object.h"
+#include "files/settings_file/machine_ini.h"
+#include "data/texts/message_queue.h"
+#include "data/texts/messages.h"
 
 namespace {
 

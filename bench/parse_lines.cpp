@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_program.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_program.h"
 #include "interp/parser.h"
 #include "interp/state.h"
 

@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_limits.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_limits.h"
 #include "tests/platform/temp_folder.h"
 #include "tests/ui/qt_test_app.h"
-#include "ui/core/draw_file.h"
+#include "ui/core/viewer/draw_file.h"
 #include "ui/viewer/path_view.h"
 
 namespace {

@@ -11,22 +11,22 @@
 #include <set>
 #include <string>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_axes.h"
-#include "app/settings/settings_laser.h"
-#include "app/settings/settings_motion.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_axes.h"
+#include "data/settings/settings_laser.h"
+#include "data/settings/settings_motion.h"
 #include "import/bitmap_engrave.h"
-#include "app/state/run_state.h"
+#include "data/state/run_state.h"
 #include "machine/bitmap_raster.h"
-#include "motion/jobs/job_thread.h"
+#include "jobs/job_thread.h"
 #include "motion/feed_rate.h"
 #include "motion/motion_queue.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/motion_record.h"
-#include "motion/shared/record_fields.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/motion_record.h"
+#include "data/shared/record_fields.h"
+#include "data/shared/shared_fields.h"
 #include "tests/import/bmp_test_image.h"
-#include "tests/motion/runner/job_thread_fixture.h"
+#include "tests/jobs/runner/job_thread_fixture.h"
 
 namespace {
 

@@ -13,18 +13,18 @@
 #include <cstring>
 #include <numbers>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_axes.h"
-#include "app/settings/settings_motion.h"
-#include "interp/commands/motion_mode.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_axes.h"
+#include "data/settings/settings_motion.h"
+#include "commands/motion_mode.h"
 #include "motion/feed_rate.h"
 #include "motion/motion_queue.h"
 #include "motion/move_segment.h"
 #include "motion/move_target.h"
 #include "motion/planner_mode.h"
 #include "motion/record_writers.h"
-#include "motion/shared/record_fields.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/record_fields.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 namespace {

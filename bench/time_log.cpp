@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_folders.h"
-#include "ui/core/job_time_log.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_folders.h"
+#include "ui/core/jobs/job_time_log.h"
 
 namespace {
 

@@ -1,22 +1,27 @@
 # Build helpers: a subsystem folder becomes one static library, a test folder one
 # GoogleTest executable. Sources are globbed so a new file needs no edit here.
 
-# morvex_library(name folder deps...): static library morvex_<name> from <folder>/*.cpp
-# (top level of the folder only; sub-folders with their own CMakeLists.txt build
-# their own targets).
-function(morvex_library name folder)
-  morvex_layer(${name} FOLDERS ${folder} DEPS ${ARGN})
+# morvex_sources(out folder): every .cpp under <folder>, its sub-folders included, but for
+# a sub-folder with a CMakeLists.txt of its own, which builds its own target.
+function(morvex_sources out folder)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  file(GLOB_RECURSE own_lists ${CMAKE_SOURCE_DIR}/${folder}/*/CMakeLists.txt)
+  foreach(list IN LISTS own_lists)
+    get_filename_component(apart ${list} DIRECTORY)
+    list(FILTER found EXCLUDE REGEX "^${apart}/")
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# morvex_layer(name FOLDERS f... DEPS d...): one layer's static library morvex_<name>
-# from the top level of each folder. A layer lists only the layers below it.
+# morvex_layer(name [FOLDER f] DEPS d...): one layer's static library morvex_<name>, built
+# from its own folder (<name>/ unless FOLDER names another) and nothing else. A layer lists
+# only the layers below it.
 function(morvex_layer name)
-  cmake_parse_arguments(L "" "" "FOLDERS;DEPS" ${ARGN})
-  set(sources)
-  foreach(folder IN LISTS L_FOLDERS)
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
-    list(APPEND sources ${found})
-  endforeach()
+  cmake_parse_arguments(L "" "FOLDER" "DEPS" ${ARGN})
+  if(NOT L_FOLDER)
+    set(L_FOLDER ${name})
+  endif()
+  morvex_sources(sources ${L_FOLDER})
   set(deps)
   foreach(dep IN LISTS L_DEPS)
     list(APPEND deps morvex_${dep})
@@ -35,17 +40,31 @@ function(morvex_layer name)
   target_precompile_headers(morvex_${name} PRIVATE
     <algorithm> <atomic> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <mutex> <string> <string_view> <vector>)
   set_property(GLOBAL APPEND PROPERTY MORVEX_LAYERS morvex_${name})
+  if(L_FOLDER STREQUAL name)
+    # The stack's layers in the order they are made, bottom-up, for the include check.
+    set_property(GLOBAL APPEND PROPERTY MORVEX_STACK_FOLDERS ${name})
+  endif()
 endfunction()
 
-# morvex_test(name folder [LABELS l...] [LIBS t...]): executable <name>_tests from
-# tests/<folder>/*.cpp, discovered by CTest. Tests labelled tsan also run in the
+# morvex_library(name folder deps...): a library beside the stack (the driver toolkit, the
+# simulated card, the screen's and the chooser's toolkit-free cores) from its own folder.
+function(morvex_library name folder)
+  morvex_layer(${name} FOLDER ${folder} DEPS ${ARGN})
+endfunction()
+
+# morvex_test(name FOLDERS f... [LABELS l...] [LIBS t...]): executable <name>_tests from
+# tests/<f>/*.cpp of each folder, discovered by CTest. Tests labelled tsan also run in the
 # ThreadSanitizer build; in that build nothing else is registered.
-function(morvex_test name folder)
-  cmake_parse_arguments(T "" "" "LABELS;LIBS" ${ARGN})
+function(morvex_test name)
+  cmake_parse_arguments(T "" "" "FOLDERS;LABELS;LIBS" ${ARGN})
   if(MORVEX_TSAN AND NOT "tsan" IN_LIST T_LABELS)
     return()
   endif()
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  set(sources)
+  foreach(folder IN LISTS T_FOLDERS)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
   if(NOT sources)
     return()
   endif()

@@ -1,46 +1,39 @@
-# cmake -DSOURCE_DIR=<tree> -P check_layer_includes.cmake
+# cmake -DSOURCE_DIR=<tree> -DLAYERS=<folder;...> -P check_layer_includes.cmake
 # Fails when a file of one layer includes a header of a layer above it. The link check
 # catches calls upward; this one catches the types, constants and inline code a header
-# would carry down. Folders are matched longest first, so interp/commands/ is not interp/.
+# would carry down. LAYERS lists the layers' folders bottom-up, as the build makes them
+# (ui/core, the screen's toolkit-free part, below ui); a file belongs to the longest
+# folder of the list its path starts with.
 # The configuration chooser stands beside the stack: it may include the platform layer
 # and its own headers (its core without the dialog's), and nothing of the stack includes it.
 # The pendant libraries stand beside it likewise: they include only their own headers, and
 # the stack includes of them only the interface header the two sides share.
-set(layer_folders
-  "platform/:0" "app/settings/:1" "app/texts/:1" "app/state/:1" "motion/shared/:1"
-  "import/:3"
-  "interp/commands/:6" "interp/:2"
-  "motion/jobs/:10" "motion/:4"
-  "app/settings_file/:5" "app/user_data/:5"
-  "devices/:7" "machine/:8" "digitize/:9" "app/startup/:11" "ui/core/:12" "ui/:13")
+if(NOT LAYERS)
+  message(FATAL_ERROR "check_layer_includes: no LAYERS given")
+endif()
 
 function(layer_of path out)
   set(rank "")
-  foreach(entry IN LISTS layer_folders)
-    string(REPLACE ":" ";" parts "${entry}")
-    list(GET parts 0 prefix)
-    list(GET parts 1 r)
-    string(FIND "${path}" "${prefix}" at)
-    if(at EQUAL 0)
-      set(rank ${r})
-      break()
+  set(longest 0)
+  set(index 0)
+  foreach(folder IN LISTS LAYERS)
+    string(FIND "${path}" "${folder}/" at)
+    string(LENGTH "${folder}" length)
+    if(at EQUAL 0 AND length GREATER longest)
+      set(rank ${index})
+      set(longest ${length})
     endif()
+    math(EXPR index "${index} + 1")
   endforeach()
   set(${out} "${rank}" PARENT_SCOPE)
 endfunction()
 
-file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}
-  ${SOURCE_DIR}/platform/*.cpp ${SOURCE_DIR}/platform/*.h
-  ${SOURCE_DIR}/app/*.cpp ${SOURCE_DIR}/app/*.h
-  ${SOURCE_DIR}/interp/*.cpp ${SOURCE_DIR}/interp/*.h
-  ${SOURCE_DIR}/motion/*.cpp ${SOURCE_DIR}/motion/*.h
-  ${SOURCE_DIR}/machine/*.cpp ${SOURCE_DIR}/machine/*.h
-  ${SOURCE_DIR}/devices/*.cpp ${SOURCE_DIR}/devices/*.h
-  ${SOURCE_DIR}/digitize/*.cpp ${SOURCE_DIR}/digitize/*.h
-  ${SOURCE_DIR}/import/*.cpp ${SOURCE_DIR}/import/*.h
-  ${SOURCE_DIR}/ui/*.cpp ${SOURCE_DIR}/ui/*.h
-  ${SOURCE_DIR}/chooser/*.cpp ${SOURCE_DIR}/chooser/*.h
-  ${SOURCE_DIR}/pendant/*.cpp ${SOURCE_DIR}/pendant/*.h)
+set(globs)
+foreach(folder IN LISTS LAYERS ITEMS chooser pendant)
+  list(APPEND globs ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h)
+endforeach()
+file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${globs})
+list(REMOVE_DUPLICATES files)
 set(chooser_may_include
   "chooser/core/:platform/,chooser/core/"
   "chooser/:platform/,chooser/")

@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_devices.h"
-#include "app/texts/messages.h"
-#include "app/texts/texts.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_devices.h"
+#include "data/texts/messages.h"
+#include "data/texts/texts.h"
 #include "devices/ad_monitor.h"
 #include "platform/c_numbers.h"
 

@@ -4,18 +4,18 @@
 #include <dlfcn.h>
 #include <strings.h>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_devices.h"
-#include "app/settings/settings_motion.h"
-#include "app/settings/settings_outputs.h"
-#include "app/settings/settings_runtime.h"
-#include "app/settings/units.h"
-#include "app/state/axis_positions.h"
-#include "app/state/machine_busy.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_devices.h"
+#include "data/settings/settings_motion.h"
+#include "data/settings/settings_outputs.h"
+#include "data/settings/settings_runtime.h"
+#include "data/settings/units.h"
+#include "data/state/axis_positions.h"
+#include "data/state/machine_busy.h"
 #include "devices/output_state.h"
 #include "motion/motion_queue.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 #include "platform/files.h"
 

@@ -1,9 +1,9 @@
 // Message 14 and its two counts, one loop at a time.
 #include "devices/counter_window.h"
 
-#include "app/state/run_state.h"
+#include "data/state/run_state.h"
 #include "motion/cardlink/card_link.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 #include "platform/interrupt_lock.h"
 
 std::mutex g_CounterWindowLock;

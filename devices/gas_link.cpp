@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
-#include "app/settings/settings_devices.h"
-#include "app/settings/settings_runtime.h"
-#include "app/state/machine_busy.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings_devices.h"
+#include "data/settings/settings_runtime.h"
+#include "data/state/machine_busy.h"
+#include "data/state/run_state.h"
 #include "devices/gas_frames.h"
 #include "devices/serial_ports.h"
 #include "motion/run_control.h"

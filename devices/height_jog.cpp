@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "app/settings/settings.h"
-#include "app/state/machine_busy.h"
-#include "app/state/run_state.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/settings/settings.h"
+#include "data/state/machine_busy.h"
+#include "data/state/run_state.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "motion/soft_limits.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The height-control threads' start and end.
 #include "devices/height_threads.h"
 
-#include "app/settings/settings_devices.h"
-#include "app/settings/settings_runtime.h"
+#include "data/settings/settings_devices.h"
+#include "data/settings/settings_runtime.h"
 #include "devices/lhc_control.h"
 #include "devices/thc_control.h"
 #include "platform/thread_end.h"

@@ -3,7 +3,7 @@
 
 #include <mutex>
 
-#include "app/user_data/job_file_list.h"
+#include "files/user_data/job_file_list.h"
 
 std::atomic<int> g_JobListIndex{-1};
 

@@ -1,6 +1,6 @@
 // The selected entry of the job file list that the keypad terminal and the serial remote
 // control step through (never both: the settings let only one of them have a port).
-// The list itself is app/user_data/job_file_list.h; these calls take its lock.
+// The list itself is files/user_data/job_file_list.h; these calls take its lock.
 #pragma once
 
 #include <atomic>

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/settings/settings_devices.h"
-#include "app/settings/settings_runtime.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings_devices.h"
+#include "data/settings/settings_runtime.h"
+#include "data/state/run_state.h"
 #include "devices/counter_window.h"
 #include "devices/height_clock.h"
 #include "devices/height_control_state.h"

@@ -1,8 +1,8 @@
 // The logical state of a digital output from the port image last written.
 #include "devices/output_state.h"
 
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 namespace {

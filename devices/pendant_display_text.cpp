@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/settings/settings.h"
-#include "app/settings/units.h"
+#include "data/settings/settings.h"
+#include "data/settings/units.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/settings/settings_devices.h"
+#include "data/settings/settings_devices.h"
 
 inline constexpr int kPendantAxes = 8;
 

@@ -3,18 +3,18 @@
 
 #include <algorithm>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_motion.h"
-#include "app/state/machine_busy.h"
-#include "app/state/run_state.h"
-#include "app/texts/messages.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_motion.h"
+#include "data/state/machine_busy.h"
+#include "data/state/run_state.h"
+#include "data/texts/messages.h"
 #include "devices/pendant_display_text.h"
 #include "devices/pendant_host_state.h"
 #include "motion/display/view_messages.h"
 #include "motion/run_control.h"
 #include "pendant/pendant_api.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 
 namespace {
 

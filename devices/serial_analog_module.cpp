@@ -1,7 +1,7 @@
 // The serial analog output module.
 #include "devices/serial_analog_module.h"
 
-#include "app/settings/settings_outputs.h"
+#include "data/settings/settings_outputs.h"
 #include "devices/module_exchange.h"
 
 CSerialAnalogModule g_SerialAnalogModule;

@@ -5,10 +5,10 @@
 #include <mutex>
 #include <thread>
 
-#include "app/settings/settings_devices.h"
-#include "app/settings/settings_runtime.h"
-#include "app/state/machine_busy.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings_devices.h"
+#include "data/settings/settings_runtime.h"
+#include "data/state/machine_busy.h"
+#include "data/state/run_state.h"
 #include "devices/job_list_selection.h"
 #include "devices/serial_ports.h"
 #include "devices/serial_remote_requests.h"

@@ -2,8 +2,8 @@
 #include "devices/thc_configurations.h"
 
 
-#include "app/settings/unit_scaling.h"
-#include "app/texts/language_files.h"
+#include "data/settings/unit_scaling.h"
+#include "data/texts/language_files.h"
 #include "devices/gas_link.h"
 #include "devices/height_control_state.h"
 #include "motion/display/display_queue.h"

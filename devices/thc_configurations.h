@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/settings_devices.h"
+#include "data/settings/settings_devices.h"
 
 namespace devices {
 // Entries of the list at most, "Default" included.

@@ -16,11 +16,11 @@
 #include <optional>
 #include <string>
 
-#include "app/settings/settings.h"
-#include "app/settings/unit_scaling.h"
-#include "app/settings/units.h"
-#include "app/texts/texts.h"
-#include "app/user_data/user_data_file.h"
+#include "data/settings/settings.h"
+#include "data/settings/unit_scaling.h"
+#include "data/settings/units.h"
+#include "data/texts/texts.h"
+#include "files/user_data/user_data_file.h"
 #include "devices/thc_configurations.h"
 #include "platform/c_numbers.h"
 #include "platform/files.h"

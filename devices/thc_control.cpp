@@ -4,16 +4,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/settings/settings_devices.h"
-#include "app/settings/settings_runtime.h"
-#include "app/settings_file/height_step_periods.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings_devices.h"
+#include "data/settings/settings_runtime.h"
+#include "files/settings_file/height_step_periods.h"
+#include "data/state/run_state.h"
 #include "devices/height_clock.h"
 #include "devices/height_control_state.h"
 #include "devices/height_threads.h"
 #include "devices/thc_voltage_readers.h"
 #include "motion/display/view_messages.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 #include "platform/operator_services.h"
 
 namespace {

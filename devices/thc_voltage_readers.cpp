@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/settings/settings_devices.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings_devices.h"
+#include "data/state/run_state.h"
 #include "devices/counter_window.h"
 #include "devices/height_control_state.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 
 namespace {
 

@@ -2,18 +2,18 @@
 // the axis change where the program puts them.
 #include "digitize/adjust_axis_commands.h"
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_axes.h"
-#include "app/settings_file/height_step_periods.h"
-#include "app/state/machine_busy.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_axes.h"
+#include "files/settings_file/height_step_periods.h"
+#include "data/state/machine_busy.h"
+#include "data/state/run_state.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"
 #include "interp/parser.h"
 #include "interp/state.h"
 #include "machine/deferred_stage.h"
 #include "machine/input_functions.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The probing and digitizing commands' handlers, attached to the built-in table.
 #include "digitize/digitize_commands.h"
 
-#include "app/settings/settings_digitize.h"
+#include "data/settings/settings_digitize.h"
 #include "digitize/adjust_axis_commands.h"
 #include "digitize/grid_scan.h"
 #include "digitize/laser_scan_commands.h"

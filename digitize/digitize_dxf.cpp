@@ -4,7 +4,7 @@
 #include <numbers>
 #include <vector>
 
-#include "app/state/digitize_record.h"
+#include "data/state/digitize_record.h"
 #include "digitize/outline_scan.h"
 #include "digitize/point_file.h"
 #include "motion/arc_expansion.h"

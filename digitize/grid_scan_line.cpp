@@ -4,19 +4,19 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_axes.h"
-#include "app/settings/settings_digitize.h"
-#include "app/settings/settings_laser.h"
-#include "app/state/axis_positions.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_axes.h"
+#include "data/settings/settings_digitize.h"
+#include "data/settings/settings_laser.h"
+#include "data/state/axis_positions.h"
+#include "data/state/run_state.h"
 #include "digitize/probe_moves.h"
 #include "digitize/probe_state.h"
 #include "interp/command_values.h"
-#include "interp/commands/axis_arguments.h"
+#include "commands/axis_arguments.h"
 #include "interp/state.h"
 #include "motion/compensation_maps.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 
 ScanLine g_ScanLine{};
 

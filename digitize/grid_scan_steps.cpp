@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <string>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_axes.h"
-#include "app/settings/settings_digitize.h"
-#include "app/settings/settings_laser.h"
-#include "app/settings/settings_runtime.h"
-#include "app/state/axis_positions.h"
-#include "app/texts/messages.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_axes.h"
+#include "data/settings/settings_digitize.h"
+#include "data/settings/settings_laser.h"
+#include "data/settings/settings_runtime.h"
+#include "data/state/axis_positions.h"
+#include "data/texts/messages.h"
 #include "digitize/grid_scan.h"
 #include "digitize/grid_scan_line.h"
 #include "digitize/probe_moves.h"

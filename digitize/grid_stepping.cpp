@@ -1,10 +1,10 @@
 // The serpentine walk over the grid's nodes, the end of a scan's output and L804.
 #include <string>
 
-#include "app/settings/settings_digitize.h"
-#include "app/state/axis_positions.h"
-#include "app/state/job_levels.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings_digitize.h"
+#include "data/state/axis_positions.h"
+#include "data/state/job_levels.h"
+#include "data/state/run_state.h"
 #include "digitize/grid_scan.h"
 #include "digitize/grid_scan_line.h"
 #include "digitize/probe_moves.h"
@@ -18,7 +18,7 @@
 #include "motion/display/display_writers.h"
 #include "motion/feed_rate.h"
 #include "motion/motion_queue.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 #include "platform/files.h"
 
 namespace {

@@ -7,19 +7,19 @@
 #include <new>
 #include <vector>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_digitize.h"
-#include "app/settings/settings_laser.h"
-#include "app/settings/settings_limits.h"
-#include "app/settings/units.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_digitize.h"
+#include "data/settings/settings_laser.h"
+#include "data/settings/settings_limits.h"
+#include "data/settings/units.h"
+#include "data/state/run_state.h"
 #include "digitize/laser_scan.h"
 #include "interp/command_protocol.h"
 #include "interp/state.h"
 #include "motion/cardlink/card_buffer_drain.h"
 #include "motion/levels/level_lines.h"
 #include "motion/record_writers.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 
 namespace {
 

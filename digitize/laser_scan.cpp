@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "app/settings/laser_probe_endpoint.h"
-#include "app/settings/scan_file_settings.h"
-#include "app/settings/settings_digitize.h"
-#include "app/settings/settings_laser.h"
+#include "data/settings/laser_probe_endpoint.h"
+#include "data/settings/scan_file_settings.h"
+#include "data/settings/settings_digitize.h"
+#include "data/settings/settings_laser.h"
 #include "digitize/probe_moves.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 CLaserScan g_LaserScan;

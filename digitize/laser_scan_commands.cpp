@@ -5,12 +5,12 @@
 
 #include <cstdlib>
 
-#include "app/settings/scan_file_settings.h"
-#include "app/settings/settings.h"
-#include "app/settings/settings_axes.h"
-#include "app/settings/settings_digitize.h"
-#include "app/settings/settings_laser.h"
-#include "app/state/machine_busy.h"
+#include "data/settings/scan_file_settings.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_axes.h"
+#include "data/settings/settings_digitize.h"
+#include "data/settings/settings_laser.h"
+#include "data/state/machine_busy.h"
 #include "digitize/laser_scan.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"

@@ -9,8 +9,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "app/settings/settings_digitize.h"
-#include "app/settings/settings_laser.h"
+#include "data/settings/settings_digitize.h"
+#include "data/settings/settings_laser.h"
 #include "platform/files.h"
 
 namespace laserprobe {

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <thread>
 
-#include "app/settings/settings_runtime.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings_runtime.h"
+#include "data/state/run_state.h"
 #include "digitize/laser_scan.h"
 #include "platform/thread_end.h"
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/state/machine_busy.h"
-#include "app/settings/settings.h"
-#include "app/texts/messages.h"
+#include "data/state/machine_busy.h"
+#include "data/settings/settings.h"
+#include "data/texts/messages.h"
 #include "digitize/point_file.h"
 #include "digitize/probe_moves.h"
 #include "platform/c_numbers.h"

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "app/state/digitize_record.h"
+#include "data/state/digitize_record.h"
 
 namespace digitize {
 // Notices of manual digitizing (message table entries 500 + n).

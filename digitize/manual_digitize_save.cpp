@@ -2,12 +2,12 @@
 #include <array>
 #include <cstdio>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_digitize.h"
-#include "app/settings/settings_runtime.h"
-#include "app/state/machine_busy.h"
-#include "app/texts/messages.h"
-#include "app/texts/texts.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_digitize.h"
+#include "data/settings/settings_runtime.h"
+#include "data/state/machine_busy.h"
+#include "data/texts/messages.h"
+#include "data/texts/texts.h"
 #include "digitize/manual_digitize.h"
 #include "digitize/outline_scan.h"
 #include "digitize/point_file.h"

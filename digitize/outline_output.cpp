@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/settings/settings.h"
-#include "app/settings/scan_file_settings.h"
-#include "app/texts/messages.h"
+#include "data/settings/settings.h"
+#include "data/settings/scan_file_settings.h"
+#include "data/texts/messages.h"
 #include "digitize/point_file.h"
 #include "digitize/probe_moves.h"
 #include "digitize/probe_state.h"
 #include "digitize/profile_scan.h"
-#include "interp/commands/cutter_comp.h"
+#include "commands/cutter_comp.h"
 #include "interp/state.h"
 #include "platform/c_numbers.h"
 #include "platform/files.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/settings/settings_digitize.h"
+#include "data/settings/settings_digitize.h"
 #include "digitize/outline_scan.h"
 
 // The frame digitizer's variant is on.

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "app/settings/settings.h"
+#include "data/settings/settings.h"
 #include "platform/files.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/state/digitize_record.h"
+#include "data/state/digitize_record.h"
 
 // "temp.bin" in the program folder.
 std::string PointFilePath();

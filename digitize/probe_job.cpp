@@ -3,15 +3,15 @@
 
 #include <cstdint>
 
-#include "app/state/run_state.h"
-#include "app/texts/messages.h"
+#include "data/state/run_state.h"
+#include "data/texts/messages.h"
 #include "digitize/grid_scan.h"
 #include "digitize/grid_scan_line.h"
 #include "digitize/probe_point_command.h"
 #include "digitize/outline_scan.h"
 #include "digitize/probe_state.h"
 #include "motion/feed_rate.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 #include "platform/files.h"
 
 namespace {

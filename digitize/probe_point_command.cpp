@@ -6,20 +6,20 @@
 #include <cstdint>
 #include <string>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_laser.h"
-#include "app/state/axis_positions.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_laser.h"
+#include "data/state/axis_positions.h"
+#include "data/state/run_state.h"
 #include "digitize/probe_moves.h"
 #include "digitize/probe_state.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"
-#include "interp/commands/axis_arguments.h"
+#include "commands/axis_arguments.h"
 #include "interp/state.h"
 #include "machine/deferred_stage.h"
 #include "motion/move_target.h"
 #include "motion/record_writers.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 #include "platform/c_numbers.h"
 #include "platform/files.h"
 

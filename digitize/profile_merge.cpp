@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_digitize.h"
-#include "app/settings/settings_laser.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_digitize.h"
+#include "data/settings/settings_laser.h"
+#include "data/state/run_state.h"
 #include "digitize/probe_moves.h"
 #include "digitize/probe_state.h"
 #include "digitize/profile_scan.h"

@@ -1,7 +1,7 @@
 // The run state of profile digitizing and the name rules its files share.
 #include <cstring>
 
-#include "app/settings/settings.h"
+#include "data/settings/settings.h"
 #include "digitize/probe_state.h"
 #include "digitize/profile_scan.h"
 #include "platform/c_numbers.h"

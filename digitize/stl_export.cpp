@@ -12,12 +12,12 @@
 #include <cstdio>
 #include <numbers>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_axes.h"
-#include "app/settings/settings_digitize.h"
-#include "app/settings/settings_laser.h"
-#include "app/texts/app_object.h"
-#include "app/texts/messages.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_axes.h"
+#include "data/settings/settings_digitize.h"
+#include "data/settings/settings_laser.h"
+#include "data/texts/app_object.h"
+#include "data/texts/messages.h"
 #include "digitize/probe_state.h"
 #include "platform/c_numbers.h"
 #include "platform/files.h"

@@ -7,7 +7,7 @@
 #include "driver/driver_state.h"
 #include "driver/engine_state.h"
 #include "driver/tick_emitter.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 
 uint16_t KpKnifeTime = 0;
 uint16_t KpHeightTime = 0;

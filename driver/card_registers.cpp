@@ -2,7 +2,7 @@
 #include "driver/card_registers.h"
 
 #include "driver/driver_state.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "motion/shared/shared_block.h"
+#include "data/shared/shared_block.h"
 
 uint32_t KpRead32(CardRegisterRef ref);
 uint8_t KpRead8(CardRegisterRef ref);

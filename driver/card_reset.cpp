@@ -8,7 +8,7 @@
 #include "driver/card_queue.h"
 #include "driver/card_registers.h"
 #include "driver/driver_state.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 
 namespace {
 

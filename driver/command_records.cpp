@@ -6,7 +6,7 @@
 #include "driver/driver_state.h"
 #include "driver/engine_state.h"
 #include "driver/limits_probe.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 
 int32_t KpPulseDistance = 0;
 int32_t KpPulseTravel = 0;

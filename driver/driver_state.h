@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "motion/shared/shared_block.h"
+#include "data/shared/shared_block.h"
 #include "platform/cardkit/plugin_abi.h"
 
 // Set by KP_Init; the toolkit keeps the table alive while the plug-in is loaded.

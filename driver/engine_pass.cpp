@@ -13,7 +13,7 @@
 #include "driver/run_states.h"
 #include "driver/stop_ramps.h"
 #include "driver/tick_emitter.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 
 namespace {
 

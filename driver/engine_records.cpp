@@ -8,7 +8,7 @@
 #include "driver/engine_state.h"
 #include "driver/record_outputs.h"
 #include "driver/run_states.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 
 namespace {
 

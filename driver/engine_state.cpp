@@ -6,7 +6,7 @@
 #include "driver/aux_axes.h"
 #include "driver/driver_state.h"
 #include "driver/record_outputs.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 
 int32_t KpLoopBudget = 0;
 int16_t KpPassDone = 0;

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "motion/shared/motion_record.h"
-#include "motion/shared/record_fields.h"
+#include "data/shared/motion_record.h"
+#include "data/shared/record_fields.h"
 
 inline constexpr int32_t kMinSpeed = 20;
 inline constexpr int32_t kDwellSpeed = 200;        // dwell ticks last 5 ms

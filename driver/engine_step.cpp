@@ -9,7 +9,7 @@
 #include "driver/limits_probe.h"
 #include "driver/pass_duties.h"
 #include "driver/record_outputs.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 
 uint32_t KpStatus = 0;
 

@@ -10,7 +10,7 @@
 #include "driver/card_registers.h"
 #include "driver/driver_state.h"
 #include "driver/timer_messages.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "driver/driver_state.h"
 #include "driver/engine_state.h"
 #include "driver/record_outputs.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 
 namespace {
 

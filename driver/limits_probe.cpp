@@ -11,7 +11,7 @@
 #include "driver/engine_step.h"
 #include "driver/run_states.h"
 #include "driver/stop_ramps.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "driver/engine_step.h"
 #include "driver/output_messages.h"
 #include "driver/timer_messages.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "driver/card_registers.h"
 #include "driver/driver_state.h"
 #include "driver/output_ports.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "driver/engine_state.h"
 #include "driver/output_ports.h"
 #include "driver/record_outputs.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "driver/card_registers.h"
 #include "driver/driver_state.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 
 uint16_t KpLaserWidth = 0;
 int32_t KpLaserFire = 0;

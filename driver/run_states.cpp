@@ -10,7 +10,7 @@
 #include "driver/driver_state.h"
 #include "driver/engine_records.h"
 #include "driver/engine_state.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 
 namespace {
 

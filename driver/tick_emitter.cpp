@@ -9,7 +9,7 @@
 #include "driver/engine_state.h"
 #include "driver/period_command.h"
 #include "driver/record_outputs.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "driver/card_registers.h"
 #include "driver/driver_state.h"
 #include "driver/output_messages.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 
 uint16_t KpPwmDutySent = 0;
 int32_t KpFreqOutputHeld = 0;

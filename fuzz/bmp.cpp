@@ -7,8 +7,8 @@
 
 #include "fuzz/fuzz_folder.h"
 #include "import/bitmap_engrave.h"
-#include "motion/shared/shared_block.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_block.h"
+#include "data/shared/shared_fields.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     constexpr int kMostRowSteps = 4096;

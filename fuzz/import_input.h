@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/settings/settings.h"
+#include "data/settings/settings.h"
 #include "fuzz/fuzz_folder.h"
 #include "import/import_settings.h"
 

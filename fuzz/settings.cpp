@@ -6,19 +6,19 @@
 #include <cstring>
 #include <memory>
 
-#include "app/settings/settings.h"
-#include "app/settings_file/default_settings.h"
-#include "app/settings_file/machine_ini.h"
-#include "app/state/run_state.h"
-#include "app/texts/app_object.h"
-#include "app/texts/message_queue.h"
-#include "app/texts/messages.h"
-#include "app/user_data/state.h"
+#include "data/settings/settings.h"
+#include "files/settings_file/default_settings.h"
+#include "files/settings_file/machine_ini.h"
+#include "data/state/run_state.h"
+#include "data/texts/app_object.h"
+#include "data/texts/message_queue.h"
+#include "data/texts/messages.h"
+#include "files/user_data/state.h"
 #include "fuzz/fuzz_folder.h"
 #include "motion/axis_masks.h"
-#include "motion/block_buffer.h"
+#include "data/shared/block_buffer.h"
 #include "motion/feed_rate.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 #include "platform/recording_services.h"
 
 namespace {

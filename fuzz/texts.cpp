@@ -12,11 +12,11 @@
 #include <cstring>
 #include <string>
 
-#include "app/texts/app_object.h"
-#include "app/texts/message_queue.h"
-#include "app/texts/messages.h"
-#include "app/texts/texts.h"
-#include "app/user_data/state.h"
+#include "data/texts/app_object.h"
+#include "data/texts/message_queue.h"
+#include "data/texts/messages.h"
+#include "data/texts/texts.h"
+#include "files/user_data/state.h"
 #include "fuzz/fuzz_folder.h"
 
 namespace {

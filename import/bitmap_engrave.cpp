@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 #include "platform/files.h"
 
 CBitmapEngrave g_BitmapEngrave;

@@ -1,5 +1,5 @@
 // A whole DXF conversion: the reader, the steps on the work file, the program.
-#include "app/settings/settings.h"
+#include "data/settings/settings.h"
 #include "import/dxf_to_gcode.h"
 #include "import/import_conversion.h"
 #include "import/import_gcode_writer.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "app/texts/texts.h"
+#include "data/texts/texts.h"
 #include "import/dxf_to_gcode.h"
 #include "platform/files.h"
 #include "platform/operator_services.h"

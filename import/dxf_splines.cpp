@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/settings/settings.h"
-#include "app/texts/texts.h"
+#include "data/settings/settings.h"
+#include "data/texts/texts.h"
 #include "import/dxf_to_gcode.h"
 #include "platform/files.h"
 #include "platform/spawn_launcher.h"

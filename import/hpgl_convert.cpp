@@ -1,5 +1,5 @@
 // A whole HPGL conversion: the reader, the steps on the work file, the program.
-#include "app/settings/settings.h"
+#include "data/settings/settings.h"
 #include "import/hpgl_to_gcode.h"
 #include "import/import_conversion.h"
 #include "import/import_gcode_writer.h"

@@ -2,7 +2,7 @@
 // with the pen down to `hpgl.tmp`, while the box grows by every move, pen up or down.
 #include <string>
 
-#include "app/texts/texts.h"
+#include "data/texts/texts.h"
 #include "import/hpgl_scanner.h"
 #include "import/hpgl_to_gcode.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/settings/settings.h"
+#include "data/settings/settings.h"
 #include "platform/c_numbers.h"
 #include "platform/files.h"
 

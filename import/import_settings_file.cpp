@@ -7,8 +7,8 @@
 #include <cstring>
 #include <strings.h>
 
-#include "app/settings/units.h"
-#include "app/texts/app_object.h"
+#include "data/settings/units.h"
+#include "data/texts/app_object.h"
 #include "interp/parser.h"
 #include "platform/c_numbers.h"
 #include "platform/files.h"

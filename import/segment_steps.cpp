@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/texts/texts.h"
+#include "data/texts/texts.h"
 #include "import/segment_order.h"
 #include "platform/files.h"
 

@@ -12,7 +12,7 @@
 #include "interp/parser.h"
 #include "interp/state.h"
 #include "interp/system_variables.h"
-#include "app/state/job_levels.h"
+#include "data/state/job_levels.h"
 #include "platform/c_numbers.h"
 
 namespace {

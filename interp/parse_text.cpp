@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/settings/settings_program.h"
+#include "data/settings/settings_program.h"
 #include "interp/expressions.h"
 #include "interp/state.h"
 #include "platform/c_numbers.h"

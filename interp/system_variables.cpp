@@ -8,15 +8,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/settings/current_tools.h"
-#include "app/settings/settings_devices.h"
-#include "app/settings/settings_runtime.h"
-#include "app/settings/settings_tools.h"
-#include "app/settings/stored_positions.h"
+#include "data/settings/current_tools.h"
+#include "data/settings/settings_devices.h"
+#include "data/settings/settings_runtime.h"
+#include "data/settings/settings_tools.h"
+#include "data/settings/stored_positions.h"
 #include "interp/state.h"
-#include "app/state/counters.h"
-#include "app/state/registers.h"
-#include "app/state/axis_positions.h"
+#include "data/state/counters.h"
+#include "data/state/registers.h"
+#include "data/state/axis_positions.h"
 
 namespace {
 

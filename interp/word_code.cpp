@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/settings/settings.h"
+#include "data/settings/settings.h"
 #include "interp/parse_text.h"
 #include "interp/parser.h"
 #include "interp/state.h"

@@ -2,13 +2,13 @@
 // executor reads for every target.
 #include "machine/axis_enable_commands.h"
 
-#include "app/state/machine_busy.h"
-#include "app/state/run_state.h"
+#include "data/state/machine_busy.h"
+#include "data/state/run_state.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"
-#include "interp/commands/axis_arguments.h"
+#include "commands/axis_arguments.h"
 #include "interp/state.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/settings/settings.h"
-#include "app/state/machine_busy.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings.h"
+#include "data/state/machine_busy.h"
+#include "data/state/run_state.h"
 #include "interp/command_protocol.h"
 #include "interp/parser.h"
 #include "interp/state.h"
@@ -19,8 +19,8 @@
 #include "motion/move_transform.h"
 #include "motion/record_writers.h"
 #include "motion/restart_remap_texts.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 namespace {

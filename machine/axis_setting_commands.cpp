@@ -10,15 +10,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_axes.h"
-#include "app/settings/settings_motion.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_axes.h"
+#include "data/settings/settings_motion.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"
-#include "interp/commands/axis_arguments.h"
+#include "commands/axis_arguments.h"
 #include "interp/state.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 namespace {

@@ -11,14 +11,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_axes.h"
-#include "app/settings/settings_laser.h"
-#include "app/settings/settings_motion.h"
-#include "app/settings/settings_runtime.h"
-#include "app/state/job_levels.h"
-#include "app/state/job_mode.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_axes.h"
+#include "data/settings/settings_laser.h"
+#include "data/settings/settings_motion.h"
+#include "data/settings/settings_runtime.h"
+#include "data/state/job_levels.h"
+#include "data/state/job_mode.h"
+#include "data/state/run_state.h"
 #include "import/bitmap_engrave.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"
@@ -30,10 +30,10 @@
 #include "motion/levels/sub_files.h"
 #include "motion/motion_queue.h"
 #include "motion/record_writers.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/motion_record.h"
-#include "motion/shared/record_fields.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/motion_record.h"
+#include "data/shared/record_fields.h"
+#include "data/shared/shared_fields.h"
 
 int g_EndCommandRun;
 int g_RasterProgressShown = -1;

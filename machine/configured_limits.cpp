@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/settings/settings.h"
-#include "app/state/machine_busy.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/settings/settings.h"
+#include "data/state/machine_busy.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 void RestoreConfiguredLimitMasks() {

@@ -1,8 +1,8 @@
 // L503 over g_Counters, which the counter windows show.
 #include "machine/counter_commands.h"
 
-#include "app/state/counters.h"
-#include "app/state/run_state.h"
+#include "data/state/counters.h"
+#include "data/state/run_state.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"
 #include "interp/parser.h"

@@ -1,8 +1,8 @@
 // L51 over the D/A output.
 #include "machine/dac_commands.h"
 
-#include "app/settings/settings_outputs.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings_outputs.h"
+#include "data/state/run_state.h"
 #include "devices/serial_analog_module.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"

@@ -13,9 +13,9 @@
 #include <span>
 #include <string>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_converters.h"
-#include "app/settings/settings_outputs.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_converters.h"
+#include "data/settings/settings_outputs.h"
 #include "machine/program_folder_files.h"
 #include "platform/files.h"
 

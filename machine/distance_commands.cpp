@@ -2,7 +2,7 @@
 // carry so that they reach the same points under G90 and G91 alike.
 #include "machine/distance_commands.h"
 
-#include "app/settings/settings_runtime.h"
+#include "data/settings/settings_runtime.h"
 #include "interp/command_protocol.h"
 #include "motion/move_transform.h"
 

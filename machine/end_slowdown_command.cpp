@@ -1,8 +1,8 @@
 // The end-of-move slowdown command.
 #include "machine/end_slowdown_command.h"
 
-#include "app/state/end_slowdown.h"
-#include "app/state/run_state.h"
+#include "data/state/end_slowdown.h"
+#include "data/state/run_state.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"
 #include "interp/parser.h"

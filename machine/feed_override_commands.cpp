@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_motion.h"
-#include "app/state/job_levels.h"
-#include "app/state/job_mode.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_motion.h"
+#include "data/state/job_levels.h"
+#include "data/state/job_mode.h"
+#include "data/state/run_state.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"
 #include "interp/parser.h"

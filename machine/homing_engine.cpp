@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/settings/settings_axes.h"
-#include "app/settings/settings_limits.h"
-#include "app/settings/settings_motion.h"
-#include "app/state/machine_busy.h"
+#include "data/settings/settings_axes.h"
+#include "data/settings/settings_limits.h"
+#include "data/settings/settings_motion.h"
+#include "data/state/machine_busy.h"
 #include "interp/motion_codes.h"
 #include "interp/state.h"
 #include "motion/feed_rate.h"
@@ -21,8 +21,8 @@
 #include "motion/move_target.h"
 #include "motion/display/display_queue.h"
 #include "motion/record_writers.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 namespace {

@@ -8,7 +8,7 @@
 // does that. Job thread only, with the distance mode incremental.
 #pragma once
 
-#include "app/settings/settings.h"
+#include "data/settings/settings.h"
 
 namespace machine {
 // The engine's motor commands: the axis steps its first motor only and watches that

@@ -6,13 +6,13 @@
 
 #include <algorithm>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_runtime.h"
-#include "app/state/machine_busy.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_runtime.h"
+#include "data/state/machine_busy.h"
+#include "data/state/run_state.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"
-#include "interp/commands/axis_arguments.h"
+#include "commands/axis_arguments.h"
 #include "machine/deferred_stage.h"
 #include "motion/display/display_writers.h"
 #include "motion/move_transform.h"

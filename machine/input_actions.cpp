@@ -3,15 +3,15 @@
 
 #include <cstring>
 
-#include "app/state/machine_busy.h"
-#include "app/settings/settings.h"
-#include "app/state/job_mode.h"
-#include "app/state/run_state.h"
+#include "data/state/machine_busy.h"
+#include "data/settings/settings.h"
+#include "data/state/job_mode.h"
+#include "data/state/run_state.h"
 #include "motion/display/display_queue.h"
 #include "motion/display/display_writers.h"
 #include "motion/run_control.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 int g_InputStopTrigger = 0;

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "motion/cardlink/card_link.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 #include "platform/interrupt_lock.h"
 

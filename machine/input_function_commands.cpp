@@ -4,16 +4,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_commands.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_commands.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"
 #include "interp/parser.h"
 #include "interp/state.h"
 #include "machine/deferred_stage.h"
 #include "machine/input_actions.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 namespace {

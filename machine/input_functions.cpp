@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
-#include "app/settings/settings_axes.h"
-#include "app/settings/settings_motion.h"
-#include "app/state/job_mode.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings_axes.h"
+#include "data/settings/settings_motion.h"
+#include "data/state/job_mode.h"
+#include "data/state/run_state.h"
 #include "motion/run_control.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 int g_CurrentInputFunction = 0;

@@ -2,7 +2,7 @@
 // one action each time one is pressed, and the jog, axis-select and override inputs.
 #pragma once
 
-#include "app/settings/settings.h"
+#include "data/settings/settings.h"
 
 // Input monitor actions of a signal input (0 none).
 namespace machine {

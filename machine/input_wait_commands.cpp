@@ -7,7 +7,7 @@
 #include <cstring>
 #include <functional>
 
-#include "app/settings/settings_runtime.h"
+#include "data/settings/settings_runtime.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"
 #include "interp/parser.h"
@@ -15,8 +15,8 @@
 #include "machine/deferred_stage.h"
 #include "machine/input_waits.h"
 #include "machine/io_outputs.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 int g_PreviewVirtualInputs[2];

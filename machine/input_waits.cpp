@@ -3,12 +3,12 @@
 
 #include <cstdint>
 
-#include "interp/commands/motion_commands.h"
+#include "commands/motion_commands.h"
 #include "interp/state.h"
 #include "motion/move_target.h"
 #include "motion/run_control.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 #include "platform/interrupt_lock.h"
 

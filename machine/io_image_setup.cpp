@@ -3,13 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/settings/settings.h"
+#include "data/settings/settings.h"
 #include "machine/output_commands.h"
 #include "machine/pause_outputs.h"
 #include "motion/cardlink/card_link.h"
 #include "motion/output_switch.h"
 #include "motion/run_control.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 #include "platform/interrupt_lock.h"
 

@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/settings/settings_runtime.h"
+#include "data/settings/settings_runtime.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"
 #include "interp/parser.h"
 #include "interp/state.h"
 #include "machine/job_window_hooks.h"
-#include "app/state/counters.h"
+#include "data/state/counters.h"
 
 ProductionJob g_ProductionJob = {};
 

@@ -11,10 +11,10 @@
 #include <cstring>
 #include <string>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_converters.h"
-#include "app/settings/settings_laser.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_converters.h"
+#include "data/settings/settings_laser.h"
+#include "data/state/run_state.h"
 #include "import/bitmap_engrave.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"
@@ -29,8 +29,8 @@
 #include "motion/file_restart.h"
 #include "motion/levels/sub_files.h"
 #include "motion/record_writers.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "platform/files.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // through a command record, so it changes when the machine reaches this point.
 #include "machine/laser_height_commands.h"
 
-#include "app/settings/settings_devices.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings_devices.h"
+#include "data/state/run_state.h"
 #include "interp/command_protocol.h"
 #include "interp/state.h"
 #include "machine/deferred_stage.h"

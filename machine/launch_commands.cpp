@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/settings/settings.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings.h"
+#include "data/state/run_state.h"
 #include "interp/command_protocol.h"
 #include "interp/parser.h"
 #include "interp/state.h"

@@ -5,15 +5,15 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/state/machine_busy.h"
-#include "app/state/run_state.h"
+#include "data/state/machine_busy.h"
+#include "data/state/run_state.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"
 #include "interp/parser.h"
 #include "interp/state.h"
 #include "machine/deferred_stage.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 namespace {

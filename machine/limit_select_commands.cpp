@@ -5,19 +5,19 @@
 #include <array>
 #include <cstdint>
 
-#include "app/settings/settings.h"
-#include "app/state/machine_busy.h"
+#include "data/settings/settings.h"
+#include "data/state/machine_busy.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"
-#include "interp/commands/axis_arguments.h"
+#include "commands/axis_arguments.h"
 #include "interp/parser.h"
 #include "interp/state.h"
 #include "machine/configured_limits.h"
 #include "machine/homing_engine.h"
 #include "motion/display/display_queue.h"
 #include "motion/record_writers.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 namespace {

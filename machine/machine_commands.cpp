@@ -3,7 +3,7 @@
 #include "machine/machine_commands.h"
 
 #include "interp/command_table.h"
-#include "interp/commands/feed_spindle_words.h"
+#include "commands/feed_spindle_words.h"
 #include "interp/parser.h"
 #include "machine/axis_enable_commands.h"
 #include "machine/axis_remap_commands.h"

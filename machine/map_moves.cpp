@@ -1,7 +1,7 @@
 // The map commands' moves.
 #include "machine/map_moves.h"
 
-#include "interp/commands/motion_steps.h"
+#include "commands/motion_steps.h"
 #include "interp/state.h"
 #include "motion/feed_rate.h"
 #include "motion/maps/map_switches.h"

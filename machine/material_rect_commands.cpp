@@ -1,7 +1,7 @@
 // L502 and the material rectangle.
 #include "machine/material_rect_commands.h"
 
-#include "app/settings/settings_runtime.h"
+#include "data/settings/settings_runtime.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"
 #include "interp/parser.h"

@@ -6,14 +6,14 @@
 #include <cstring>
 #include <limits>
 
-#include "app/settings/settings_runtime.h"
+#include "data/settings/settings_runtime.h"
 #include "interp/command_protocol.h"
 #include "interp/parser.h"
 #include "interp/state.h"
 #include "motion/file_restart.h"
 #include "motion/record_writers.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 #include "platform/interrupt_lock.h"
 

@@ -1,11 +1,11 @@
 // The refresh's part in the feed override.
 #include "machine/override_refresh.h"
 
-#include "app/settings/settings_motion.h"
+#include "data/settings/settings_motion.h"
 #include "machine/override_log.h"
 #include "motion/display/display_replay.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 bool TakeOverrideChange() {

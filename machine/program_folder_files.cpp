@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "app/settings/settings.h"
+#include "data/settings/settings.h"
 #include "platform/c_numbers.h"
 #include "platform/files.h"
 

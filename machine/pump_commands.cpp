@@ -4,15 +4,15 @@
 
 #include <cstdint>
 
-#include "app/state/run_state.h"
+#include "data/state/run_state.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"
-#include "interp/commands/program_flow.h"
+#include "commands/program_flow.h"
 #include "interp/state.h"
 #include "motion/display/display_queue.h"
 #include "motion/record_writers.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <string>
 
-#include "app/settings/current_tools.h"
-#include "app/settings/settings.h"
-#include "app/state/point_tables.h"
-#include "app/state/registers.h"
-#include "app/state/run_state.h"
+#include "data/settings/current_tools.h"
+#include "data/settings/settings.h"
+#include "data/state/point_tables.h"
+#include "data/state/registers.h"
+#include "data/state/run_state.h"
 #include "interp/command_values.h"
 #include "interp/state.h"
 #include "machine/program_folder_files.h"

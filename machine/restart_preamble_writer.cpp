@@ -9,16 +9,16 @@
 #include <cstring>
 #include <string>
 
-#include "app/settings/current_tools.h"
-#include "app/settings/settings.h"
-#include "app/settings/settings_axes.h"
-#include "app/settings/settings_commands.h"
-#include "app/settings/settings_runtime.h"
-#include "app/state/axis_positions.h"
-#include "app/state/job_levels.h"
-#include "app/state/machine_busy.h"
-#include "app/state/run_state.h"
-#include "interp/commands/cutter_comp.h"
+#include "data/settings/current_tools.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_axes.h"
+#include "data/settings/settings_commands.h"
+#include "data/settings/settings_runtime.h"
+#include "data/state/axis_positions.h"
+#include "data/state/job_levels.h"
+#include "data/state/machine_busy.h"
+#include "data/state/run_state.h"
+#include "commands/cutter_comp.h"
 #include "interp/motion_codes.h"
 #include "interp/state.h"
 #include "machine/run_state_snapshot.h"
@@ -30,8 +30,8 @@
 #include "motion/move_target.h"
 #include "motion/restart_preamble.h"
 #include "motion/restart_remap_texts.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 
 namespace {
 

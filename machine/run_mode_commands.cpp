@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "app/settings/settings_runtime.h"
-#include "app/state/job_levels.h"
+#include "data/settings/settings_runtime.h"
+#include "data/state/job_levels.h"
 #include "interp/command_protocol.h"
 #include "interp/state.h"
 #include "machine/deferred_stage.h"

@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/settings/current_tools.h"
-#include "app/settings/settings.h"
-#include "app/settings/settings_outputs.h"
-#include "app/settings/settings_runtime.h"
-#include "app/settings/settings_tools.h"
-#include "app/settings/units.h"
-#include "app/state/axis_positions.h"
-#include "app/state/machine_busy.h"
-#include "app/state/run_state.h"
+#include "data/settings/current_tools.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_outputs.h"
+#include "data/settings/settings_runtime.h"
+#include "data/settings/settings_tools.h"
+#include "data/settings/units.h"
+#include "data/state/axis_positions.h"
+#include "data/state/machine_busy.h"
+#include "data/state/run_state.h"
 #include "interp/state.h"
 #include "machine/input_wait_commands.h"
 #include "motion/compensation_maps.h"
@@ -22,8 +22,8 @@
 #include "motion/maps/map_switches.h"
 #include "motion/move_target.h"
 #include "motion/segment_positions.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "motion/soft_limits.h"
 
 namespace {

@@ -7,11 +7,11 @@
 
 #include <array>
 
-#include "app/settings/settings_limits.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings_limits.h"
+#include "data/state/run_state.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"
-#include "interp/commands/axis_arguments.h"
+#include "commands/axis_arguments.h"
 #include "interp/parser.h"
 #include "interp/state.h"
 #include "machine/deferred_stage.h"

@@ -9,17 +9,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/settings/settings_converters.h"
-#include "app/settings/settings_outputs.h"
-#include "app/texts/messages.h"
+#include "data/settings/settings_converters.h"
+#include "data/settings/settings_outputs.h"
+#include "data/texts/messages.h"
 #include "devices/serial_analog_module.h"
 #include "interp/state.h"
 #include "machine/dac_maps.h"
 #include "motion/cardlink/card_link.h"
 #include "motion/display/display_queue.h"
 #include "motion/record_writers.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 float g_PwmDuty = 0.0f;

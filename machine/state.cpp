@@ -1,7 +1,7 @@
 // ResetMachineState over every state holder of the machine subsystem.
 #include "machine/state.h"
 
-#include "app/state/counters.h"
+#include "data/state/counters.h"
 #include "machine/feed_override_commands.h"
 #include "machine/input_actions.h"
 #include "machine/input_functions.h"
@@ -15,7 +15,7 @@
 #include "machine/spindle_output.h"
 #include "machine/step_and_repeat.h"
 #include "machine/virtual_input_commands.h"
-#include "app/state/registers.h"
+#include "data/state/registers.h"
 
 void ResetMachineState() {
     ResetRegisters();

@@ -11,14 +11,14 @@
 #include <cstring>
 #include <iterator>
 
-#include "app/settings/settings_gcode.h"
-#include "app/settings/settings_runtime.h"
-#include "app/state/axis_positions.h"
-#include "app/state/job_levels.h"
-#include "app/state/job_mode.h"
+#include "data/settings/settings_gcode.h"
+#include "data/settings/settings_runtime.h"
+#include "data/state/axis_positions.h"
+#include "data/state/job_levels.h"
+#include "data/state/job_mode.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"
-#include "interp/commands/motion_steps.h"
+#include "commands/motion_steps.h"
 #include "interp/motion_codes.h"
 #include "interp/state.h"
 #include "motion/feed_rate.h"

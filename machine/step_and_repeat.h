@@ -5,7 +5,7 @@
 // Job thread only (the L10 handler and the job runner).
 #pragma once
 
-#include "app/settings/settings.h"
+#include "data/settings/settings.h"
 
 namespace machine {
 constexpr int kErrorL10InSubprogram = 18;

@@ -3,14 +3,14 @@
 //
 // All of them wait for the machine ("$"). In a Simulate or View pass the switches flip
 // their preview switches, and nothing moves or is stored.
-#include "app/settings/settings_runtime.h"
-#include "app/state/axis_positions.h"
-#include "app/state/machine_busy.h"
-#include "app/state/run_state.h"
-#include "app/user_data/positions.h"
+#include "data/settings/settings_runtime.h"
+#include "data/state/axis_positions.h"
+#include "data/state/machine_busy.h"
+#include "data/state/run_state.h"
+#include "files/user_data/positions.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"
-#include "interp/commands/motion_steps.h"
+#include "commands/motion_steps.h"
 #include "interp/parser.h"
 #include "interp/state.h"
 #include "machine/deferred_stage.h"

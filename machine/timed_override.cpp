@@ -5,11 +5,11 @@
 #include <cmath>
 #include <mutex>
 
-#include "app/settings/settings_devices.h"
-#include "app/settings/settings_motion.h"
+#include "data/settings/settings_devices.h"
+#include "data/settings/settings_motion.h"
 #include "devices/height_clock.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 namespace {

@@ -3,13 +3,13 @@
 
 #include <cstdint>
 
-#include "app/settings/current_tools.h"
-#include "app/settings/settings_outputs.h"
-#include "app/settings/settings_runtime.h"
-#include "app/settings/settings_tools.h"
-#include "app/settings/settings_workmodes.h"
-#include "app/settings/stored_positions.h"
-#include "app/state/registers.h"
+#include "data/settings/current_tools.h"
+#include "data/settings/settings_outputs.h"
+#include "data/settings/settings_runtime.h"
+#include "data/settings/settings_tools.h"
+#include "data/settings/settings_workmodes.h"
+#include "data/settings/stored_positions.h"
+#include "data/state/registers.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"
 #include "interp/state.h"
@@ -17,8 +17,8 @@
 #include "motion/display/display_writers.h"
 #include "motion/file_restart.h"
 #include "motion/record_writers.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "motion/soft_limits.h"
 #include "motion/state.h"
 

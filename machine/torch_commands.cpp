@@ -9,15 +9,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/settings/settings_devices.h"
-#include "app/settings/settings_workmodes.h"
-#include "app/state/next_line_peek.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings_devices.h"
+#include "data/settings/settings_workmodes.h"
+#include "data/state/next_line_peek.h"
+#include "data/state/run_state.h"
 #include "devices/gas_link.h"
 #include "devices/height_clock.h"
 #include "interp/command_protocol.h"
 #include "interp/command_values.h"
-#include "interp/commands/motion_steps.h"
+#include "commands/motion_steps.h"
 #include "interp/parser.h"
 #include "interp/state.h"
 #include "machine/deferred_stage.h"

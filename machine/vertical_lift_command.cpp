@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_runtime.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_runtime.h"
 #include "interp/command_protocol.h"
-#include "interp/commands/motion_steps.h"
+#include "commands/motion_steps.h"
 #include "interp/motion_codes.h"
 #include "interp/state.h"
 #include "motion/feed_rate.h"

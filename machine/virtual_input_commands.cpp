@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/settings/settings_runtime.h"
+#include "data/settings/settings_runtime.h"
 #include "interp/command_values.h"
 #include "interp/parser.h"
 #include "interp/state.h"

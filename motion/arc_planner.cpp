@@ -6,14 +6,14 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_gcode.h"
-#include "app/settings/settings_runtime.h"
-#include "app/settings/settings_tools.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_gcode.h"
+#include "data/settings/settings_runtime.h"
+#include "data/settings/settings_tools.h"
 #include "motion/arc_expansion.h"
 #include "motion/knife_arc.h"
 #include "interp/state.h"
-#include "app/state/axis_positions.h"
+#include "data/state/axis_positions.h"
 #include "motion/feed_rate.h"
 #include "motion/linear_planner.h"
 #include "motion/look_ahead.h"

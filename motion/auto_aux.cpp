@@ -4,12 +4,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/settings/settings_axes.h"
-#include "app/settings/settings_outputs.h"
+#include "data/settings/settings_axes.h"
+#include "data/settings/settings_outputs.h"
 #include "interp/motion_codes.h"
-#include "app/state/axis_positions.h"
-#include "app/state/job_levels.h"
-#include "app/state/job_mode.h"
+#include "data/state/axis_positions.h"
+#include "data/state/job_levels.h"
+#include "data/state/job_mode.h"
 #include "motion/move_execution.h"
 #include "motion/move_target.h"
 #include "motion/move_transform.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/state/machine_busy.h"
-#include "app/settings/settings_axes.h"
-#include "motion/shared/shared_fields.h"
+#include "data/state/machine_busy.h"
+#include "data/settings/settings_axes.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "app/settings/settings.h"
+#include "data/settings/settings.h"
 
 namespace motion {
 // Cells along each side of a surface or grid map, at most.

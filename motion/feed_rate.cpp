@@ -5,17 +5,17 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/state/machine_busy.h"
-#include "app/settings/settings_axes.h"
-#include "app/settings/settings_laser.h"
-#include "app/settings/settings_runtime.h"
-#include "app/settings/settings_zero.h"
-#include "app/state/axis_positions.h"
-#include "app/state/run_state.h"
+#include "data/state/machine_busy.h"
+#include "data/settings/settings_axes.h"
+#include "data/settings/settings_laser.h"
+#include "data/settings/settings_runtime.h"
+#include "data/settings/settings_zero.h"
+#include "data/state/axis_positions.h"
+#include "data/state/run_state.h"
 #include "motion/display/display_writers.h"
 #include "motion/move_target.h"
 #include "motion/move_transform.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 
 int32_t g_AxisFeedRate[app::kMaxAxes];
 float g_StoredAxisFeed[motion::kFeedModeRows][app::kMaxAxes];

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "app/settings/settings.h"
+#include "data/settings/settings.h"
 
 namespace motion {
 // Feed modes: the first index of the stored tables (the fourth row is not used).

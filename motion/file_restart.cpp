@@ -6,10 +6,10 @@
 #include <cstring>
 #include <strings.h>
 
-#include "app/settings/settings_runtime.h"
-#include "app/state/job_levels.h"
-#include "app/state/machine_busy.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings_runtime.h"
+#include "data/state/job_levels.h"
+#include "data/state/machine_busy.h"
+#include "data/state/run_state.h"
 #include "interp/state.h"
 #include "motion/display/display_replay.h"
 #include "motion/restart_remap_texts.h"

@@ -2,11 +2,11 @@
 // `CFileRestart`, one process-wide instance.
 //
 // The list is written by the job thread (a job's start and end) and by the view's timer
-// (the shown line every 10 s); the saver in app/user_data writes it as RESTART.POS.
+// (the shown line every 10 s); the saver in files/user_data writes it as RESTART.POS.
 #pragma once
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_commands.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_commands.h"
 
 namespace motion {
 constexpr int kRestartOutputs = 128;

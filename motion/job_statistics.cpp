@@ -5,18 +5,18 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/settings/settings_axes.h"
-#include "app/settings/settings_gcode.h"
-#include "app/settings/settings_runtime.h"
-#include "app/state/axis_positions.h"
-#include "app/state/machine_busy.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings_axes.h"
+#include "data/settings/settings_gcode.h"
+#include "data/settings/settings_runtime.h"
+#include "data/state/axis_positions.h"
+#include "data/state/machine_busy.h"
+#include "data/state/run_state.h"
 #include "interp/motion_codes.h"
 #include "motion/feed_rate.h"
 #include "motion/move_target.h"
 #include "motion/segment_positions.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 
 JobStatistics g_JobStatistics;
 

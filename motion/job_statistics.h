@@ -4,7 +4,7 @@
 // Written by the job thread while a pass runs; read by the result page once it ended.
 #pragma once
 
-#include "app/settings/settings.h"
+#include "data/settings/settings.h"
 
 struct AxisFigure {
     float machine;

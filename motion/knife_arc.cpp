@@ -5,10 +5,10 @@
 #include <cstring>
 #include <numbers>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_runtime.h"
-#include "app/settings/settings_tools.h"
-#include "app/state/axis_positions.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_runtime.h"
+#include "data/settings/settings_tools.h"
+#include "data/state/axis_positions.h"
 #include "interp/motion_codes.h"
 #include "motion/arc_expansion.h"
 #include "motion/arc_planner.h"

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/settings/settings_runtime.h"
-#include "app/settings/settings_tools.h"
-#include "app/settings/settings_workmodes.h"
-#include "app/state/axis_positions.h"
+#include "data/settings/settings_runtime.h"
+#include "data/settings/settings_tools.h"
+#include "data/settings/settings_workmodes.h"
+#include "data/state/axis_positions.h"
 #include "interp/state.h"
 #include "motion/move_target.h"
 #include "motion/move_transform.h"

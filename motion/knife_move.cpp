@@ -12,14 +12,14 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/settings/settings_axes.h"
-#include "app/settings/settings_motion.h"
-#include "app/settings/settings_runtime.h"
-#include "app/settings/settings_tools.h"
-#include "app/settings/settings_workmodes.h"
-#include "app/state/axis_positions.h"
-#include "app/state/job_levels.h"
-#include "app/state/next_line_peek.h"
+#include "data/settings/settings_axes.h"
+#include "data/settings/settings_motion.h"
+#include "data/settings/settings_runtime.h"
+#include "data/settings/settings_tools.h"
+#include "data/settings/settings_workmodes.h"
+#include "data/state/axis_positions.h"
+#include "data/state/job_levels.h"
+#include "data/state/next_line_peek.h"
 #include "interp/motion_codes.h"
 #include "interp/state.h"
 #include "motion/display/display_queue.h"
@@ -32,8 +32,8 @@
 #include "motion/output_switch.h"
 #include "motion/record_writers.h"
 #include "motion/segment_positions.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/record_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/record_fields.h"
 #include "motion/state.h"
 
 int g_KnifeWrap;

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <numbers>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_tools.h"
-#include "app/settings/settings_workmodes.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_tools.h"
+#include "data/settings/settings_workmodes.h"
 #include "motion/knife_geometry.h"
 #include "motion/levels/temp_program.h"
 #include "platform/c_numbers.h"

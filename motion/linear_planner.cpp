@@ -10,14 +10,14 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "app/state/machine_busy.h"
-#include "app/settings/settings_axes.h"
-#include "app/settings/settings_limits.h"
-#include "app/settings/settings_motion.h"
-#include "app/settings/settings_runtime.h"
+#include "data/state/machine_busy.h"
+#include "data/settings/settings_axes.h"
+#include "data/settings/settings_limits.h"
+#include "data/settings/settings_motion.h"
+#include "data/settings/settings_runtime.h"
 #include "interp/motion_codes.h"
 #include "interp/state.h"
-#include "app/state/axis_positions.h"
+#include "data/state/axis_positions.h"
 #include "motion/compensation_maps.h"
 #include "motion/display/display_queue.h"
 #include "motion/feed_rate.h"

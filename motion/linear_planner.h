@@ -6,7 +6,7 @@
 // Job thread only (or the user-interface thread for typed commands while no job runs).
 #pragma once
 
-#include "app/settings/settings.h"
+#include "data/settings/settings.h"
 
 namespace motion {
 constexpr int kErrorSoftLimit = 8;

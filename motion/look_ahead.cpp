@@ -8,14 +8,14 @@
 #include <cstring>
 #include <numbers>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_gcode.h"
-#include "app/settings/settings_program.h"
-#include "app/settings/settings_runtime.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_gcode.h"
+#include "data/settings/settings_program.h"
+#include "data/settings/settings_runtime.h"
 #include "interp/motion_codes.h"
 #include "interp/state.h"
-#include "app/state/axis_positions.h"
-#include "app/state/job_levels.h"
+#include "data/state/axis_positions.h"
+#include "data/state/job_levels.h"
 #include "motion/move_transform.h"
 #include "platform/c_numbers.h"
 

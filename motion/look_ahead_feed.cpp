@@ -2,13 +2,13 @@
 // radius allows, and the X and Y feeds come back on the first line after the run.
 #include <cmath>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_gcode.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_gcode.h"
 #include "interp/state.h"
 #include "motion/arc_planner.h"
 #include "motion/display/display_writers.h"
 #include "motion/feed_rate.h"
-#include "app/state/job_levels.h"
+#include "data/state/job_levels.h"
 #include "motion/look_ahead.h"
 
 namespace {

@@ -3,17 +3,17 @@
 
 #include <algorithm>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_digitize.h"
-#include "app/settings/settings_motion.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_digitize.h"
+#include "data/settings/settings_motion.h"
 #include "motion/display/display_queue.h"
 #include "motion/display/display_state.h"
 #include "motion/move_segment.h"
 #include "motion/speed/ramp.h"
 #include "motion/record_writers.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/record_fields.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/record_fields.h"
+#include "data/shared/shared_fields.h"
 #include "motion/speed/speed_planning.h"
 #include "motion/state.h"
 

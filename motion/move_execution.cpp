@@ -6,15 +6,15 @@
 
 #include <algorithm>
 
-#include "app/settings/settings_axes.h"
-#include "app/settings/settings_motion.h"
-#include "app/settings/settings_runtime.h"
-#include "app/settings/settings_digitize.h"
+#include "data/settings/settings_axes.h"
+#include "data/settings/settings_motion.h"
+#include "data/settings/settings_runtime.h"
+#include "data/settings/settings_digitize.h"
 #include "interp/motion_codes.h"
 #include "motion/arc_planner.h"
-#include "app/state/axis_positions.h"
-#include "app/state/job_levels.h"
-#include "app/state/job_mode.h"
+#include "data/state/axis_positions.h"
+#include "data/state/job_levels.h"
+#include "data/state/job_mode.h"
 #include "motion/linear_planner.h"
 #include "motion/knife_move.h"
 #include "motion/move_target.h"

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/settings/settings_axes.h"
-#include "app/settings/settings_converters.h"
-#include "app/settings/settings_digitize.h"
-#include "app/settings/settings_motion.h"
-#include "app/state/axis_positions.h"
+#include "data/settings/settings_axes.h"
+#include "data/settings/settings_converters.h"
+#include "data/settings/settings_digitize.h"
+#include "data/settings/settings_motion.h"
+#include "data/state/axis_positions.h"
 #include "import/bitmap_engrave.h"
 #include "interp/motion_codes.h"
 #include "motion/display/display_queue.h"
@@ -21,9 +21,9 @@
 #include "motion/move_target.h"
 #include "motion/record_writers.h"
 #include "motion/segment_positions.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/record_fields.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/record_fields.h"
+#include "data/shared/shared_fields.h"
 #include "motion/speed/speed_planning.h"
 #include "motion/state.h"
 

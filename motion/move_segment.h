@@ -4,7 +4,7 @@
 // Job thread only; plain words. The planner sets them for each piece it queues.
 #pragma once
 
-#include "app/settings/settings.h"
+#include "data/settings/settings.h"
 
 // Signed steps of each axis for the segment.
 extern int g_StepDelta[app::kMaxAxes];

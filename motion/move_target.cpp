@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/settings/settings.h"
+#include "data/settings/settings.h"
 
 namespace {
 

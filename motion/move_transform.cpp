@@ -7,16 +7,16 @@
 #include <iterator>
 #include <numbers>
 
-#include "app/settings/settings_motion.h"
-#include "app/settings/settings_runtime.h"
+#include "data/settings/settings_motion.h"
+#include "data/settings/settings_runtime.h"
 #include "interp/motion_codes.h"
 #include "motion/maps/map_switches.h"
 #include "interp/state.h"
-#include "app/state/axis_positions.h"
+#include "data/state/axis_positions.h"
 #include "motion/move_target.h"
 #include "motion/segment_positions.h"
-#include "motion/shared/field_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/field_access.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 RotationSettings g_Rotation;

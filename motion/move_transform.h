@@ -5,7 +5,7 @@
 // Job thread only; plain words. The values below persist across moves of a job.
 #pragma once
 
-#include "app/settings/settings.h"
+#include "data/settings/settings.h"
 
 namespace motion {
 // Error of a target on an axis that still needs homing.

@@ -4,7 +4,7 @@
 // sets them in its parse stage; the motion handler of the same line applies them.
 #pragma once
 
-#include "app/settings/settings.h"
+#include "data/settings/settings.h"
 
 // Units per minute; 0 when the line has no feed.
 extern float g_ProgrammedFeed;

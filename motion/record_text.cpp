@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "motion/shared/motion_record.h"
-#include "motion/shared/record_fields.h"
+#include "data/shared/motion_record.h"
+#include "data/shared/record_fields.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "motion/move_execution.h"
 #include "motion/move_target.h"
 #include "motion/speed/ramp.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/record_fields.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/record_fields.h"
+#include "data/shared/shared_fields.h"
 #include "motion/speed/speed_planning.h"
 #include "motion/state.h"
 

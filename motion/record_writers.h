@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "app/settings/settings.h"
+#include "data/settings/settings.h"
 
 namespace motion {
 // Words of the command record that switches the engine's slow loops for switch and probe

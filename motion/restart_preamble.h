@@ -4,7 +4,7 @@
 // Job thread only.
 #pragma once
 
-#include "app/state/job_levels.h"
+#include "data/state/job_levels.h"
 
 // Set while the restart preamble runs; L100 acts only then.
 extern int g_RestartPreamble;

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/settings/settings_runtime.h"
-#include "app/state/machine_busy.h"
-#include "app/state/axis_positions.h"
-#include "app/state/job_levels.h"
+#include "data/settings/settings_runtime.h"
+#include "data/state/machine_busy.h"
+#include "data/state/axis_positions.h"
+#include "data/state/job_levels.h"
 #include "motion/levels/level_lines.h"
 #include "motion/linear_planner.h"
 #include "motion/maps/map_application.h"

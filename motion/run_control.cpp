@@ -5,9 +5,9 @@
 #include <thread>
 #include <utility>
 
-#include "app/settings/settings_motion.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/settings/settings_motion.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <thread>
 
-#include "app/settings/settings_motion.h"
+#include "data/settings/settings_motion.h"
 #include "motion/run_control.h"
 #include "motion/state.h"
 

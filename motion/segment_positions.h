@@ -5,7 +5,7 @@
 // runs.
 #pragma once
 
-#include "app/settings/settings.h"
+#include "data/settings/settings.h"
 
 extern float g_AxisSegmentEnd[app::kMaxAxes];
 extern int g_SegmentStartSteps[app::kMaxAxes];

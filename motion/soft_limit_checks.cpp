@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_axes.h"
-#include "app/settings/settings_limits.h"
-#include "app/settings/settings_runtime.h"
-#include "app/state/axis_positions.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_axes.h"
+#include "data/settings/settings_limits.h"
+#include "data/settings/settings_runtime.h"
+#include "data/state/axis_positions.h"
 #include "motion/move_segment.h"
 #include "motion/segment_positions.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "motion/soft_limits.h"
 #include "motion/state.h"
 #include "motion/step_count.h"

@@ -1,10 +1,10 @@
 // ResetMotionState over every state holder of the motion layer.
 #include "motion/state.h"
 
-#include "app/state/axis_positions.h"
-#include "app/state/end_slowdown.h"
-#include "app/state/job_levels.h"
-#include "app/state/next_line_peek.h"
+#include "data/state/axis_positions.h"
+#include "data/state/end_slowdown.h"
+#include "data/state/job_levels.h"
+#include "data/state/next_line_peek.h"
 #include "motion/arc_planner.h"
 #include "motion/bevel_head.h"
 #include "motion/cardlink/card_link.h"

@@ -3,7 +3,7 @@
 // above.
 #pragma once
 
-#include "app/state/run_state.h"
+#include "data/state/run_state.h"
 
 // Puts the run state, the display queue's and the ring writers' state, the card link and
 // the nesting levels back to their start-up values.

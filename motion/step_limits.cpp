@@ -2,8 +2,8 @@
 // positions with.
 #include <cstdint>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_runtime.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_runtime.h"
 #include "motion/soft_limits.h"
 #include "motion/step_count.h"
 

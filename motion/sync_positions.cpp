@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
-#include "app/state/machine_busy.h"
-#include "app/settings/settings.h"
-#include "app/state/axis_positions.h"
+#include "data/state/machine_busy.h"
+#include "data/settings/settings.h"
+#include "data/state/axis_positions.h"
 #include "motion/move_transform.h"
 #include "motion/segment_positions.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 #include "motion/step_count.h"
 

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_axes.h"
-#include "app/settings/settings_runtime.h"
-#include "app/settings/settings_tools.h"
-#include "app/state/axis_positions.h"
-#include "app/state/machine_busy.h"
-#include "app/state/tool_sensing.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_axes.h"
+#include "data/settings/settings_runtime.h"
+#include "data/settings/settings_tools.h"
+#include "data/state/axis_positions.h"
+#include "data/state/machine_busy.h"
+#include "data/state/tool_sensing.h"
 #include "motion/soft_limits.h"
 #include "motion/work_modes.h"
 

@@ -7,12 +7,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_axes.h"
-#include "app/settings/settings_runtime.h"
-#include "app/settings/settings_tools.h"
-#include "app/state/axis_positions.h"
-#include "app/state/machine_busy.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_axes.h"
+#include "data/settings/settings_runtime.h"
+#include "data/settings/settings_tools.h"
+#include "data/state/axis_positions.h"
+#include "data/state/machine_busy.h"
 #include "interp/motion_codes.h"
 #include "interp/state.h"
 #include "motion/display/display_writers.h"

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/startup/process_objects.h"
+#include "startup/process_objects.h"
 #include "platform/spawn_launcher.h"
-#include "ui/morvex_application.h"
+#include "ui/frame/morvex_application.h"
 
 int main(int argc, char** argv) {
     QApplication screen(argc, argv);

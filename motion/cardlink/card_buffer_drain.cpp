@@ -6,10 +6,10 @@
 // addition to the card: the plug-in and its messages are unchanged.
 #include "motion/cardlink/card_buffer_drain.h"
 
-#include "app/state/run_state.h"
+#include "data/state/run_state.h"
 #include "motion/cardlink/card_link.h"
 #include "motion/motion_queue.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "motion/cardlink/card_link.h"
 #include "motion/raster_power_table.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 uint8_t* g_RasterBuffers[2] = {nullptr, nullptr};

@@ -1,7 +1,7 @@
 // The vector laser mode: the plug-in told, and the axes' rapid rates held to what the
 // laser's step-rate limit allows while it is on.
-#include "app/state/machine_busy.h"
-#include "app/settings/settings_axes.h"
+#include "data/state/machine_busy.h"
+#include "data/settings/settings_axes.h"
 #include "motion/cardlink/card_link.h"
 #include "motion/feed_rate.h"
 

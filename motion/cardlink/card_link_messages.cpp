@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "motion/cardlink/card_link.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 namespace {

@@ -3,10 +3,10 @@
 //
 // No driver is installed before the open: the plug-in is a library the toolkit loads at
 // the device open.
-#include "app/settings/settings_startup.h"
+#include "data/settings/settings_startup.h"
 #include "motion/cardlink/card_link.h"
 #include "motion/cardlink/dio_boards.h"
-#include "motion/shared/shared_block.h"
+#include "data/shared/shared_block.h"
 #include "motion/state.h"
 
 CDriverMessage g_DriverLink;

@@ -1,10 +1,10 @@
 // The DIO boards' port registration, control words and start-up set-up.
 #include "motion/cardlink/dio_boards.h"
 
-#include "app/texts/messages.h"
-#include "app/settings/settings_motion.h"
+#include "data/texts/messages.h"
+#include "data/settings/settings_motion.h"
 #include "motion/cardlink/card_link.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 DioBoardRecord g_Dio24HBoard;

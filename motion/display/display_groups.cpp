@@ -2,7 +2,7 @@
 // scale flags and the whole-display refreshes.
 #include <cstdint>
 
-#include "app/state/machine_busy.h"
+#include "data/state/machine_busy.h"
 #include "motion/display/display_inputs.h"
 #include "motion/display/display_record_writer.h"
 #include "motion/display/display_writers.h"

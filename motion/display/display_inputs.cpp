@@ -1,19 +1,19 @@
 // The values the display writers show, read from their owners' state.
 #include "motion/display/display_inputs.h"
 
-#include "app/settings/current_tools.h"
-#include "app/state/machine_busy.h"
-#include "app/settings/settings.h"
-#include "app/settings/settings_limits.h"
-#include "app/settings/settings_outputs.h"
-#include "app/settings/settings_runtime.h"
-#include "app/settings/settings_workmodes.h"
+#include "data/settings/current_tools.h"
+#include "data/state/machine_busy.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_limits.h"
+#include "data/settings/settings_outputs.h"
+#include "data/settings/settings_runtime.h"
+#include "data/settings/settings_workmodes.h"
 #include "interp/motion_codes.h"
 #include "motion/display/display_state.h"
 #include "motion/feed_rate.h"
 #include "motion/record_writers.h"
 #include "motion/move_transform.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 namespace {

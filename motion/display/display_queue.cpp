@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/texts/texts.h"
-#include "motion/shared/shared_fields.h"
+#include "data/texts/texts.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 #include "platform/operator_services.h"
 

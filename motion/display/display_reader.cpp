@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "app/state/machine_busy.h"
+#include "data/state/machine_busy.h"
 #include "motion/display/display_queue.h"
 #include "motion/display/display_records.h"
 #include "motion/display/display_state.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/texts/messages.h"
+#include "data/texts/messages.h"
 
 std::atomic<std::int32_t> g_ShownLine{0};
 std::atomic<int> g_ShownWorkMode{-1};

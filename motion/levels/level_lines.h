@@ -1,7 +1,7 @@
 // The line records of the current level's lines, for the screen's line display.
 #pragma once
 
-#include "app/state/job_levels.h"
+#include "data/state/job_levels.h"
 
 // Writes g_LineBuffer as a line record with the line counter, unless line display is
 // off; with `showEmpty` an empty line still gets its text (one blank).

@@ -7,13 +7,13 @@
 #include <cstring>
 #include <string>
 
-#include "app/state/machine_busy.h"
-#include "app/settings/settings.h"
-#include "app/settings/settings_runtime.h"
+#include "data/state/machine_busy.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_runtime.h"
 #include "interp/state.h"
 #include "motion/display/display_writers.h"
-#include "app/state/job_levels.h"
-#include "app/state/job_mode.h"
+#include "data/state/job_levels.h"
+#include "data/state/job_mode.h"
 #include "motion/state.h"
 #include "platform/files.h"
 

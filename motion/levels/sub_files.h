@@ -2,7 +2,7 @@
 // copies of the temporary program.
 #pragma once
 
-#include "app/state/job_levels.h"
+#include "data/state/job_levels.h"
 
 // Enters a new nesting level with the file g_SubFileName names (as given when it holds a
 // folder, else in the program folder, else in the work folder), or with a private copy

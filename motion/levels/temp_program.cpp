@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/settings/settings.h"
+#include "data/settings/settings.h"
 #include "interp/state.h"
-#include "app/state/job_levels.h"
+#include "data/state/job_levels.h"
 #include "motion/levels/sub_files.h"
 #include "platform/files.h"
 

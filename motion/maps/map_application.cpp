@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/state/machine_busy.h"
+#include "data/state/machine_busy.h"
 #include "motion/compensation_maps.h"
 #include "motion/step_count.h"
 

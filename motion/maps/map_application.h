@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "app/settings/settings.h"
+#include "data/settings/settings.h"
 
 // Step counts for `positions` (units) on every axis below the axis count; the entries
 // above it are left as they are. Axes the axis map or the surface map corrects are

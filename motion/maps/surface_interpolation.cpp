@@ -5,7 +5,7 @@
 // so an area that does not start at 0 still finds its own cells.
 #include <cmath>
 
-#include "app/settings/settings_runtime.h"
+#include "data/settings/settings_runtime.h"
 #include "motion/compensation_maps.h"
 
 namespace {

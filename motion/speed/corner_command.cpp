@@ -6,7 +6,7 @@
 #include <limits>
 #include <numbers>
 
-#include "app/settings/settings_motion.h"
+#include "data/settings/settings_motion.h"
 #include "interp/command_values.h"
 #include "motion/linear_planner.h"
 #include "motion/move_segment.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/settings/settings_axes.h"
-#include "app/settings/settings_motion.h"
-#include "app/state/axis_positions.h"
+#include "data/settings/settings_axes.h"
+#include "data/settings/settings_motion.h"
+#include "data/state/axis_positions.h"
 #include "motion/linear_planner.h"
 #include "motion/move_segment.h"
 #include "motion/segment_positions.h"

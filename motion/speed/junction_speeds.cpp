@@ -10,12 +10,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/settings/settings_axes.h"
-#include "app/settings/settings_motion.h"
+#include "data/settings/settings_axes.h"
+#include "data/settings/settings_motion.h"
 #include "motion/motion_queue.h"
 #include "motion/planner_mode.h"
 #include "motion/speed/ramp.h"
-#include "motion/shared/record_fields.h"
+#include "data/shared/record_fields.h"
 #include "motion/speed/speed_planning.h"
 #include "motion/state.h"
 

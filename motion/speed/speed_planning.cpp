@@ -11,8 +11,8 @@
 #include "motion/motion_queue.h"
 #include "motion/speed/ramp.h"
 #include "motion/speed/stopping_speeds.h"
-#include "motion/shared/record_fields.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/record_fields.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 SegmentPlan g_CurrentPlan;

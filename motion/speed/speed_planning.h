@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "app/settings/settings.h"
+#include "data/settings/settings.h"
 
 // The planner's view of one record.
 struct SegmentPlan {

@@ -8,15 +8,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_devices.h"
-#include "app/settings/settings_runtime.h"
-#include "app/settings_file/machine_ini.h"
-#include "app/state/axis_positions.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_devices.h"
+#include "data/settings/settings_runtime.h"
+#include "files/settings_file/machine_ini.h"
+#include "data/state/axis_positions.h"
 #include "devices/control_library_link.h"
 #include "height_fixture.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 
 namespace controllibtest {
 namespace {

@@ -15,10 +15,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings/settings_devices.h"
-#include "app/settings/settings_runtime.h"
-#include "app/settings_file/machine_ini.h"
-#include "app/state/machine_busy.h"
+#include "data/settings/settings_devices.h"
+#include "data/settings/settings_runtime.h"
+#include "files/settings_file/machine_ini.h"
+#include "data/state/machine_busy.h"
 #include "devices/gas_error_texts.h"
 #include "devices/gas_link.h"
 #include "devices/gas_status_text.h"
@@ -26,7 +26,7 @@
 #include "interp/motion_codes.h"
 #include "motion/display/display_queue.h"
 #include "motion/record_writers.h"
-#include "motion/runner/machine_job_fixture.h"
+#include "jobs/runner/machine_job_fixture.h"
 #include "platform/interrupt_lock.h"
 #include "platform/temp_folder.h"
 #include "pty_peer.h"

@@ -1,16 +1,16 @@
 // The height loops' card fixture.
 #include "height_card_fixture.h"
 
-#include "app/settings/settings.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings.h"
+#include "data/state/run_state.h"
 #include "devices/height_control_state.h"
 #include "height_fixture.h"
 #include "interp/motion_codes.h"
 #include "motion/cardlink/card_link.h"
 #include "motion/display/display_queue.h"
 #include "motion/record_writers.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "platform/interrupt_lock.h"
 
 namespace heighttest {

@@ -6,15 +6,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/settings_file/ini_finish_devices.h"
-#include "app/state/run_state.h"
-#include "app/texts/app_object.h"
-#include "app/texts/messages.h"
-#include "app/user_data/state.h"
+#include "files/settings_file/ini_finish_devices.h"
+#include "data/state/run_state.h"
+#include "data/texts/app_object.h"
+#include "data/texts/messages.h"
+#include "files/user_data/state.h"
 #include "devices/height_clock.h"
 #include "devices/height_control_state.h"
 #include "motion/display/display_queue.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 namespace {

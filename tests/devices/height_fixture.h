@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_devices.h"
-#include "motion/shared/shared_block.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_devices.h"
+#include "data/shared/shared_block.h"
 #include "platform/recording_services.h"
 #include "platform/temp_folder.h"
 

@@ -3,13 +3,13 @@
 #include <chrono>
 #include <thread>
 
-#include "app/settings/settings_runtime.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings_runtime.h"
+#include "data/state/run_state.h"
 #include "devices/height_control_state.h"
 #include "devices/height_threads.h"
 #include "height_fixture.h"
 #include "motion/display/view_messages.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 
 namespace {
 

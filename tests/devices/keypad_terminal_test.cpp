@@ -9,17 +9,17 @@
 #include <functional>
 #include <thread>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_devices.h"
-#include "app/settings/settings_runtime.h"
-#include "app/settings_file/machine_ini.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_devices.h"
+#include "data/settings/settings_runtime.h"
+#include "files/settings_file/machine_ini.h"
+#include "data/state/run_state.h"
 #include "devices/job_list_selection.h"
 #include "devices/keypad_terminal.h"
 #include "devices/serial_ports.h"
 #include "height_fixture.h"
 #include "motion/display/view_messages.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 #include "pty_peer.h"
 
 namespace keypadtest {

@@ -1,6 +1,6 @@
 // The laser height loop on the simulated card: the sensor's frequency through message 14,
 // and the height axis stepped by the engine beside a move.
-#include "app/state/run_state.h"
+#include "data/state/run_state.h"
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -10,8 +10,8 @@
 #include "devices/lhc_control.h"
 #include "height_card_fixture.h"
 #include "height_fixture.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 
 namespace {
 

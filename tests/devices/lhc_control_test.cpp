@@ -1,10 +1,10 @@
 // The laser height loop: counts to volts, and a pass from a reading to the height words.
-#include "app/settings_file/ini_finish_devices.h"
+#include "files/settings_file/ini_finish_devices.h"
 #include "devices/height_clock.h"
 #include "devices/lhc_control.h"
 #include "height_fixture.h"
 #include "motion/display/view_messages.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 
 namespace {
 

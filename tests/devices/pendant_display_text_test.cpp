@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "app/settings/settings.h"
-#include "app/settings/units.h"
-#include "app/settings_file/ini_finish_devices.h"
+#include "data/settings/settings.h"
+#include "data/settings/units.h"
+#include "files/settings_file/ini_finish_devices.h"
 #include "devices/pendant_display_text.h"
 #include "pendant_view_fixture.h"
 

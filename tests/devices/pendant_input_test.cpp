@@ -2,12 +2,12 @@
 // relative rapid moves, continuous jog requests, override and keys.
 #include <gtest/gtest.h>
 
-#include "app/settings/settings_motion.h"
-#include "app/settings_file/ini_finish_devices.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings_motion.h"
+#include "files/settings_file/ini_finish_devices.h"
+#include "data/state/run_state.h"
 #include "devices/pendant_host_state.h"
 #include "motion/display/view_messages.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 #include "pendant_view_fixture.h"
 
 namespace pendanttest {

@@ -8,8 +8,8 @@
 #include <mutex>
 #include <thread>
 
-#include "app/settings/settings_devices.h"
-#include "app/state/job_mode.h"
+#include "data/settings/settings_devices.h"
+#include "data/state/job_mode.h"
 #include "devices/pendant_host_state.h"
 #include "devices/pendant_thread.h"
 #include "motion/display/view_messages.h"

@@ -3,13 +3,13 @@
 
 #include <cstring>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_devices.h"
-#include "app/settings_file/ini_finish_devices.h"
-#include "app/state/run_state.h"
-#include "app/texts/message_queue.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_devices.h"
+#include "files/settings_file/ini_finish_devices.h"
+#include "data/state/run_state.h"
+#include "data/texts/message_queue.h"
 #include "devices/pendant_host_state.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 
 namespace pendanttest {
 

@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings/settings_outputs.h"
+#include "data/settings/settings_outputs.h"
 #include "devices/serial_analog_module.h"
 #include "devices/serial_ports.h"
 #include "machine/spindle_output.h"
-#include "motion/runner/machine_job_fixture.h"
+#include "jobs/runner/machine_job_fixture.h"
 #include "pty_peer.h"
 
 namespace {

@@ -2,16 +2,16 @@
 // the engine's A/D handshake, and the height axis stepped by the engine beside a move.
 #include <cmath>
 
-#include "app/settings/settings_devices.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings_devices.h"
+#include "data/state/run_state.h"
 #include "devices/height_clock.h"
 #include "devices/height_control_state.h"
 #include "devices/thc_control.h"
 #include "devices/thc_voltage_readers.h"
 #include "height_card_fixture.h"
 #include "height_fixture.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 
 namespace {
 

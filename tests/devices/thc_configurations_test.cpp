@@ -2,7 +2,7 @@
 // rescaled by a change of units.
 #include <filesystem>
 
-#include "app/settings/units.h"
+#include "data/settings/units.h"
 #include "devices/gas_link.h"
 #include "devices/thc_configurations.h"
 #include "height_fixture.h"

@@ -1,13 +1,13 @@
 // The torch height loop's cycle from a reading to the height words, on a block without a
 // card: delays, the feed table, the range, jump suspension, adoption, and which loop
 // may stop the height move.
-#include "app/settings_file/ini_finish_devices.h"
+#include "files/settings_file/ini_finish_devices.h"
 #include "devices/height_clock.h"
 #include "devices/height_control_state.h"
 #include "devices/thc_control.h"
 #include "height_fixture.h"
 #include "motion/display/view_messages.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_axes.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_axes.h"
+#include "data/state/run_state.h"
 #include "machine/input_functions.h"
-#include "motion/jobs/job_thread.h"
-#include "motion/shared/shared_fields.h"
+#include "jobs/job_thread.h"
+#include "data/shared/shared_fields.h"
 #include "probe_fixture.h"
 
 namespace digitizetest {

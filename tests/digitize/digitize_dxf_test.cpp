@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/settings.h"
-#include "app/state/digitize_record.h"
+#include "data/settings/settings.h"
+#include "data/state/digitize_record.h"
 #include "digitize/outline_scan.h"
 #include "digitize/point_file.h"
 #include "platform/temp_folder.h"

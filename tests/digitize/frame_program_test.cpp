@@ -7,15 +7,15 @@
 #include <sstream>
 #include <string>
 
-#include "app/settings/scan_file_settings.h"
-#include "app/settings/settings_digitize.h"
+#include "data/settings/scan_file_settings.h"
+#include "data/settings/settings_digitize.h"
 #include "probe_fixture.h"
 
 namespace digitizetest {
 namespace {
 
 std::string ReadSource(const std::string& name) {
-    std::ifstream in(std::string(MORVEX_SOURCE_DIR) + "/tests/data/frame_scan/" + name);
+    std::ifstream in(std::string(MORVEX_SOURCE_DIR) + "/tests/testdata/frame_scan/" + name);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

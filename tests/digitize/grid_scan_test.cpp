@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/settings_digitize.h"
-#include "app/settings/settings_laser.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings_digitize.h"
+#include "data/settings/settings_laser.h"
+#include "data/state/run_state.h"
 #include "digitize/probe_state.h"
 #include "motion/compensation_maps.h"
-#include "motion/jobs/job_thread.h"
+#include "jobs/job_thread.h"
 #include "motion/run_control.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 #include "probe_fixture.h"
 #include "stl_reader.h"
 

@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_digitize.h"
-#include "app/settings/settings_runtime.h"
-#include "app/state/axis_positions.h"
-#include "app/state/machine_busy.h"
-#include "app/texts/messages.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_digitize.h"
+#include "data/settings/settings_runtime.h"
+#include "data/state/axis_positions.h"
+#include "data/state/machine_busy.h"
+#include "data/texts/messages.h"
 #include "digitize/manual_digitize.h"
 #include "digitize/point_file.h"
 #include "interp/state.h"
-#include "motion/runner/job_thread_fixture.h"
+#include "jobs/runner/job_thread_fixture.h"
 #include "platform/operator_services.h"
 
 namespace {

@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/scan_file_settings.h"
-#include "app/settings/settings_digitize.h"
-#include "app/settings/settings_laser.h"
-#include "app/settings_file/default_settings_parts.h"
-#include "app/state/run_state.h"
+#include "data/settings/scan_file_settings.h"
+#include "data/settings/settings_digitize.h"
+#include "data/settings/settings_laser.h"
+#include "files/settings_file/default_settings_parts.h"
+#include "data/state/run_state.h"
 #include "digitize/outline_scan.h"
 #include "import/dxf_to_gcode.h"
 #include "import/import_segment.h"
 #include "import/import_settings.h"
 #include "digitize/probe_state.h"
-#include "motion/jobs/job_thread.h"
+#include "jobs/job_thread.h"
 #include "motion/run_control.h"
 #include "probe_fixture.h"
 

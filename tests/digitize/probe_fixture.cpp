@@ -6,20 +6,20 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_digitize.h"
-#include "app/settings/settings_laser.h"
-#include "app/settings_file/default_settings_parts.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_digitize.h"
+#include "data/settings/settings_laser.h"
+#include "files/settings_file/default_settings_parts.h"
 #include "digitize/digitize_commands.h"
 #include "digitize/probe_state.h"
-#include "app/settings/settings_motion.h"
+#include "data/settings/settings_motion.h"
 #include "motion/compensation_maps.h"
 #include "motion/feed_rate.h"
 #include "motion/motion_queue.h"
 #include "motion/move_execution.h"
 #include "motion/record_writers.h"
-#include "app/state/run_state.h"
-#include "motion/shared/shared_fields.h"
+#include "data/state/run_state.h"
+#include "data/shared/shared_fields.h"
 #include "tests/motion/message_lines.h"
 
 namespace digitizetest {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "motion/runner/job_thread_fixture.h"
+#include "jobs/runner/job_thread_fixture.h"
 
 namespace digitizetest {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/settings_laser.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings_laser.h"
+#include "data/state/run_state.h"
 #include "digitize/probe_state.h"
-#include "motion/jobs/job_thread.h"
-#include "motion/shared/shared_fields.h"
+#include "jobs/job_thread.h"
+#include "data/shared/shared_fields.h"
 #include "probe_fixture.h"
 
 namespace digitizetest {

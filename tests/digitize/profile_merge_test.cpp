@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/settings/settings_digitize.h"
+#include "data/settings/settings_digitize.h"
 #include "digitize/profile_scan.h"
 #include "probe_fixture.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/settings_axes.h"
-#include "app/settings/settings_digitize.h"
-#include "app/settings/settings_laser.h"
+#include "data/settings/settings_axes.h"
+#include "data/settings/settings_digitize.h"
+#include "data/settings/settings_laser.h"
 #include "probe_fixture.h"
 #include "stl_reader.h"
 

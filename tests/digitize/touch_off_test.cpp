@@ -5,15 +5,15 @@
 #include <atomic>
 #include <string>
 
-#include "app/settings/settings_laser.h"
-#include "app/settings/settings_runtime.h"
-#include "app/state/axis_positions.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings_laser.h"
+#include "data/settings/settings_runtime.h"
+#include "data/state/axis_positions.h"
+#include "data/state/run_state.h"
 #include "digitize/probe_state.h"
 #include "interp/state.h"
-#include "motion/jobs/job_thread.h"
+#include "jobs/job_thread.h"
 #include "motion/run_control.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 #include "probe_fixture.h"
 
 namespace digitizetest {

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "motion/shared/motion_record.h"
+#include "data/shared/motion_record.h"
 
 namespace drivertest {
 

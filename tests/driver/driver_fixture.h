@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/driver_messages.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 #include "platform/cardkit/cardkit.h"
 #include "platform/cardsim/sim_card.h"
 

@@ -1,7 +1,7 @@
 // The whole of what the card receives while the knife and the height axis follow their
 // targets through a zigzag of short moves: every decoded command, every executed tick and
 // every output register write, with their card times, compared with the expected stream
-// in tests/data/aux_axes/. It holds the tick emitter and the knife and height moves to
+// in tests/testdata/aux_axes/. It holds the tick emitter and the knife and height moves to
 // their exact output while their code is made faster; rewrite the file after review with
 // UPDATE_GOLDEN=1.
 #include <cstdlib>
@@ -19,7 +19,7 @@ constexpr int kStreamHeightAxis = 4;
 constexpr int kSegments = 24;
 
 std::string ExpectedPath() {
-  return std::string(MORVEX_SOURCE_DIR) + "/tests/data/aux_axes/knife_height_zigzag.txt";
+  return std::string(MORVEX_SOURCE_DIR) + "/tests/testdata/aux_axes/knife_height_zigzag.txt";
 }
 
 class EngineAuxStreamTest : public EngineFixture {

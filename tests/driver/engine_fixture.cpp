@@ -8,7 +8,7 @@
 #include <cstring>
 #include <thread>
 
-#include "motion/shared/controller_access.h"
+#include "data/shared/controller_access.h"
 #include "platform/interrupt_lock.h"
 
 namespace drivertest {

@@ -10,8 +10,8 @@
 #include <initializer_list>
 
 #include "driver_fixture.h"
-#include "motion/shared/motion_record.h"
-#include "motion/shared/record_fields.h"
+#include "data/shared/motion_record.h"
+#include "data/shared/record_fields.h"
 
 namespace drivertest {
 

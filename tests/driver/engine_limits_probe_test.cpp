@@ -1,7 +1,7 @@
 // Limit switches and the probe: inputs the simulated card derives from its own step
 // positions, seen by the engine at its pass heads.
 #include "engine_fixture.h"
-#include "motion/shared/controller_access.h"
+#include "data/shared/controller_access.h"
 
 namespace drivertest {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine_fixture.h"
-#include "motion/shared/controller_access.h"
+#include "data/shared/controller_access.h"
 
 namespace drivertest {
 namespace {

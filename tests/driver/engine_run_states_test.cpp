@@ -4,7 +4,7 @@
 
 #include "engine_fixture.h"
 #include "motion/run_control.h"
-#include "motion/shared/controller_access.h"
+#include "data/shared/controller_access.h"
 #include "motion/state.h"
 
 namespace drivertest {

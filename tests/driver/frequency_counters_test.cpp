@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "engine_fixture.h"
-#include "motion/shared/controller_access.h"
+#include "data/shared/controller_access.h"
 #include "platform/interrupt_lock.h"
 
 namespace drivertest {

@@ -10,8 +10,8 @@
 
 #include "bmp_test_image.h"
 #include "import/bitmap_engrave.h"
-#include "motion/shared/shared_block.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_block.h"
+#include "data/shared/shared_fields.h"
 #include "platform/temp_folder.h"
 
 namespace {

@@ -12,7 +12,7 @@
 namespace importtest {
 namespace {
 
-constexpr char kCorpusFolder[] = MORVEX_SOURCE_DIR "/tests/data/corpus/dxf";
+constexpr char kCorpusFolder[] = MORVEX_SOURCE_DIR "/tests/testdata/corpus/dxf";
 
 struct DrawingFacts {
     const char* file;
@@ -49,7 +49,7 @@ protected:
 TEST_P(DxfCorpusTest, FeedMovesCoverTheDrawingsBoxAndLength) {
     const DrawingFacts& facts = GetParam();
     const std::string source = std::string(kCorpusFolder) + "/" + facts.file;
-    ASSERT_TRUE(std::filesystem::exists(source)) << "corpus file missing from tests/data/corpus/dxf";
+    ASSERT_TRUE(std::filesystem::exists(source)) << "corpus file missing from tests/testdata/corpus/dxf";
     const std::string drawing = folder_ / facts.file;
     std::filesystem::copy_file(source, drawing);
     for (int ordering : {0, 1}) {
@@ -88,7 +88,7 @@ TEST_F(DxfCorpusRefusalTest, InsertsAndEllipsesAreRefusedWithTheirMessage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string source = std::string(kCorpusFolder) + "/" + c.file;
-        ASSERT_TRUE(std::filesystem::exists(source)) << "corpus file missing from tests/data/corpus/dxf";
+        ASSERT_TRUE(std::filesystem::exists(source)) << "corpus file missing from tests/testdata/corpus/dxf";
         const size_t before = prompt_.Boxes().size();
         EXPECT_EQ(converter_.Convert(nullptr, source, folder_ / "OUT.TAP", TwoAxisSettings()), 0);
         ASSERT_EQ(prompt_.Boxes().size(), before + 1);

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/settings/settings.h"
+#include "data/settings/settings.h"
 #include "platform/files.h"
 #include "platform/operator_services.h"
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/settings/units.h"
+#include "data/settings/units.h"
 #include "import/import_settings_file.h"
 #include "platform/files.h"
 #include "platform/temp_folder.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/texts/app_object.h"
+#include "data/texts/app_object.h"
 #include "interp/parser.h"
 #include "parser_fixture.h"
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_program.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_program.h"
 #include "interp/state.h"
 
 class ParserTest : public ::testing::Test {

@@ -8,10 +8,10 @@
 #include <iterator>
 #include <string>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_converters.h"
-#include "app/settings/settings_outputs.h"
-#include "app/settings_file/default_settings.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_converters.h"
+#include "data/settings/settings_outputs.h"
+#include "files/settings_file/default_settings.h"
 #include "machine/dac_maps.h"
 #include "motion/state.h"
 #include "platform/temp_folder.h"

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <vector>
 
-#include "interp/commands/gcode_fixture.h"
+#include "commands/gcode_fixture.h"
 #include "machine/machine_commands.h"
 #include "motion/move_transform.h"
 

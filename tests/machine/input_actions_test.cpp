@@ -6,15 +6,15 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_runtime.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_runtime.h"
 #include "machine/input_actions.h"
-#include "app/state/job_mode.h"
-#include "motion/jobs/job_thread.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/state/job_mode.h"
+#include "jobs/job_thread.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
-#include "tests/motion/block_buffer.h"
+#include "tests/data/shared/block_buffer.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "machine/job_end_outputs.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
-#include "tests/motion/block_buffer.h"
+#include "tests/data/shared/block_buffer.h"
 
 namespace {
 

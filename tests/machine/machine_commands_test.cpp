@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "interp/command_table.h"
-#include "interp/commands/command_state.h"
+#include "commands/command_state.h"
 #include "interp/parser.h"
 #include "machine/axis_setting_commands.h"
 #include "machine/counter_commands.h"

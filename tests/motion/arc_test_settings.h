@@ -2,7 +2,7 @@
 // limit mode with its default limits.
 #pragma once
 
-#include "app/settings/settings_gcode.h"
+#include "data/settings/settings_gcode.h"
 
 namespace arctest {
 

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings/settings_axes.h"
-#include "app/user_data/state.h"
-#include "block_buffer.h"
-#include "motion/shared/shared_fields.h"
+#include "data/settings/settings_axes.h"
+#include "files/user_data/state.h"
+#include "data/shared/block_buffer.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/settings/settings_runtime.h"
+#include "data/settings/settings_runtime.h"
 #include "motion/compensation_maps.h"
 #include "motion/maps/map_application.h"
 #include "move_fixture.h"

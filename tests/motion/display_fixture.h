@@ -9,13 +9,13 @@
 #include <memory>
 #include <vector>
 
-#include "app/settings/current_tools.h"
-#include "app/settings/settings_runtime.h"
-#include "app/user_data/state.h"
+#include "data/settings/current_tools.h"
+#include "data/settings/settings_runtime.h"
+#include "files/user_data/state.h"
 #include "interp/state.h"
-#include "tests/motion/block_buffer.h"
+#include "tests/data/shared/block_buffer.h"
 #include "motion/display/display_queue.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 using Bytes = std::vector<std::uint8_t>;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/settings/settings_limits.h"
+#include "data/settings/settings_limits.h"
 #include "motion/display/display_writers.h"
 #include "tests/motion/display_fixture.h"
 

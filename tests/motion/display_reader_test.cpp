@@ -1,6 +1,6 @@
 // The reading side: records come back decoded as the screen's replay reads them, only up
 // to the published position, across the zero-filled tail at the end of the ring.
-#include "app/settings/settings_workmodes.h"
+#include "data/settings/settings_workmodes.h"
 #include "motion/display/display_reader.h"
 #include "motion/display/display_replay.h"
 #include "motion/display/display_writers.h"

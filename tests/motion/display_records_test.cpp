@@ -4,10 +4,10 @@
 #include <functional>
 #include <string>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_limits.h"
-#include "app/settings/settings_outputs.h"
-#include "app/settings/settings_workmodes.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_limits.h"
+#include "data/settings/settings_outputs.h"
+#include "data/settings/settings_workmodes.h"
 #include "motion/display/display_writers.h"
 #include "tests/motion/display_fixture.h"
 

@@ -2,10 +2,10 @@
 // records to the shown line and the message list, other records to the screen's sink.
 #include <vector>
 
-#include "app/texts/app_object.h"
-#include "app/texts/message_queue.h"
-#include "app/texts/messages.h"
-#include "app/settings/settings_runtime.h"
+#include "data/texts/app_object.h"
+#include "data/texts/message_queue.h"
+#include "data/texts/messages.h"
+#include "data/settings/settings_runtime.h"
 #include "motion/display/display_replay.h"
 #include "motion/display/display_writers.h"
 #include "tests/motion/display_fixture.h"

@@ -3,11 +3,11 @@
 #include <functional>
 #include <string>
 
-#include "app/settings/current_tools.h"
-#include "app/state/machine_busy.h"
-#include "app/settings/settings_limits.h"
-#include "app/settings/settings_outputs.h"
-#include "app/settings/settings_workmodes.h"
+#include "data/settings/current_tools.h"
+#include "data/state/machine_busy.h"
+#include "data/settings/settings_limits.h"
+#include "data/settings/settings_outputs.h"
+#include "data/settings/settings_workmodes.h"
 #include "interp/motion_codes.h"
 #include "interp/state.h"
 #include "motion/display/display_reader.h"

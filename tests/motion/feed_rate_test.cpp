@@ -1,8 +1,8 @@
 // Per-axis feeds: the axes one feed reaches through the groups, caps, rapid scale and
 // locks, arcs, the capped and inverse-time feeds, and the feed display records. Four
 // axes X, Y, Z, W at 1000 steps per unit; default groups: feed group XY, X+Y, Z+W.
-#include "app/settings/settings_axes.h"
-#include "app/settings/settings_laser.h"
+#include "data/settings/settings_axes.h"
+#include "data/settings/settings_laser.h"
 #include "motion/display/display_queue.h"
 #include "motion/display/display_state.h"
 #include "motion/feed_rate.h"

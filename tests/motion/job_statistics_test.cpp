@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/settings/settings_axes.h"
-#include "app/settings/settings_gcode.h"
-#include "app/state/axis_positions.h"
+#include "data/settings/settings_axes.h"
+#include "data/settings/settings_gcode.h"
+#include "data/state/axis_positions.h"
 #include "interp/motion_codes.h"
 #include "motion/feed_rate.h"
 #include "motion/job_statistics.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/settings/settings_tools.h"
-#include "app/settings/settings_workmodes.h"
+#include "data/settings/settings_tools.h"
+#include "data/settings/settings_workmodes.h"
 #include "motion/knife_geometry.h"
 
 namespace {

@@ -2,11 +2,11 @@
 // put back after it, and never over a feed set since.
 #include <gtest/gtest.h>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_gcode.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_gcode.h"
 #include "motion/arc_test_settings.h"
 #include "motion/feed_rate.h"
-#include "app/state/job_levels.h"
+#include "data/state/job_levels.h"
 #include "motion/look_ahead.h"
 
 namespace {

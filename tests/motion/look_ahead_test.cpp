@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_gcode.h"
-#include "app/settings/settings_program.h"
-#include "app/settings/settings_runtime.h"
-#include "interp/commands/motion_mode.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_gcode.h"
+#include "data/settings/settings_program.h"
+#include "data/settings/settings_runtime.h"
+#include "commands/motion_mode.h"
 #include "interp/state.h"
-#include "app/state/axis_positions.h"
-#include "app/state/job_levels.h"
+#include "data/state/axis_positions.h"
+#include "data/state/job_levels.h"
 #include "motion/look_ahead.h"
 #include "platform/comma_locale.h"
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "app/texts/message_queue.h"
+#include "data/texts/message_queue.h"
 
 inline std::vector<CCmdDisplayMsg> DrainMessageLines() {
     std::vector<CCmdDisplayMsg> lines;

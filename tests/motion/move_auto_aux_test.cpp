@@ -2,8 +2,8 @@
 // the turn the short way round across 0/360 degrees.
 #include <cmath>
 
-#include "app/settings/settings_outputs.h"
-#include "app/state/job_mode.h"
+#include "data/settings/settings_outputs.h"
+#include "data/state/job_mode.h"
 #include "move_fixture.h"
 
 namespace {

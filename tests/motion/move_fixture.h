@@ -6,12 +6,12 @@
 #include <cmath>
 #include <vector>
 
-#include "app/settings/settings_limits.h"
-#include "app/settings/settings_runtime.h"
+#include "data/settings/settings_limits.h"
+#include "data/settings/settings_runtime.h"
 #include "interp/state.h"
-#include "app/state/axis_positions.h"
+#include "data/state/axis_positions.h"
 #include "motion/compensation_maps.h"
-#include "app/state/job_levels.h"
+#include "data/state/job_levels.h"
 #include "motion/linear_planner.h"
 #include "motion/move_execution.h"
 #include "motion/move_transform.h"

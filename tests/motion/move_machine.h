@@ -5,13 +5,13 @@
 
 #include <cstring>
 
-#include "app/settings/settings_axes.h"
-#include "app/settings/settings_limits.h"
-#include "app/settings/settings_motion.h"
-#include "app/settings/settings_runtime.h"
+#include "data/settings/settings_axes.h"
+#include "data/settings/settings_limits.h"
+#include "data/settings/settings_motion.h"
+#include "data/settings/settings_runtime.h"
 #include "motion/feed_rate.h"
 #include "motion/planner_mode.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 #include "motion/soft_limits.h"
 
 namespace movetest {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/settings/settings_tools.h"
+#include "data/settings/settings_tools.h"
 #include "motion/knife_move.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "motion/motion_queue.h"
-#include "motion/shared/record_fields.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/record_fields.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 namespace interptest {

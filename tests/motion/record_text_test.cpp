@@ -8,8 +8,8 @@
 #include <string>
 
 #include "motion/record_text.h"
-#include "motion/shared/motion_record.h"
-#include "motion/shared/record_fields.h"
+#include "data/shared/motion_record.h"
+#include "data/shared/record_fields.h"
 
 namespace {
 

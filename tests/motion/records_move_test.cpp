@@ -1,6 +1,6 @@
 // The move record writer: ticks and 8.24 increments, directions and limits, backlash, the
 // feed factor ceiling, slow engine loops and the words a move carries.
-#include "app/state/axis_positions.h"
+#include "data/state/axis_positions.h"
 #include "motion/segment_positions.h"
 #include "tests/motion/records_fixture.h"
 

@@ -6,11 +6,11 @@
 #include <functional>
 #include <memory>
 
-#include "app/settings/settings_motion.h"
+#include "data/settings/settings_motion.h"
 #include "motion/run_control.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
-#include "tests/motion/block_buffer.h"
+#include "tests/data/shared/block_buffer.h"
 
 namespace {
 

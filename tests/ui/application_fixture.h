@@ -22,9 +22,9 @@
 #include "motion/state.h"
 #include "platform/cardkit/cardkit.h"
 #include "platform/temp_folder.h"
-#include "app/startup_reset.h"
+#include "startup/startup_reset.h"
 #include "qt_test_app.h"
-#include "ui/morvex_application.h"
+#include "ui/frame/morvex_application.h"
 
 namespace uitest {
 

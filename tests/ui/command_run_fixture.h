@@ -6,10 +6,10 @@
 
 #include <cmath>
 
-#include "app/settings/settings.h"
+#include "data/settings/settings.h"
 #include "application_fixture.h"
 #include "motion/motion_queue.h"
-#include "ui/core/run_control_commands.h"
+#include "ui/core/jobs/run_control_commands.h"
 
 namespace uitest {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "application_fixture.h"
-#include "ui/main_frame.h"
-#include "ui/menus.h"
+#include "ui/frame/main_frame.h"
+#include "ui/frame/menus.h"
 
 namespace uitest {
 

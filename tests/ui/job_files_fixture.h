@@ -14,14 +14,14 @@
 #include <fstream>
 #include <string>
 
-#include "app/settings/settings.h"
-#include "app/state/machine_busy.h"
+#include "data/settings/settings.h"
+#include "data/state/machine_busy.h"
 #include "frame_fixture.h"
 #include "modal_driver.h"
 #include "motion/motion_queue.h"
 #include "platform/spawn_launcher.h"
-#include "ui/command_window.h"
-#include "ui/core/run_control_commands.h"
+#include "ui/view/command_window.h"
+#include "ui/core/jobs/run_control_commands.h"
 
 namespace uitest {
 

@@ -10,12 +10,12 @@
 #include <filesystem>
 #include <string>
 
-#include "app/state/machine_busy.h"
+#include "data/state/machine_busy.h"
 #include "frame_fixture.h"
 #include "modal_driver.h"
-#include "ui/command_window.h"
-#include "ui/core/run_control_commands.h"
-#include "ui/message_list_widget.h"
+#include "ui/view/command_window.h"
+#include "ui/core/jobs/run_control_commands.h"
+#include "ui/view/message_list_widget.h"
 
 namespace uitest {
 

@@ -12,9 +12,9 @@
 
 #include <string>
 
-#include "app/settings/settings_tools.h"
-#include "app/settings/stored_positions.h"
-#include "app/texts/app_object.h"
+#include "data/settings/settings_tools.h"
+#include "data/settings/stored_positions.h"
+#include "data/texts/app_object.h"
 #include "job_files_fixture.h"
 #include "ui/dialogs/dialog_controls.h"
 

@@ -16,13 +16,13 @@
 #include <string>
 #include <thread>
 
-#include "app/texts/app_object.h"
-#include "app/settings/settings_runtime.h"
+#include "data/texts/app_object.h"
+#include "data/settings/settings_runtime.h"
 #include "application_fixture.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
-#include "ui/command_window.h"
-#include "ui/core/run_control_commands.h"
+#include "ui/view/command_window.h"
+#include "ui/core/jobs/run_control_commands.h"
 
 namespace uitest {
 

@@ -1,7 +1,7 @@
 // A splash clock for tests: time passes only when the splash waits.
 #pragma once
 
-#include "ui/splash_window.h"
+#include "ui/frame/splash_window.h"
 
 namespace uitest {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "motion/shared/motion_record.h"
+#include "data/shared/motion_record.h"
 
 namespace jobtrace {
 

@@ -8,12 +8,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/settings/settings.h"
-#include "app/texts/texts.h"
-#include "ui/button_set.h"
-#include "ui/core/button_options_rules.h"
+#include "data/settings/settings.h"
+#include "data/texts/texts.h"
+#include "ui/panels/button_set.h"
+#include "ui/core/dialogs/button_options_rules.h"
 #include "ui/dialogs/dialog_controls.h"
-#include "ui/smart_button.h"
+#include "ui/panels/smart_button.h"
 
 namespace {
 

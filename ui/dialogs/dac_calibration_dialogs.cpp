@@ -7,11 +7,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_converters.h"
-#include "app/settings/settings_outputs.h"
-#include "app/state/machine_busy.h"
-#include "app/texts/texts.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_converters.h"
+#include "data/settings/settings_outputs.h"
+#include "data/state/machine_busy.h"
+#include "data/texts/texts.h"
 #include "machine/dac_maps.h"
 #include "machine/spindle_output.h"
 #include "platform/operator_services.h"

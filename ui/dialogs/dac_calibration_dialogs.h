@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "ui/core/dac_calibration_rules.h"
+#include "ui/core/dialogs/dac_calibration_rules.h"
 
 class QLabel;
 class QLineEdit;

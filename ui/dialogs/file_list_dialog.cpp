@@ -8,8 +8,8 @@
 #include <functional>
 #include <optional>
 
-#include "app/settings/settings.h"
-#include "app/texts/texts.h"
+#include "data/settings/settings.h"
+#include "data/texts/texts.h"
 #include "platform/operator_services.h"
 #include "ui/dialogs/dialog_controls.h"
 #include "ui/dialogs/job_file_dialogs.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "ui/core/file_list.h"
+#include "ui/core/jobs/file_list.h"
 
 class QListWidget;
 

@@ -6,7 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "ui/core/gas_error_rules.h"
+#include "ui/core/dialogs/gas_error_rules.h"
 #include "ui/dialogs/dialog_controls.h"
 
 namespace {

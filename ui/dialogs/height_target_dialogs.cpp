@@ -6,10 +6,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_devices.h"
-#include "app/texts/texts.h"
-#include "ui/core/height_panel_rules.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_devices.h"
+#include "data/texts/texts.h"
+#include "ui/core/panels/height_panel_rules.h"
 #include "ui/dialogs/dialog_controls.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/settings/settings.h"
-#include "app/texts/texts.h"
-#include "ui/core/history_list.h"
+#include "data/settings/settings.h"
+#include "data/texts/texts.h"
+#include "ui/core/frame/history_list.h"
 #include "ui/dialogs/dialog_controls.h"
 
 using ui::WithControlId;

@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/settings/settings.h"
-#include "app/texts/texts.h"
-#include "ui/core/home_file.h"
+#include "data/settings/settings.h"
+#include "data/texts/texts.h"
+#include "ui/core/jobs/home_file.h"
 #include "ui/dialogs/dialog_controls.h"
 
 using ui::WithControlId;

@@ -4,11 +4,11 @@
 #include <QFileDialog>
 #include <QStringList>
 
-#include "app/settings/settings.h"
-#include "app/texts/app_object.h"
+#include "data/settings/settings.h"
+#include "data/texts/app_object.h"
 #include "platform/files.h"
-#include "ui/core/file_dialog_filters.h"
-#include "ui/core/run_control_rules.h"
+#include "ui/core/jobs/file_dialog_filters.h"
+#include "ui/core/jobs/run_control_rules.h"
 
 namespace ui {
 namespace {

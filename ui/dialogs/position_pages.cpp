@@ -15,14 +15,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_folders.h"
-#include "app/settings/settings_runtime.h"
-#include "app/settings/settings_tools.h"
-#include "app/settings/stored_positions.h"
-#include "app/state/axis_positions.h"
-#include "app/state/machine_busy.h"
-#include "app/texts/texts.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_folders.h"
+#include "data/settings/settings_runtime.h"
+#include "data/settings/settings_tools.h"
+#include "data/settings/stored_positions.h"
+#include "data/state/axis_positions.h"
+#include "data/state/machine_busy.h"
+#include "data/texts/texts.h"
 #include "platform/operator_services.h"
 #include "platform/text_encoding.h"
 #include "ui/dialogs/dialog_controls.h"

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "ui/core/position_sheet_rules.h"
+#include "ui/core/dialogs/position_sheet_rules.h"
 
 class QCheckBox;
 class QLabel;

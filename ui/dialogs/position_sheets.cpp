@@ -7,9 +7,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/texts/texts.h"
-#include "app/user_data/positions.h"
-#include "ui/core/position_sheet_rules.h"
+#include "data/texts/texts.h"
+#include "files/user_data/positions.h"
+#include "ui/core/dialogs/position_sheet_rules.h"
 #include "ui/dialogs/dialog_controls.h"
 #include "ui/dialogs/position_pages.h"
 #include "ui/dialogs/tool_library_page.h"

@@ -11,9 +11,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_runtime.h"
-#include "app/texts/texts.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_runtime.h"
+#include "data/texts/texts.h"
 #include "ui/dialogs/dialog_controls.h"
 
 using ui::WithControlId;

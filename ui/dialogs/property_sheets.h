@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "ui/core/property_sheet_texts.h"
+#include "ui/core/dialogs/property_sheet_texts.h"
 
 class QButtonGroup;
 class QLineEdit;

@@ -14,7 +14,7 @@
 
 #include <optional>
 
-#include "app/texts/texts.h"
+#include "data/texts/texts.h"
 #include "motion/file_restart.h"
 #include "platform/operator_services.h"
 #include "ui/dialogs/dialog_controls.h"

@@ -6,8 +6,8 @@
 
 #include <array>
 
-#include "app/settings/settings.h"
-#include "ui/core/restart_setup.h"
+#include "data/settings/settings.h"
+#include "ui/core/jobs/restart_setup.h"
 
 class QCheckBox;
 class QLineEdit;

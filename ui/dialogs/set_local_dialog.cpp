@@ -13,12 +13,12 @@
 
 #include <algorithm>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_axes.h"
-#include "app/settings/settings_runtime.h"
-#include "app/state/axis_positions.h"
-#include "app/state/machine_busy.h"
-#include "app/texts/texts.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_axes.h"
+#include "data/settings/settings_runtime.h"
+#include "data/state/axis_positions.h"
+#include "data/state/machine_busy.h"
+#include "data/texts/texts.h"
 #include "platform/c_numbers.h"
 #include "ui/dialogs/dialog_controls.h"
 

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "ui/core/set_local_rules.h"
+#include "ui/core/dialogs/set_local_rules.h"
 
 class QCheckBox;
 class QLabel;

@@ -15,10 +15,10 @@
 #include <algorithm>
 #include <tuple>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_devices.h"
-#include "app/settings/units.h"
-#include "app/texts/texts.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_devices.h"
+#include "data/settings/units.h"
+#include "data/texts/texts.h"
 #include "ui/dialogs/dialog_controls.h"
 #include "ui/dialogs/thc_tip_info_dialog.h"
 

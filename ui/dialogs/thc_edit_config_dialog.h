@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "ui/core/thc_config_editor.h"
+#include "ui/core/dialogs/thc_config_editor.h"
 
 class QButtonGroup;
 class QComboBox;

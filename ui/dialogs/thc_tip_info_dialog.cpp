@@ -6,10 +6,10 @@
 #include <QLabel>
 #include <QPixmap>
 
-#include "app/settings/settings.h"
-#include "app/texts/texts.h"
+#include "data/settings/settings.h"
+#include "data/texts/texts.h"
 #include "platform/files.h"
-#include "ui/core/thc_config_editor.h"
+#include "ui/core/dialogs/thc_config_editor.h"
 #include "ui/dialogs/dialog_controls.h"
 
 namespace {

@@ -14,16 +14,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_tools.h"
-#include "app/settings/stored_positions.h"
-#include "app/texts/texts.h"
-#include "app/user_data/positions.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_tools.h"
+#include "data/settings/stored_positions.h"
+#include "data/texts/texts.h"
+#include "files/user_data/positions.h"
 #include "platform/files.h"
 #include "platform/operator_services.h"
 #include "platform/text_encoding.h"
-#include "ui/core/position_sheet_rules.h"
-#include "ui/core/tool_library_files.h"
+#include "ui/core/dialogs/position_sheet_rules.h"
+#include "ui/core/dialogs/tool_library_files.h"
 #include "ui/dialogs/dialog_controls.h"
 
 using ui::WithControlId;

@@ -7,7 +7,7 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "app/texts/texts.h"
+#include "data/texts/texts.h"
 
 namespace ui {
 namespace {

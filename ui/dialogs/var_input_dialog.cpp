@@ -11,10 +11,10 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "app/settings/settings.h"
-#include "app/texts/texts.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/settings/settings.h"
+#include "data/texts/texts.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 #include "platform/c_numbers.h"
 #include "ui/dialogs/dialog_controls.h"

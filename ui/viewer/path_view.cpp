@@ -9,17 +9,17 @@
 #include <cmath>
 #include <optional>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_limits.h"
-#include "app/settings/settings_screen.h"
-#include "app/settings/units.h"
-#include "app/texts/texts.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_limits.h"
+#include "data/settings/settings_screen.h"
+#include "data/settings/units.h"
+#include "data/texts/texts.h"
 #include "machine/material_rect_commands.h"
 #include "motion/display/display_state.h"
 #include "motion/move_transform.h"
-#include "ui/core/draw_file.h"
-#include "ui/core/path_view_lines.h"
-#include "ui/core/screen_layout.h"
+#include "ui/core/viewer/draw_file.h"
+#include "ui/core/viewer/path_view_lines.h"
+#include "ui/core/panels/screen_layout.h"
 
 QPoint g_LastCursorPoint;
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/core/draw_file.h"
-#include "ui/core/path_view_geometry.h"
-#include "ui/core/path_view_pixels.h"
+#include "ui/core/viewer/draw_file.h"
+#include "ui/core/viewer/path_view_geometry.h"
+#include "ui/core/viewer/path_view_pixels.h"
 
 class QPainter;
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/state/run_state.h"
-#include "motion/shared/shared_fields.h"
+#include "data/state/run_state.h"
+#include "data/shared/shared_fields.h"
 #include "platform/files.h"
 #include "ui/viewer/path_view.h"
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/settings/settings_limits.h"
+#include "data/settings/settings_limits.h"
 #include "motion/display/display_state.h"
-#include "app/state/run_state.h"
-#include "motion/shared/shared_fields.h"
+#include "data/state/run_state.h"
+#include "data/shared/shared_fields.h"
 #include "ui/viewer/path_view.h"
 
 namespace {

@@ -3,10 +3,10 @@
 
 #include <QResizeEvent>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_screen.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_screen.h"
 #include "motion/display/display_records.h"
-#include "ui/core/draw_file.h"
+#include "ui/core/viewer/draw_file.h"
 #include "ui/viewer/path_view.h"
 
 CViewDisp::CViewDisp(CViewDispFile& file, QWidget* parent)

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "ui/core/replay_screen.h"
+#include "ui/core/view/replay_screen.h"
 
 class CViewDispDraw;
 class CViewDispFile;

@@ -11,14 +11,14 @@
 namespace importtest {
 namespace {
 
-constexpr char kLogo[] = MORVEX_SOURCE_DIR "/tests/data/corpus/dxf/r2007-camotics-buildbotics_logo.dxf";
+constexpr char kLogo[] = MORVEX_SOURCE_DIR "/tests/testdata/corpus/dxf/r2007-camotics-buildbotics_logo.dxf";
 // The facts' box of the drawing.
 constexpr double kMinX = 0.0, kMinY = 0.0, kMaxX = 73.7611, kMaxY = 73.6851;
 
 class DxfJobRunTest : public ImportJobRunTest {};
 
 TEST_F(DxfJobRunTest, LogoConvertedForTwoAxesRunsInsideItsBoxToEachSide) {
-    ASSERT_TRUE(std::filesystem::exists(kLogo)) << "corpus file missing from tests/data/corpus/dxf";
+    ASSERT_TRUE(std::filesystem::exists(kLogo)) << "corpus file missing from tests/testdata/corpus/dxf";
     import::CDxfToGcode converter;
     ASSERT_EQ(ConvertInto(converter, kLogo, "LOGO.TAP", TwoAxisSettings(1000.0f)), 1);
 

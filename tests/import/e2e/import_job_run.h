@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <string>
 
-#include "app/settings/settings.h"
-#include "app/state/run_state.h"
+#include "data/settings/settings.h"
+#include "data/state/run_state.h"
 #include "import/import_settings.h"
-#include "motion/corpus/corpus_rig.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "jobs/corpus/corpus_rig.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "platform/recording_services.h"
 
 namespace importtest {

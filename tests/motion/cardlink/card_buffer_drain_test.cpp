@@ -2,11 +2,11 @@
 // with the card clock stepped by hand.
 #include <vector>
 
-#include "app/state/run_state.h"
+#include "data/state/run_state.h"
 #include "card_link_fixture.h"
 #include "motion/cardlink/card_buffer_drain.h"
 #include "motion/motion_queue.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 namespace cardlinktest {

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "card_link_fixture.h"
-#include "motion/shared/record_fields.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/record_fields.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 namespace cardlinktest {

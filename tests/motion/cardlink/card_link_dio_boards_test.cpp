@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "app/texts/app_object.h"
-#include "app/texts/message_queue.h"
-#include "app/texts/messages.h"
-#include "app/settings/settings_motion.h"
-#include "app/settings/settings_startup.h"
+#include "data/texts/app_object.h"
+#include "data/texts/message_queue.h"
+#include "data/texts/messages.h"
+#include "data/settings/settings_motion.h"
+#include "data/settings/settings_startup.h"
 #include "card_link_fixture.h"
-#include "motion/block_buffer.h"
+#include "data/shared/block_buffer.h"
 #include "motion/cardlink/dio_boards.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 namespace cardlinktest {

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <utility>
 
-#include "app/settings/settings_motion.h"
-#include "app/settings/settings_startup.h"
+#include "data/settings/settings_motion.h"
+#include "data/settings/settings_startup.h"
 #include "motion/cardlink/dio_boards.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 namespace cardlinktest {

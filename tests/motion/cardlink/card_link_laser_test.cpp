@@ -2,12 +2,12 @@
 // and feed rates held to the laser's velocity limits while it is on.
 #include <vector>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_axes.h"
-#include "app/user_data/state.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_axes.h"
+#include "files/user_data/state.h"
 #include "card_link_fixture.h"
 #include "motion/feed_rate.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 namespace cardlinktest {

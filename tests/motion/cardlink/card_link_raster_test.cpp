@@ -5,8 +5,8 @@
 
 #include "card_link_fixture.h"
 #include "motion/raster_power_table.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 namespace cardlinktest {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "card_link_fixture.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 
 namespace cardlinktest {

@@ -11,15 +11,15 @@
 #include <thread>
 #include <vector>
 
-#include "app/settings/settings_limits.h"
-#include "app/user_data/state.h"
+#include "data/settings/settings_limits.h"
+#include "files/user_data/state.h"
 #include "interp/state.h"
 #include "motion/display/display_queue.h"
 #include "motion/display/display_reader.h"
 #include "motion/display/display_writers.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
-#include "tests/motion/block_buffer.h"
+#include "tests/data/shared/block_buffer.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "motion/shared/controller_access.h"
-#include "motion/shared/record_fields.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/record_fields.h"
+#include "data/shared/shared_fields.h"
 
 namespace {
 

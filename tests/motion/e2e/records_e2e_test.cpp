@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "interp/commands/motion_mode.h"
+#include "commands/motion_mode.h"
 #include "motion/motion_queue.h"
 #include "motion/record_text.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/record_fields.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/record_fields.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 #include "ring_run_fixture.h"
 #include "tick_trace.h"

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/settings/settings.h"
-#include "app/settings/settings_axes.h"
-#include "app/settings/settings_motion.h"
-#include "app/user_data/state.h"
+#include "data/settings/settings.h"
+#include "data/settings/settings_axes.h"
+#include "data/settings/settings_motion.h"
+#include "files/user_data/state.h"
 #include "motion/cardlink/card_link.h"
 #include "motion/display/display_queue.h"
 #include "motion/feed_rate.h"
@@ -18,9 +18,9 @@
 #include "motion/move_target.h"
 #include "motion/planner_mode.h"
 #include "motion/record_writers.h"
-#include "motion/shared/controller_access.h"
-#include "motion/shared/record_fields.h"
-#include "motion/shared/shared_fields.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/record_fields.h"
+#include "data/shared/shared_fields.h"
 #include "motion/state.h"
 #include "platform/cardkit/cardkit.h"
 #include "platform/interrupt_lock.h"

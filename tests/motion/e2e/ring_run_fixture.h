@@ -19,7 +19,7 @@
 #include <functional>
 #include <vector>
 
-#include "motion/shared/motion_record.h"
+#include "data/shared/motion_record.h"
 #include "platform/cardsim/sim_card.h"
 
 namespace e2etest {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "motion/shared/record_fields.h"
+#include "data/shared/record_fields.h"
 
 namespace e2etest {
 namespace {

@@ -1,5 +1,5 @@
 // The traces of a few jobs on the sample machine, compared line by line with the expected
-// files in tests/data/traces/. A planner or engine change that moves one tick shows here
+// files in tests/testdata/traces/. A planner or engine change that moves one tick shows here
 // as a diff a person can read; a change meant to move them is reviewed and the expected
 // files rewritten with MORVEX_UPDATE_TRACES=1.
 #include <gtest/gtest.h>

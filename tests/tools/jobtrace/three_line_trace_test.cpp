@@ -8,7 +8,7 @@
 #include <string>
 
 #include "motion/record_text.h"
-#include "motion/shared/record_fields.h"
+#include "data/shared/record_fields.h"
 #include "trace_files.h"
 
 namespace tracetest {

@@ -10,8 +10,8 @@ namespace tracetest {
 
 inline const std::string kSourceDir = MORVEX_SOURCE_DIR;
 inline const std::string kSampleMachine = kSourceDir + "/examples/machine";
-inline const std::string kTraceFolder = kSourceDir + "/tests/data/traces";
-inline const std::string kCorpusFolder = kSourceDir + "/tests/data/corpus";
+inline const std::string kTraceFolder = kSourceDir + "/tests/testdata/traces";
+inline const std::string kCorpusFolder = kSourceDir + "/tests/testdata/corpus";
 
 // The job run on the sample machine, the plug-in taken from the build.
 inline jobtrace::TraceOutcome TraceOnSampleMachine(const std::string& job, const std::vector<std::string>& calledFiles = {},

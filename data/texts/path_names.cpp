@@ -1,0 +1,73 @@
+// Name and text services of the application object: path splitting, quoting-aware
+// upper-casing and the number-text test.
+//
+// Separators and dots are single ASCII bytes that never occur inside a multi-byte
+// UTF-8 character, so plain byte searches are multi-byte safe.
+#include <cctype>
+#include <cstring>
+
+#include "data/texts/app_object.h"
+
+namespace {
+
+constexpr std::string_view kSeparators = "\\/";
+
+}  // namespace
+
+int CMorvexApp::UpperCaseOutsideQuotes(char* text) {
+    bool quoted = false;
+    int length = 0;
+    for (char* c = text; *c != '\0'; ++c, ++length) {
+        if (*c == '"') {
+            quoted = !quoted;
+        } else if (!quoted && *c >= 'a' && *c <= 'z') {
+            *c = static_cast<char>(*c - 'a' + 'A');
+        }
+    }
+    return length;
+}
+
+std::string CMorvexApp::GetFileName(std::string_view path) {
+    const size_t at = path.find_last_of(kSeparators);
+    return std::string(at == std::string_view::npos ? path : path.substr(at + 1));
+}
+
+std::string CMorvexApp::GetFolder(std::string_view path) {
+    const size_t at = path.find_last_of(kSeparators);
+    return std::string(at == std::string_view::npos ? path : path.substr(0, at));
+}
+
+std::string CMorvexApp::GetBaseName(std::string_view name) {
+    const size_t at = name.rfind('.');
+    return at == std::string_view::npos ? std::string() : std::string(name.substr(0, at));
+}
+
+std::string CMorvexApp::GetExtension(std::string_view name) {
+    const size_t at = name.rfind('.');
+    return at == std::string_view::npos ? std::string() : std::string(name.substr(at + 1));
+}
+
+std::string CMorvexApp::ReplaceFileName(std::string_view path, std::string_view name) {
+    const size_t at = path.find_last_of(kSeparators);
+    if (at == std::string_view::npos) {
+        return std::string(name);
+    }
+    std::string result(path.substr(0, at + 1));
+    result += name;
+    return result;
+}
+
+bool CMorvexApp::IsNumberText(const char* text, int length) {
+    int dots = 0;
+    for (int i = 0; i < length && text[i] != '\0'; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '.') {
+            if (++dots > 1) {
+                return false;
+            }
+        } else if (c != '-' && (std::isalpha(c) || std::ispunct(c))) {
+            return false;
+        }
+    }
+    return true;
+}
