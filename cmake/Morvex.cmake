@@ -52,11 +52,39 @@ function(morvex_library name folder)
   morvex_layer(${name} FOLDER ${folder} DEPS ${ARGN})
 endfunction()
 
-# morvex_test(name FOLDERS f... [LABELS l...] [LIBS t...]): executable <name>_tests from
-# tests/<f>/*.cpp of each folder, discovered by CTest. Tests labelled tsan also run in the
-# ThreadSanitizer build; in that build nothing else is registered.
+# Test programs build their test files as unity batches: most of a test file's compile
+# time is the test framework's templates, which one batch instantiates once.
+set(MORVEX_TEST_BATCH 16 CACHE STRING "Test files compiled together as one unit")
+
+# The options every test program's own code builds with. Test code builds without
+# optimisation: under the sanitizers that takes well under half the compile time of -O1,
+# and a test spends its time in the machine code, not its own. Line tables give a failing
+# test its backtrace.
+set(MORVEX_TEST_OPTIONS -O0 -g1 -Wno-subobject-linkage)
+# g++ 12 at -O2 misreads inlined std::string copies in test code as out-of-bounds writes
+# (a known false positive of that compiler); the machine logic keeps the check.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND MORVEX_TEST_OPTIONS -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+endif()
+set(MORVEX_TEST_PCH <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <functional> <filesystem> <cstring> <cstdio>)
+
+# morvex_test_framework(target): the options, definitions and libraries of test code.
+function(morvex_test_framework target)
+  target_compile_options(${target} PRIVATE ${MORVEX_TEST_OPTIONS})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock)
+  target_compile_definitions(${target} PRIVATE
+    MORVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    MORVEX_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+endfunction()
+
+# morvex_test(name FOLDERS f... [LABELS l...] [LIBS t...] [OWN_PCH]): executable
+# <name>_tests from tests/<f>/*.cpp of each folder, discovered by CTest. The test
+# framework's headers are parsed once for every test program; a program whose libraries
+# bring the toolkit's definitions (OWN_PCH) parses its own. Tests labelled tsan also run in
+# the ThreadSanitizer build; in that build nothing else is registered.
 function(morvex_test name)
-  cmake_parse_arguments(T "" "" "FOLDERS;LABELS;LIBS" ${ARGN})
+  cmake_parse_arguments(T "OWN_PCH" "" "FOLDERS;LABELS;LIBS" ${ARGN})
   if(MORVEX_TSAN AND NOT "tsan" IN_LIST T_LABELS)
     return()
   endif()
@@ -70,23 +98,27 @@ function(morvex_test name)
   endif()
   add_executable(${name}_tests ${sources})
   set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MORVEX_TEST_BATCH})
-  target_compile_options(${name}_tests PRIVATE -Wno-subobject-linkage)
-  target_include_directories(${name}_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(${name}_tests PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  # The test framework's headers are most of a test file's compile time: parse them once.
-  target_precompile_headers(${name}_tests PRIVATE
-    <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <functional> <filesystem> <cstring> <cstdio>)
-  # A failing test needs line tables for its backtrace, not the optimiser's best: test
-  # code builds in about half the time of the machine code's -O2 -g.
-  target_compile_options(${name}_tests PRIVATE -O1 -g1)
-  # g++ 12 at -O2 misreads inlined std::string copies in test code as out-of-bounds
-  # writes (a known false positive of that compiler); the machine logic keeps the check.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${name}_tests PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+  morvex_test_framework(${name}_tests)
+  target_link_libraries(${name}_tests PRIVATE ${T_LIBS} GTest::gtest_main)
+  if(T_OWN_PCH)
+    target_precompile_headers(${name}_tests PRIVATE ${MORVEX_TEST_PCH})
+  else()
+    if(NOT TARGET morvex_test_pch)
+      # A program, as the test programs are, so that the headers are compiled for one.
+      set(empty ${CMAKE_BINARY_DIR}/test_pch.cpp)
+      file(WRITE ${empty} "// The test framework's precompiled headers, shared by the test programs.\nint main() { return 0; }\n")
+      add_executable(morvex_test_pch ${empty})
+      morvex_test_framework(morvex_test_pch)
+      target_precompile_headers(morvex_test_pch PRIVATE ${MORVEX_TEST_PCH})
+    endif()
+    target_precompile_headers(${name}_tests REUSE_FROM morvex_test_pch)
   endif()
-  target_compile_definitions(${name}_tests PRIVATE
-    MORVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    MORVEX_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  if(NOT MORVEX_TSAN)
+    # A test program starts once per test: without position-independent code its loader
+    # has no relocations to apply, about a third of an instrumented program's start.
+    target_link_options(${name}_tests PRIVATE -no-pie)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY MORVEX_TEST_TARGETS ${name}_tests)
   if("tsan" IN_LIST T_LABELS)
     # The ThreadSanitizer build makes only these, not the whole tree.
     if(NOT TARGET morvex_tsan_tests)
@@ -97,6 +129,22 @@ function(morvex_test name)
   gtest_discover_tests(${name}_tests
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300)
+endfunction()
+
+# morvex_test_fixtures(): every source of a test program that is not a *_test.cpp is a
+# fixture that drives the engine, the card or the job runner for the tests, and loops
+# where test files do not: those build at -O1, each as a unit of its own.
+function(morvex_test_fixtures)
+  get_property(targets GLOBAL PROPERTY MORVEX_TEST_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(sources ${target} SOURCES)
+    foreach(source IN LISTS sources)
+      if(NOT source MATCHES "_test\\.cpp$")
+        set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES
+          COMPILE_OPTIONS -O1 SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endforeach()
 endfunction()
 
 # morvex_layer_checks(): for every layer, an empty program that links the layer's

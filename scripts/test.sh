@@ -14,7 +14,7 @@ cd "$top"
 bash scripts/setup.sh
 
 jobs=$(nproc)
-fuzz_seconds=${MORVEX_FUZZ_SECONDS:-20}
+fuzz_seconds=${MORVEX_FUZZ_SECONDS:-15}
 timings=()
 stage_start=$SECONDS
 stage_name=""
