@@ -11,6 +11,7 @@
 #include "data/settings/settings_runtime.h"
 #include "data/settings/settings_tools.h"
 #include "motion/arc_expansion.h"
+#include "motion/arc_fences.h"
 #include "motion/knife_arc.h"
 #include "interp/state.h"
 #include "data/state/axis_positions.h"
@@ -158,6 +159,7 @@ void PlanArcMove() {
         PlanAsLine();
         return;
     }
+    if (!ArcWithinFences(fullCircle)) return;
     const float feed = ArcFeed(rEnd, from, to, static_cast<float>(g_AxisFeedRate[a0]), static_cast<float>(g_AxisFeedRate[a1]));
     const float fast = ArcFeed(rEnd, from, to, 2.0f * feed * g_StepsPerUnit[a0] / 60.0f, 2.0f * feed * g_StepsPerUnit[a1] / 60.0f);
     const float ratio = std::clamp(feed > 0.0f ? fast / feed : 1.0f, 1.0f, 2.0f);
