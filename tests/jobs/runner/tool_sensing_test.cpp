@@ -191,9 +191,10 @@ TEST_F(ToolSensingTest, TheTouchIsReadWhereTheMachineStopped) {
 }
 
 // M37.3 writes the stored positions; TM1 and TM2 read the references, and the machine
-// state file keeps them with the sensed height.
+// state file keeps them with the sensed height (D/2 less Z -4, and reference 1).
 TEST_F(ToolSensingTest, ResultsAreKeptInTheFilesAndRead) {
-    ASSERT_EQ(RunLines("G0 Z-4\nM37.3 S0.1 T0\nM37.1 Z0\nM37.2 Z0\nM37.3 S1 M2\nL1 N6 V{TM1}\nL1 N7 V{TM2}\n"), 0);
+    ASSERT_EQ(RunLines("G0 Z-4\nM37.3 S0.1 T0\nM37.1 Z0\nM37.2 Z0\nM37.3 S1 M2\nM37.5 D4\nL1 N6 V{TM1}\nL1 N7 V{TM2}\n"),
+              0);
     EXPECT_NE(ProgramFile("SPOS.POS").find("H1.1000"), std::string::npos) << ProgramFile("SPOS.POS");
     EXPECT_FLOAT_EQ(g_Registers[6], -4.0f);
     EXPECT_FLOAT_EQ(g_Registers[7], -5.0f);
@@ -201,6 +202,7 @@ TEST_F(ToolSensingTest, ResultsAreKeptInTheFilesAndRead) {
     g_Positions.SaveMachineState();
     const std::string state = ProgramFile("CNC.POS");
     EXPECT_NE(state.find("G37=A-4.000000 B-5.000000"), std::string::npos) << state;
+    EXPECT_NE(state.find("M37.5=H6.000000 Z-4.000000"), std::string::npos) << state;
 }
 
 }  // namespace
