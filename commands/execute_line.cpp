@@ -2,7 +2,6 @@
 // execute stage and the wait for the machine that a deferred command asked for.
 #include <cstdint>
 #include <cstring>
-#include <string_view>
 
 #include "data/settings/settings_runtime.h"
 #include "interp/command_protocol.h"
@@ -84,7 +83,7 @@ void ExecuteLine(int fromCutterComp) {
     if (g_LineError != 0) {
         // The line failed after a command stored itself ("G43 H1 G20"): it never runs,
         // and no synchronisation may stop the ring short of the job's end.
-        StoreText(g_SharedMemory, shm::DeferredCommandText, std::string_view());
+        StoreText(g_SharedMemory, shm::DeferredCommandText, "");
         Store(g_SharedMemory, shm::DeferredState, 0);
     } else if (g_LevelKind[g_JobLevel] != motion::kLevelGenerated) {
         QueueDeferredSync();
