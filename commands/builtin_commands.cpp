@@ -17,6 +17,7 @@
 #include "commands/program_flow.h"
 #include "commands/prompt_commands.h"
 #include "commands/scale_rotate_commands.h"
+#include "commands/tool_sensing_commands.h"
 
 #include <iterator>
 
@@ -48,8 +49,8 @@ constexpr BuiltinCommand kBuiltinCommands[] = {
     {"M17.3", nullptr, 0}, {"M17.4", nullptr, 0}, {"M18", nullptr, 0},
     {"M18.1", nullptr, 0}, {"M18.2", nullptr, kDefer}, {"M18.3", nullptr, 0},
     {"M18.4", nullptr, 0}, {"M28", CmdMoveToSwitches, 0}, {"M29", CmdMoveClearStop, 0},
-    {"M37", nullptr, kDefer}, {"M37.1", nullptr, 0}, {"M37.2", nullptr, 0},
-    {"M37.3", nullptr, 0}, {"M37.5", nullptr, 0}, {"M98", CmdCallSub, 0},
+    {"M37", CmdM37, kDefer}, {"M37.1", CmdM37_1, 0}, {"M37.2", CmdM37_2, 0},
+    {"M37.3", CmdM37_3, 0}, {"M37.5", CmdM37_5, 0}, {"M98", CmdCallSub, 0},
     {"M98.1", CmdCallSubUncounted, 0}, {"M99", CmdReturnSub, 0}, {"M99.1", CmdAbortJob, 0},
     // L codes.
     {"L1", nullptr, 0}, {"L1.1", nullptr, 0}, {"L1.2", nullptr, 0}, {"L2", nullptr, 0},

@@ -150,6 +150,7 @@ void CCutComp::BeginEntry(CutPathEntry& entry, const char* text) {
     entry.Length = kUnset;
     entry.Angle = kUnset;
     entry.Feed = 0.0f;
+    entry.GivenAxes = 0;
     cutcomp::CopyText(entry.Text, text);
 }
 
@@ -233,6 +234,9 @@ void CCutComp::FormatMove(const CutPathEntry& entry, char* line, bool withFeed) 
     const int axes = GetAxisCount();
     for (int slot = 0; slot < axes; ++slot) {
         if (entry.End[slot] == kUnset || g_AxisLetters[slot] == ' ' || g_AxisLetters[slot] == '\0') continue;
+        // Only the plane's axes are offset; another axis the line left alone stays where
+        // the machine has it, which a passed-through line (a G28) may have changed.
+        if (slot >= 2 && (entry.GivenAxes & (1u << slot)) == 0) continue;
         AppendWord(line, &at, g_AxisLetters[slot], Written(entry.End[slot]), 4);
     }
     if (IsArc(entry.Kind)) {

@@ -78,6 +78,7 @@ struct CutPathEntry {
     float Length;  // of the compensated straight move; 1e8 for arcs
     float Angle;   // its direction in degrees, 0 to below 360; 1e8 for arcs
     float Feed;    // the line's F value, 0 when none
+    unsigned GivenAxes;  // bit per axis slot the line gave a word for
     char Text[cutcomp::kTextSize];
 };
 

@@ -99,6 +99,7 @@ int CCutComp::ClassifyMove(CutPathEntry& entry, const char* rest, bool machineCo
             entry.End[slot] = entry.Start[slot];
             continue;
         }
+        entry.GivenAxes |= 1u << slot;
         if (machineCoordinates) value -= m_WorkOffsetAtStart[slot] + m_LocalOffsetAtStart[slot];
         const float scale = g_ScaleFactor[slot];
         entry.End[slot] = incremental ? entry.Start[slot] + value * scale

@@ -79,9 +79,13 @@ void ExecuteLine(int fromCutterComp) {
         RunPendingCommand();
     }
 
-    if (g_SharedMemory != nullptr &&
-        Load(g_SharedMemory, shm::DeferredState) == kDeferredTextStored &&
-        g_LevelKind[g_JobLevel] != motion::kLevelGenerated) {
+    if (g_SharedMemory == nullptr || Load(g_SharedMemory, shm::DeferredState) != kDeferredTextStored) return;
+    if (g_LineError != 0) {
+        // The line failed after a command stored itself ("G43 H1 G20"): it never runs,
+        // and no synchronisation may stop the ring short of the job's end.
+        StoreText(g_SharedMemory, shm::DeferredCommandText, "");
+        Store(g_SharedMemory, shm::DeferredState, 0);
+    } else if (g_LevelKind[g_JobLevel] != motion::kLevelGenerated) {
         QueueDeferredSync();
     }
 }

@@ -11,6 +11,7 @@
 #include "interp/parser.h"
 #include "commands/program_flow.h"
 #include "interp/state.h"
+#include "motion/cardlink/card_buffer_drain.h"
 #include "motion/file_restart.h"
 #include "motion/display/display_writers.h"
 #include "motion/feed_rate.h"
@@ -92,6 +93,9 @@ void CmdS0(char* text) {
             RunSpeedMacro();
             if (g_LineError != 0) return;
         } else if (g_SpindleOutputSetter != nullptr) {
+            // The output changes where the machine is at this line: once the moves
+            // before it have left the card, whose FIFO lags behind the engine.
+            WaitCardBufferEmpty();
             g_SpindleOutputSetter();
             if (g_LineError != 0) return;
         } else if (OutputConfigured()) {

@@ -31,14 +31,21 @@ using interp::kUnsetValue;
 constexpr int kPreviousUnit = -1;
 
 // G20 to G23 wait for the machine: the unit change and the rest of the line run once
-// everything queued before it has run. Previews and machine-less runs act at once.
+// everything queued before it has run. When it acts (its re-run, a preview, a run without
+// a machine) it acts at once, in its parse stage, so the rest of its line ("G21 G0 X1",
+// the opening line of many CAM programs) runs in the new unit and may take the execute
+// stage. A command before it on the line that took the execute stage still makes the
+// line error 9.
 void UnitCommand(char* text, const char* deferredPrefix, int unit) {
     RequestExecuteStage();
-    if (text != nullptr) {
-        if (g_PreviewMode.load() != 0 || TakeDeferredMark(text, 0) || !MustDeferCommand()) return;
+    if (text == nullptr) return;
+    const bool rerun = TakeDeferredMark(text, 0);
+    if (!rerun && g_PreviewMode.load() == 0 && MustDeferCommand()) {
         DeferCommand(deferredPrefix, text);
         return;
     }
+    if (g_PendingCommand != nullptr) return;
+    CancelExecuteStage();
     if (!IsCommandDeferred() && g_UnitConvMode != 0) SetUnits(unit);
 }
 

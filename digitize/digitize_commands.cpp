@@ -2,6 +2,7 @@
 #include "digitize/digitize_commands.h"
 
 #include "data/settings/settings_digitize.h"
+#include "data/settings/unit_scaling.h"
 #include "digitize/adjust_axis_commands.h"
 #include "digitize/grid_scan.h"
 #include "digitize/laser_scan_commands.h"
@@ -37,6 +38,7 @@ float ProbingArcFeed() { return g_ProbingMotion != 0 ? g_OutlineScanSettings.fee
 
 int RegisterDigitizeCommands() {
     g_ProbingArcFeed = ProbingArcFeed;
+    SetProbeLengthScaler(ScaleProbeLengths);
     for (const DigitizeCommand& command : kDigitizeCommands) {
         CommandTableEntry* entry = FindCommand(WordCode(command.name, 0));
         if (entry == nullptr) return 0;

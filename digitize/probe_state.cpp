@@ -27,6 +27,14 @@ float g_ClearLift = 0.005f;
 std::FILE* g_ScanTextFile = nullptr;
 std::FILE* g_ScanBinFile = nullptr;
 
+void ScaleProbeLengths(float factor) {
+    g_ProbeTravel *= factor;
+    g_ProbeDepth *= factor;
+    g_ProbeLift *= factor;
+    g_ClearLift *= factor;
+    ScaleProfileLengths(factor);
+}
+
 void ResetProbeState() {
     if (g_ScanTextFile != nullptr) CloseFileShared(g_ScanTextFile);
     if (g_ScanBinFile != nullptr) CloseFileShared(g_ScanBinFile);

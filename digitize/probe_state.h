@@ -92,3 +92,6 @@ extern std::FILE* g_ScanBinFile;
 
 // Everything above back to its start-up value (files closed).
 void ResetProbeState();
+// The probing commands' working lengths x `factor` after a unit change: travel, depth,
+// lift, the clearing lift and the profile scan's steps and lift.
+void ScaleProbeLengths(float factor);

@@ -40,6 +40,8 @@ void CmdL810_2(char* text);
 
 // Back to start-up values.
 void ResetProfileScan();
+// The default step, this scan's step and a given lift x `factor` (a unit change).
+void ScaleProfileLengths(float factor);
 // The file `name` in the program folder; empty when the name would leave it (an absolute
 // path, a "..") or is empty.
 std::string ProgramFolderFile(const std::string& name);

@@ -32,6 +32,13 @@ void ResetProfileScan() {
     g_SectionPending = 0;
 }
 
+void ScaleProfileLengths(float factor) {
+    ProfileScan& scan = g_ProfileScan;
+    scan.stepLength *= factor;
+    scan.lineStep *= factor;
+    if (scan.lift != digitize::kUnset) scan.lift *= factor;
+}
+
 std::string ProgramFolderFile(const std::string& name) {
     if (name.empty() || name.front() == '/' || name.front() == '\\' || name.find("..") != std::string::npos ||
         (name.size() > 1 && name[1] == ':')) {

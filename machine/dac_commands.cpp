@@ -11,6 +11,7 @@
 #include "machine/dac_maps.h"
 #include "machine/deferred_stage.h"
 #include "machine/spindle_output.h"
+#include "motion/cardlink/card_buffer_drain.h"
 #include "motion/display/display_queue.h"
 #include "motion/record_writers.h"
 
@@ -80,6 +81,9 @@ void CmdL51(char* text) {
     const int letter = GivenLetter();
     if (letter < 0) return;
     g_DacInitial = DacValue(letter, g_CommandValues[letter]);
+    // The output changes where the machine is at this line: once the moves before it
+    // have left the card, whose FIFO lags behind the engine.
+    WaitCardBufferEmpty();
     if (g_DacType != app::kDacCard) {
         g_SerialAnalogModule.SendValue();
         return;

@@ -27,6 +27,7 @@
 #include "motion/display/display_queue.h"
 #include "motion/display/display_writers.h"
 #include "motion/record_writers.h"
+#include "motion/move_transform.h"
 #include "motion/segment_positions.h"
 #include "data/shared/controller_access.h"
 #include "data/shared/shared_fields.h"
@@ -108,6 +109,7 @@ void CmdL28(char* text) {
     for (int axis = 0; axis < AxisSlots(); ++axis) {
         if (Given(g_CommandValues[axis])) SetNewPosition(axis, g_CommandValues[axis]);
     }
+    FollowMachinePosition();
     WriteDisplayLocalOffsets();
 }
 

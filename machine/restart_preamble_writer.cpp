@@ -14,6 +14,7 @@
 #include "data/settings/settings_axes.h"
 #include "data/settings/settings_commands.h"
 #include "data/settings/settings_runtime.h"
+#include "data/settings/settings_tools.h"
 #include "data/state/axis_positions.h"
 #include "data/state/job_levels.h"
 #include "data/state/machine_busy.h"
@@ -30,6 +31,7 @@
 #include "motion/move_target.h"
 #include "motion/restart_preamble.h"
 #include "motion/restart_remap_texts.h"
+#include "motion/soft_limits.h"
 #include "data/shared/controller_access.h"
 #include "data/shared/shared_fields.h"
 
@@ -84,6 +86,14 @@ void WriteTool(int changer) {
     if (tool < 0 || tool == saved) return;
     g_CurrentTool[changer] = saved;
     if (g_SharedMemory != nullptr) LockedStore(g_SharedMemory, shm::ToolReached, changer, saved);
+    // The tool's length offset comes back with it, so the change the line asks for
+    // starts from the offsets of the tool the machine really holds.
+    const int axis = g_ToolChangers[changer].axis;
+    if (axis >= 0 && axis < app::kMaxAxes) {
+        RestoreSavedToolOffset(axis);
+        WriteDisplayWorkOffsets();
+        RecomputeStepLimits();
+    }
     Write("T" + std::to_string(tool));
 }
 
@@ -101,6 +111,9 @@ std::string AxisWords(const float (&position)[app::kMaxAxes], bool vertical, boo
 }
 
 void WriteLines(const float (&restartPosition)[app::kMaxAxes], int compCode, float compRadius) {
+    // The vertical axes go back to the restart position in the program coordinates of the
+    // restart line, before the tool lines below put the held tool's offsets back.
+    const std::string verticalWords = AxisWords(restartPosition, true, true);
     Write("G94");
     if (compRadius != 0.0f) Write("G40");
     Write("G53");
@@ -120,7 +133,7 @@ void WriteLines(const float (&restartPosition)[app::kMaxAxes], int compCode, flo
     if (g_CmdRestart.given != 0) Write(g_CmdRestart.text);
     if (g_RestartOptions.dwellAndProbe != 0) Write("G4 G31");
     if (g_RestartOptions.moveVertical != 0 && !IsCannedCycleCode(g_RestartSaved.motionMode)) {
-        Write("L90 G1 " + AxisWords(restartPosition, true, true));
+        Write("L90 G1 " + verticalWords);
     }
     const int kind = ClassifyMotionLine(g_RestartSaved.line, g_RestartSaved.distanceMode, g_RestartSaved.motionMode);
     if (kind == 0 && g_CmdRestartRapid.given != 0) {

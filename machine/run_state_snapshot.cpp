@@ -156,6 +156,12 @@ int SavedRunStateTool(int changer) {
     return changer >= 0 && changer < app::kChangerCount ? g_snapshot.tools[changer] : -1;
 }
 
+void RestoreSavedToolOffset(int axis) {
+    if (axis < 0 || axis >= app::kMaxAxes) return;
+    g_WorkShifts[axis][0] = g_snapshot.workShifts[axis][0];
+    g_WorkOffset[axis] = g_snapshot.workOffset[axis];
+}
+
 void RestoreSavedPosition() {
     const RunStateSnapshot& s = g_snapshot;
     std::copy(std::begin(s.position), std::end(s.position), g_AxisPosition);

@@ -15,5 +15,8 @@ void RestoreRunState();
 void RestoreSavedSwitches();
 // The tool of changer `changer` (0 or 1) when the snapshot was taken.
 int SavedRunStateTool(int changer);
+// The tool length offset of `axis` (its first work shift) and its work offset back to
+// what they were when the snapshot was taken.
+void RestoreSavedToolOffset(int axis);
 // The planner back where the pass began, machine coordinates and steps.
 void RestoreSavedPosition();

@@ -11,6 +11,7 @@
 #include "data/settings/settings_runtime.h"
 #include "data/settings/settings_tools.h"
 #include "motion/arc_expansion.h"
+#include "motion/arc_fences.h"
 #include "motion/knife_arc.h"
 #include "interp/state.h"
 #include "data/state/axis_positions.h"
@@ -84,6 +85,19 @@ float CentreCoordinate(float word, int slot) {
     return g_AxisPosition[slot] + word;
 }
 
+// An arc that is no arc after all runs as a line in the machine's frame: a rotated one
+// gets its turned start and end back.
+void PlanAsLine() {
+    TakeBackArcBridge();
+    PlanLinearMove();
+}
+
+// The end of `slot` in the machine's frame.
+float MachineEnd(int slot) {
+    if (g_ArcBridge.pending != 0 && slot < 2) return slot == 0 ? g_ArcBridge.endX : g_ArcBridge.endY;
+    return g_AxisSegmentEnd[slot];
+}
+
 }  // namespace
 
 float CurveFeedLimit(float fmax, float radius, float blend) {
@@ -129,11 +143,12 @@ void PlanArcMove() {
     // A centre on the start or the end is no arc at any minimum radius: the word-less
     // "G2"/"G3" that closes each expansion must stay a move of no length, not a whole circle.
     if (rEnd < g_ArcSettings[1] || rStart < g_ArcSettings[1] || rEnd <= 0.0f || rStart <= 0.0f) {
-        PlanLinearMove();
+        PlanAsLine();
         return;
     }
+    // The steps the arc makes are the machine's: a rotated arc's turned end.
     for (int slot = 0; slot < app::kMaxAxes; ++slot) {
-        g_SegmentEndSteps[slot] = static_cast<int>(Steps(g_AxisSegmentEnd[slot], slot));
+        g_SegmentEndSteps[slot] = static_cast<int>(Steps(MachineEnd(slot), slot));
     }
     ClampVerticalToLimits();
     g_ArcCentreSteps[0] = static_cast<int>(Steps(g_ArcCentre.x, a0));
@@ -141,9 +156,10 @@ void PlanArcMove() {
     for (int slot = 0; slot < app::kMaxAxes; ++slot) g_StepDelta[slot] = g_SegmentEndSteps[slot] - g_SegmentStartSteps[slot];
     const bool fullCircle = g_AxisPosition[a0] == g_AxisSegmentEnd[a0] && g_AxisPosition[a1] == g_AxisSegmentEnd[a1];
     if (g_ArcAlwaysExpand == 0 && !fullCircle && g_StepDelta[a0] == 0 && g_StepDelta[a1] == 0) {
-        PlanLinearMove();
+        PlanAsLine();
         return;
     }
+    if (!ArcWithinFences(fullCircle)) return;
     const float feed = ArcFeed(rEnd, from, to, static_cast<float>(g_AxisFeedRate[a0]), static_cast<float>(g_AxisFeedRate[a1]));
     const float fast = ArcFeed(rEnd, from, to, 2.0f * feed * g_StepsPerUnit[a0] / 60.0f, 2.0f * feed * g_StepsPerUnit[a1] / 60.0f);
     const float ratio = std::clamp(feed > 0.0f ? fast / feed : 1.0f, 1.0f, 2.0f);

@@ -77,21 +77,14 @@ void AdvanceToEnd() {
     }
 }
 
-bool LimitsApply() {
-    // A restart's View pass stops at a fence as the run it stands for would.
-    const bool previewChecked = g_PreviewMode.load() == 0 || g_RestartLine != 0 || g_SoftLimitInPreview != 0;
-    return previewChecked && g_RecordKindNext == 0 && g_HomingRun == 0 && g_SoftLimitMode != 0;
-}
-
 // False, with the error set and the end put back on the start, when a fence is hit.
 bool WithinLimits() {
-    if (!LimitsApply()) return true;
+    if (!FenceChecksApply()) return true;
     int axis = 0;
     int side = 0;
     const int code = CheckSoftLimits(axis, side);
     if (code == 0) return true;
-    g_LineError = code < motion::kFirstBoundaryCode ? motion::kErrorSoftLimit : motion::kErrorBoundary;
-    std::snprintf(g_LineErrorText, sizeof g_LineErrorText, side > 0 ? "[%c+]" : "[%c-]", g_AxisLetters[axis]);
+    ReportFenceHit(code, axis, side);
     for (int a = 0; a < app::kMaxAxes; ++a) {
         g_AxisSegmentEnd[a] = g_AxisPosition[a];
         g_SegmentEndSteps[a] = g_SegmentStartSteps[a];
@@ -231,6 +224,17 @@ void QueuePieces(int pieces) {
 }
 
 }  // namespace
+
+bool FenceChecksApply() {
+    // A restart's View pass stops at a fence as the run it stands for would.
+    const bool previewChecked = g_PreviewMode.load() == 0 || g_RestartLine != 0 || g_SoftLimitInPreview != 0;
+    return previewChecked && g_RecordKindNext == 0 && g_HomingRun == 0 && g_SoftLimitMode != 0;
+}
+
+void ReportFenceHit(int code, int axis, int side) {
+    g_LineError = code < motion::kFirstBoundaryCode ? motion::kErrorSoftLimit : motion::kErrorBoundary;
+    std::snprintf(g_LineErrorText, sizeof g_LineErrorText, side > 0 ? "[%c+]" : "[%c-]", g_AxisLetters[axis]);
+}
 
 void CompensateSegmentEnd() {
     const int count = AxisCount();

@@ -47,6 +47,11 @@ extern RotaryFeedSettings g_RotaryFeed;
 // Plans the move from g_AxisPosition to g_AxisSegmentEnd. A limit hit sets g_LineError 8
 // or 21 and g_LineErrorText "[X+]" / "[X-]", leaves the position and queues nothing.
 void PlanLinearMove();
+// Whether the planners check moves against the fences now (SOFTLIM= on, not a homing run
+// or a move to the switches, and a normal run or a preview that checks them).
+bool FenceChecksApply();
+// A CheckSoftLimits hit as the line's error: 8 or 21 with "[X+]" or "[X-]".
+void ReportFenceHit(int code, int axis, int side);
 // g_CornerFactor for the piece about to be queued.
 void CornerSpeedFactor();
 // History invalid; every group's last end the current position of its slots.

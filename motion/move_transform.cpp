@@ -67,8 +67,13 @@ int CheckTargets() {
     return 0;
 }
 
-void ApplyDistance(int useLocalOffset, int useWorkOffset) {
-    const bool rotated = g_Rotation.angleDegrees != 0.0f;
+// Whether the move turns with the rotation: moves in program coordinates do; homing and
+// moves in machine coordinates (no local or work offset) run along the machine's axes.
+bool Rotates(int useLocalOffset, int useWorkOffset) {
+    return g_Rotation.angleDegrees != 0.0f && useLocalOffset != 0 && useWorkOffset != 0 && g_HomingRun == 0;
+}
+
+void ApplyDistance(int useLocalOffset, int useWorkOffset, bool rotated) {
     const bool incremental = Incremental();
     for (int axis = 0; axis < app::kMaxAxes; ++axis) {
         const float target = g_MoveTarget[axis];
@@ -89,10 +94,11 @@ void ApplyDistance(int useLocalOffset, int useWorkOffset) {
     }
 }
 
+// The program's point is the unrotated target, whether it came from absolute words or an
+// increment: turned about the centre, it is the machine's end.
 void ApplyRotation(int moveKind) {
     const PlanePoint centre{g_Rotation.centreX, g_Rotation.centreY};
-    const PlanePoint point{Given(g_MoveTarget[0]) ? g_AxisSegmentEnd[0] : g_UnrotatedTarget[0],
-                           Given(g_MoveTarget[1]) ? g_AxisSegmentEnd[1] : g_UnrotatedTarget[1]};
+    const PlanePoint point{g_UnrotatedTarget[0], g_UnrotatedTarget[1]};
     const PlanePoint rotated = RotateAboutCentre(point, centre, g_Rotation.angleDegrees);
     g_AxisSegmentEnd[0] = rotated.x;
     g_AxisSegmentEnd[1] = rotated.y;
@@ -104,21 +110,57 @@ void ApplyRotation(int moveKind) {
     }
 }
 
+// The program's point of the machine point (x, y): turned back about the centre.
+PlanePoint Unrotated(float x, float y) {
+    return RotateAboutCentre({x, y}, {g_Rotation.centreX, g_Rotation.centreY}, -g_Rotation.angleDegrees);
+}
+
+// A move along the machine's axes while a rotation is set: the program's point it ends
+// at is the end turned back, so the next move in program coordinates starts from there.
+void FollowUnrotated() {
+    for (int axis = 0; axis < app::kMaxAxes; ++axis) g_UnrotatedTarget[axis] = g_AxisSegmentEnd[axis];
+    if (g_AxisSegmentEnd[0] == g_AxisPosition[0] && g_AxisSegmentEnd[1] == g_AxisPosition[1]) {
+        g_UnrotatedTarget[0] = g_UnrotatedPosition[0];
+        g_UnrotatedTarget[1] = g_UnrotatedPosition[1];
+        return;
+    }
+    const PlanePoint back = Unrotated(g_AxisSegmentEnd[0], g_AxisSegmentEnd[1]);
+    g_UnrotatedTarget[0] = back.x;
+    g_UnrotatedTarget[1] = back.y;
+}
+
 }  // namespace
 
+void FollowMachinePosition() {
+    if (g_Rotation.angleDegrees == 0.0f) return;
+    std::copy(std::begin(g_AxisPosition), std::end(g_AxisPosition), g_UnrotatedPosition);
+    const PlanePoint back = Unrotated(g_AxisPosition[0], g_AxisPosition[1]);
+    g_UnrotatedPosition[0] = back.x;
+    g_UnrotatedPosition[1] = back.y;
+    std::copy(std::begin(g_UnrotatedPosition), std::end(g_UnrotatedPosition), g_UnrotatedTarget);
+}
+
+void TakeBackArcBridge() {
+    if (g_ArcBridge.pending == 0) return;
+    g_ArcBridge.pending = 0;
+    g_AxisPosition[0] = g_ArcBridge.positionX;
+    g_AxisPosition[1] = g_ArcBridge.positionY;
+    g_AxisSegmentEnd[0] = g_ArcBridge.endX;
+    g_AxisSegmentEnd[1] = g_ArcBridge.endY;
+}
+
 int TransformTarget(int useMapping, int useLocalOffset, int useWorkOffset) {
-    if (g_ArcBridge.pending != 0) {
-        g_ArcBridge.pending = 0;
-        g_AxisPosition[0] = g_ArcBridge.positionX;
-        g_AxisPosition[1] = g_ArcBridge.positionY;
-        g_AxisSegmentEnd[0] = g_ArcBridge.endX;
-        g_AxisSegmentEnd[1] = g_ArcBridge.endY;
-    }
+    TakeBackArcBridge();
     if (useMapping != 0 && g_AxisMapActive != 0) ApplyAxisMapping();
     if (g_MoveKind == motion::kMoveKindNone) g_MoveKind = GetMotionMode();
     if (CheckTargets() != 0) return g_LineError;
-    ApplyDistance(useLocalOffset, useWorkOffset);
-    if (g_Rotation.angleDegrees != 0.0f) ApplyRotation(g_MoveKind);
+    const bool rotated = Rotates(useLocalOffset, useWorkOffset);
+    ApplyDistance(useLocalOffset, useWorkOffset, rotated);
+    if (rotated) {
+        ApplyRotation(g_MoveKind);
+    } else if (g_Rotation.angleDegrees != 0.0f) {
+        FollowUnrotated();
+    }
     return 0;
 }
 

@@ -50,6 +50,12 @@ struct ArcBridge {
     float endY;
 };
 extern ArcBridge g_ArcBridge;
+// New machine coordinates (L28): with a rotation set, the program's point the machine
+// stands at follows them.
+void FollowMachinePosition();
+// Puts the rotated start and end of a bridged arc back and ends the bridge; nothing
+// without one. For an arc that is not expanded after all (a line, or refused).
+void TakeBackArcBridge();
 
 // The arc plane: code (1 XY, 2 XZ, 3 YZ) and its first and second axis slots.
 struct ArcPlane {

@@ -41,26 +41,36 @@ std::int64_t ClampToFence(std::int64_t start, std::int64_t end, std::int64_t low
 
 }  // namespace
 
+int CheckAxisFences(int a, float start, float end, int& side) {
+    if (a < 0 || a >= motion::kLimitAxes) return 0;
+    const std::int32_t endSteps = motion::TruncateSteps(end * g_StepsPerUnit[a]);
+    const std::int32_t startSteps = motion::TruncateSteps(start * g_StepsPerUnit[a]);
+    int code = 0;
+    if (g_SoftLimitsOn != 0 && !(Vertical(a) && VerticalClamp())) {
+        if (const int hit = FenceHit(startSteps, endSteps, g_SoftLimitLowSteps[a], g_SoftLimitHighSteps[a])) {
+            code = 2 * a + (hit < 0 ? motion::kSoftLowCode : motion::kSoftHighCode);
+            side = hit;
+        }
+    }
+    const bool skipBoundary = Vertical(a) && (g_WorkOffset[a] == 0.0f || VerticalClamp());
+    if (g_BoundariesOn != 0 && !skipBoundary) {
+        if (const int hit = FenceHit(startSteps, endSteps, g_BoundaryLowSteps[a], g_BoundaryHighSteps[a])) {
+            code = 2 * a + (hit < 0 ? motion::kBoundaryLowCode : motion::kBoundaryHighCode);
+            side = hit;
+        }
+    }
+    return code;
+}
+
 int CheckSoftLimits(int& axis, int& side) {
     int code = 0;
     for (int a = 0; a < motion::kLimitAxes; ++a) {
         if (g_StepDelta[a] == 0) continue;
-        const std::int32_t end = motion::TruncateSteps(g_AxisSegmentEnd[a] * g_StepsPerUnit[a]);
-        const std::int32_t start = motion::TruncateSteps(g_AxisPosition[a] * g_StepsPerUnit[a]);
-        if (g_SoftLimitsOn != 0 && !(Vertical(a) && VerticalClamp())) {
-            if (const int hit = FenceHit(start, end, g_SoftLimitLowSteps[a], g_SoftLimitHighSteps[a])) {
-                code = 2 * a + (hit < 0 ? motion::kSoftLowCode : motion::kSoftHighCode);
-                axis = a;
-                side = hit;
-            }
-        }
-        const bool skipBoundary = Vertical(a) && (g_WorkOffset[a] == 0.0f || VerticalClamp());
-        if (g_BoundariesOn != 0 && !skipBoundary) {
-            if (const int hit = FenceHit(start, end, g_BoundaryLowSteps[a], g_BoundaryHighSteps[a])) {
-                code = 2 * a + (hit < 0 ? motion::kBoundaryLowCode : motion::kBoundaryHighCode);
-                axis = a;
-                side = hit;
-            }
+        int hitSide = 0;
+        if (const int hit = CheckAxisFences(a, g_AxisPosition[a], g_AxisSegmentEnd[a], hitSide)) {
+            code = hit;
+            axis = a;
+            side = hitSide;
         }
     }
     return code;

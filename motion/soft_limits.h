@@ -60,6 +60,9 @@ bool SoftLimitsEnabled();
 // (boundary low / high) of the last hit, `side` -1 low or +1 high. Axes with steps in
 // g_StepDelta only.
 int CheckSoftLimits(int& axis, int& side);
+// The same test for one axis moving from `start` to `end` (machine units): 0 or the code
+// of its last hit (a boundary after a soft limit), `side` set with it.
+int CheckAxisFences(int axis, float start, float end, int& side);
 
 // With the vertical-clamp option: pulls the vertical axes' end steps (and end) back to
 // the fences.

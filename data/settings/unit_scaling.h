@@ -43,6 +43,13 @@ void ScaleTorchHeightSettings(float factor);
 
 }  // namespace app
 
+// The probing commands' own lengths (the probe's travel, depth and lift, the grid scan's
+// clearing lift, the profile scan's step) hand in their rescaling when the commands are
+// registered; null until then. Only a unit change rescales them: their start-up values
+// are the machine unit's.
+using ProbeLengthScaler = void (*)(float factor);
+void SetProbeLengthScaler(ProbeLengthScaler scaler);
+
 // The saved torch height configurations hand in their rescaling while their list is
 // loaded, and take it back when the list is freed; null while there is no list.
 using SavedThcScaler = void (*)(float factor);

@@ -1,6 +1,7 @@
 // ConvertAllUnits, continued: the stored settings and tables of the other subsystems
 // that hold lengths (or feeds), rescaled with the machine's values.
 #include <algorithm>
+#include <atomic>
 
 #include "data/state/machine_busy.h"
 #include "data/settings/settings.h"
@@ -27,6 +28,8 @@
 using app::Scale;
 
 namespace {
+
+std::atomic<ProbeLengthScaler> g_ProbeLengthScaler{nullptr};
 
 void ScaleSet(float f, float& value) {
     if (value != app::kUnsetFloat) value *= f;
@@ -103,6 +106,8 @@ void ScaleHeightAdjust(float f) {
 
 }  // namespace
 
+void SetProbeLengthScaler(ProbeLengthScaler scaler) { g_ProbeLengthScaler.store(scaler); }
+
 void app::ScaleBitmapAndCutterSettings(float f) {
     g_BitmapEngrave.ScaleUnits(f);
     Scale(f, g_CutCompOptions.e, g_CutCompOptions.tolerance[0], g_CutCompOptions.tolerance[1]);
@@ -127,6 +132,7 @@ void app::ScaleMachineSettings(float f) {
     ToolSenseSettings& sense = g_ToolSenseSettings;
     Scale(f, sense.x, sense.i, sense.y, sense.j, sense.d, sense.f, g_ToolSenseValues[0], g_ToolSenseValues[1]);
     app::ScaleScanSettings(f);
+    if (const ProbeLengthScaler probe = g_ProbeLengthScaler.load()) probe(f);
     Scale(f, g_CycleRetract, g_CyclePeck);
     ScaleHoming(f);
     ScaleCompensationMaps(f);

@@ -94,7 +94,7 @@ TEST_F(CommandTableTest, LookupFindsTheFirstEntryOfACode) {
 }
 
 TEST_F(CommandTableTest, CommandsNotBuiltYetEndTheirLineWithError31) {
-    for (const char* line : {"L810 X1", "L1", "M37.1 X1"}) {
+    for (const char* line : {"L810 X1", "L1", "G28 X"}) {
         EXPECT_EQ(RunLine(line), interp::kErrorNotImplemented) << line;
         EXPECT_EQ(g_PendingCommand, nullptr) << line;
     }

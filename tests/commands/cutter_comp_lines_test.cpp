@@ -114,7 +114,7 @@ TEST_F(CutterCompTest, AMoveJoinedWithoutTheHeadGivenBackIsAnIntersectionError) 
 TEST_F(CutterCompTest, G40WithAMoveGivesBackWhatIsHeldThenRunsTheLine) {
     const std::vector<CompOutput> outputs = Offset(1, 0.1f, {"G1 X10", "G40 G0 X0 Y0"});
     ASSERT_EQ(outputs.size(), 2u);
-    EXPECT_EQ(outputs[0].line, "L90 G1 X10.0000 Y-0.1000 Z0.0000 ");
+    EXPECT_EQ(outputs[0].line, "L90 G1 X10.0000 Y-0.1000 ");
     EXPECT_EQ(outputs[1].line, "G40 G0 X0 Y0");
     EXPECT_FALSE(g_CutterComp.IsActive());
     int code = -1;

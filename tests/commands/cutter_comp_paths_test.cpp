@@ -119,7 +119,7 @@ TEST_F(CutterCompHandTest, AStraightMoveIsOffsetToTheSideTheCommandAndTheSetting
     const std::vector<CompOutput> g41 = Offset(kG41, 0.1f, {"G1 X10 Y0 F600"});
     ASSERT_EQ(g41.size(), 1u);
     EXPECT_EQ(g41[0].result, cutcomp::kOutputShown);
-    EXPECT_EQ(g41[0].line, "L90 G1 X10.0000 Y-0.1000 Z0.0000 F600.0 ");
+    EXPECT_EQ(g41[0].line, "L90 G1 X10.0000 Y-0.1000 F600.0 ");
     EXPECT_EQ(g41[0].shown, "G1 X10 Y0 F600");
     ExpectEnds(Ends("line_g42"), {{1, 10.0, 0.1}});
     ExpectEnds(Ends("line_g41_side_swapped"), {{1, 10.0, 0.1}});
@@ -157,7 +157,7 @@ TEST_F(CutterCompHandTest, AReversalIsBridgedStraightUpToTheLimitAndByAnArcBeyon
     ExpectEnds(Ends("reversal_short_gap"), {{2, 10.0, -0.025}, {1, 10.0, 0.025}, {1, 0.0, 0.025}});
     const std::vector<CompOutput> outputs = Offset(kG41, 0.25f, {"G1 X10", "G1 X0"});
     ASSERT_EQ(outputs.size(), 3u);
-    EXPECT_EQ(outputs[1].line, "L90 G3 X10.0000 Y0.2500 Z0.0000 I0.0000 J0.2500 ");
+    EXPECT_EQ(outputs[1].line, "L90 G3 X10.0000 Y0.2500 I0.0000 J0.2500 ");
 }
 
 TEST_F(CutterCompHandTest, AMoveTheOffsetTurnsBackwardsIsShownButNotRun) {
@@ -183,22 +183,32 @@ TEST_F(CutterCompHandTest, LinesBetweenMovesPassThroughAndKeepTheirAxes) {
     }
     // X is not moved by the second line, so only its Z word is left; a dwell is no move.
     EXPECT_EQ(passed, (std::vector<std::string>{"G1 Z-1", "M3", "G04 X2"}));
-    EXPECT_NEAR(Word(outputs.back().line, 'Z'), -1.0, 1e-6);
+    // The moves after it name no Z: Z stays where that line (or any line between) put it.
+    EXPECT_EQ(outputs.back().line.find('Z'), std::string::npos) << outputs.back().line;
+}
+
+// Only the plane's axes are offset; another axis is named when its line names it.
+TEST_F(CutterCompHandTest, AMoveNamesTheOtherAxesItsLineNames) {
+    const std::vector<CompOutput> outputs = Offset(kG41, 0.1f, {"G1 X10 Z-2", "G1 Y10", "G1 X0 Z-3", "G1 Y0"});
+    ASSERT_GE(outputs.size(), 3u);
+    EXPECT_NEAR(Word(outputs[0].line, 'Z'), -2.0, 1e-6) << outputs[0].line;
+    EXPECT_EQ(outputs[1].line.find('Z'), std::string::npos) << outputs[1].line;
+    EXPECT_NEAR(Word(outputs[2].line, 'Z'), -3.0, 1e-6) << outputs[2].line;
 }
 
 TEST_F(CutterCompHandTest, ArcsAreOffsetRoundTheirCentreAndCollapseWhenTheRadiusSwallowsThem) {
     const std::vector<CompOutput> arcs = Offset(kG41, 0.1f, {"G3 X0 Y2 I0 J1"});
     ASSERT_EQ(arcs.size(), 1u);
-    EXPECT_EQ(arcs[0].line, "L90 G3 X0.0000 Y2.1000 Z0.0000 I0.0000 J1.1000 ");
+    EXPECT_EQ(arcs[0].line, "L90 G3 X0.0000 Y2.1000 I0.0000 J1.1000 ");
     ResetCutterComp();
     // A radius word gives the centre G2 would: (1, 0), half way.
     const std::vector<CompOutput> radius = Offset(kG41, 0.1f, {"G2 X2 Y0 R1"});
     ASSERT_EQ(radius.size(), 1u);
-    EXPECT_EQ(radius[0].line, "L90 G2 X1.9000 Y0.0000 Z0.0000 I0.9000 J0.0000 ");
+    EXPECT_EQ(radius[0].line, "L90 G2 X1.9000 Y0.0000 I0.9000 J0.0000 ");
     ResetCutterComp();
     const std::vector<CompOutput> swallowed = Offset(kG41, 1.0f, {"G2 X2 Y0 I1 J0"});
     ASSERT_EQ(swallowed.size(), 1u);
-    EXPECT_EQ(swallowed[0].line, "L90 G1 X2.0000 Y-1.0000 Z0.0000 ");
+    EXPECT_EQ(swallowed[0].line, "L90 G1 X2.0000 Y-1.0000 ");
 }
 
 TEST_F(CutterCompHandTest, TheLeadInGoesToTheFirstMovesOffsetStartUnshown) {
@@ -207,7 +217,7 @@ TEST_F(CutterCompHandTest, TheLeadInGoesToTheFirstMovesOffsetStartUnshown) {
     ASSERT_EQ(outputs.size(), 2u);
     EXPECT_EQ(outputs[0].result, cutcomp::kOutputHidden);
     EXPECT_EQ(outputs[0].line, "L90 G1 X0.0000 Y-0.1000");
-    EXPECT_EQ(outputs[1].line, "L90 G1 X10.0000 Y-0.1000 Z0.0000 ");
+    EXPECT_EQ(outputs[1].line, "L90 G1 X10.0000 Y-0.1000 ");
 }
 
 TEST_F(CutterCompHandTest, AHeadMoveWaitsForTheTwoMovesAfterIt) {
@@ -219,7 +229,7 @@ TEST_F(CutterCompHandTest, AHeadMoveWaitsForTheTwoMovesAfterIt) {
     ASSERT_EQ(g_CutterComp.AddLine("G1 X0\n"), 1);
     const std::vector<CompOutput> outputs = Drain();
     ASSERT_EQ(outputs.size(), 1u);
-    EXPECT_EQ(outputs[0].line, "L90 G1 X10.1000 Y-0.1000 Z0.0000 ");
+    EXPECT_EQ(outputs[0].line, "L90 G1 X10.1000 Y-0.1000 ");
     // The line after it waits with the next move, for the move after that.
     char peek[cutcomp::kTextSize];
     ASSERT_EQ(g_CutterComp.PeekOutputLine(peek), 1);

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "data/settings/units.h"
@@ -73,10 +71,6 @@ const RefusedCase kRefusedCases[] = {
     {"ugs-no_spaces.gcode", 3, 7},
     {"ugs-ruler.gcode", 3, 13},
     {"cncjs-jsdc-laser.gcode", 3, 20},
-    // "G90G20M03S2000": the unit change runs with the rest of its line once the machine
-    // has reached it, and there both it and the output command of M3 ask for the line's
-    // execute stage: multiple commands.
-    {"camotics-flower_mold.nc", 9, 1},
 };
 
 class CorpusRefusedTest : public CorpusRunTest, public ::testing::WithParamInterface<RefusedCase> {};
@@ -94,20 +88,15 @@ TEST_P(CorpusRefusedTest, StopsAtTheLineItCannotRun) {
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusRefusedTest, ::testing::ValuesIn(kRefusedCases),
                          [](const auto& info) { return StraightTestName(info.param.file); });
 
-// The inch raster job with its first line split in two, so the unit change and the
-// spindle start each have their line: all 16,563 lines run in inches to the end.
-TEST_F(CorpusRunTest, InchRasterJobRunsToItsEndOnceItsFirstLineIsSplit) {
+// The inch raster job begins "G90G20M03S2000": the unit change runs with the rest of its
+// line once the machine has reached it, the spindle starts, and all 16,562 lines run in
+// inches to the end.
+TEST_F(CorpusRunTest, InchRasterJobRunsToItsEndFromItsUnitLine) {
     const std::string path = CorpusFile("gcode", "camotics-flower_mold.nc");
     ASSERT_FALSE(path.empty()) << "corpus file missing from tests/testdata/corpus";
-    std::ifstream original(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
-    const std::string firstLine = "G90G20M03S2000";
-    ASSERT_EQ(text.compare(0, firstLine.size(), firstLine), 0);
-    text.replace(0, firstLine.size(), "G90G20\nM03S2000");
-    WriteFile("FLOWER.NC", text);
-    const CorpusResult result = RunJobText("FLOWER.NC");
+    const CorpusResult result = RunCorpusJob(path);
     EXPECT_EQ(result.error, 0) << result.errorText << " at line " << result.line;
-    EXPECT_EQ(result.line, 16563);
+    EXPECT_EQ(result.line, 16562);
     EXPECT_EQ(result.currentUnit, app::kUnitInch);
     EXPECT_TRUE(result.stepLinesAgree);
     const double expected[] = {0.0, 0.0, 0.2};

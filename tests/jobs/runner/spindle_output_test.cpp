@@ -66,9 +66,8 @@ protected:
         for (const cardsim::DacWord& word : DacWords()) codes.push_back(word.code);
         return codes;
     }
-    // The D/A word is shifted as the engine reaches its record, while the ticks the engine
-    // sent before it still wait in the card's FIFO: a word in its place comes after every
-    // X tick but those the FIFO can hold. Returns the X ticks the card executed after `ps`.
+    // The X ticks the card executed after card time `ps`: none after a word that changes
+    // where the machine has finished the move before it.
     int XTicksAfter(std::int64_t ps) const {
         int ticks = 0;
         for (const cardsim::ExecutedTick& tick : ticks_) {
@@ -76,7 +75,6 @@ protected:
         }
         return ticks;
     }
-    int FifoTicks() const { return static_cast<int>(card_->State().fifoSize); }
     cardsim::CounterView Counter(int counter) const { return card_->State().counters[static_cast<std::size_t>(counter)]; }
 };
 
@@ -89,7 +87,7 @@ TEST_F(SpindleOutputTest, SpeedReachesTheCardDacOnlyAfterTheMoveBeforeIt) {
     EXPECT_EQ(words[0].code, 280u);
     EXPECT_EQ(words[0].bits, 0x11800u);
     EXPECT_EQ(LinePosition(0), 10'000);
-    EXPECT_LE(XTicksAfter(words[0].timePs), FifoTicks()) << "the D/A changed before the engine sent X's last step";
+    EXPECT_EQ(XTicksAfter(words[0].timePs), 0) << "the D/A changed before the card pulsed X's last step";
     EXPECT_EQ(g_DacCode, 280);
 }
 
@@ -119,7 +117,7 @@ TEST_F(SpindleOutputTest, L51ChecksItsLettersAndChangesTheDacWhereTheProgramIs) 
     ASSERT_EQ(DacCodes(), (std::vector<std::uint32_t>{255, 511, 255}));
     EXPECT_EQ(words[0].bits, 255u);
     EXPECT_EQ(words[1].bits, 0x1FF00u);
-    EXPECT_LE(XTicksAfter(words[0].timePs), FifoTicks()) << "L51 changed the D/A before the engine sent X's last step";
+    EXPECT_EQ(XTicksAfter(words[0].timePs), 0) << "L51 changed the D/A before the card pulsed X's last step";
 
     dacWords_.clear();
     card_->ClearLogs();
