@@ -11,6 +11,7 @@
 #include "data/settings/units.h"
 #include "data/texts/message_queue.h"
 #include "data/texts/messages.h"
+#include "tests/motion/message_lines.h"
 #include "gcode_evaluator.h"
 #include "hpgl_fixture.h"
 #include "platform/files.h"
@@ -41,15 +42,10 @@ protected:
         g_MessageQueue.Clear();
         HpglTest::TearDown();
     }
-    static std::vector<std::string> MessageLines() {
-        std::vector<std::string> lines;
-        while (!g_MessageQueue.IsEmpty()) {
-            CCmdDisplayMsg line;
-            g_MessageQueue.Front(line);
-            lines.push_back(line.text);
-            g_MessageQueue.Pop();
-        }
-        return lines;
+    static std::vector<std::string> MessageTexts() {
+        std::vector<std::string> texts;
+        for (const CCmdDisplayMsg& line : DrainMessageLines()) texts.push_back(line.text);
+        return texts;
     }
     int savedUnit_ = 0;
 };
@@ -79,13 +75,12 @@ TEST_F(HpglConvertTest, CommandsNotFollowedAreNamedOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.plot);
         ASSERT_EQ(ConvertPlot(c.plot, TwoAxisSettings()), 1);
-        EXPECT_EQ(MessageLines(), c.lines);
+        EXPECT_EQ(MessageTexts(), c.lines);
     }
     ASSERT_EQ(ConvertPlot("SC0,1,0,1;", TwoAxisSettings()), 1);
-    CCmdDisplayMsg line;
-    ASSERT_FALSE(g_MessageQueue.IsEmpty());
-    g_MessageQueue.Front(line);
-    EXPECT_EQ(line.colour, static_cast<uint32_t>(app::kColourBlue)) << "a notice";
+    const std::vector<CCmdDisplayMsg> lines = DrainMessageLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].colour, static_cast<uint32_t>(app::kColourBlue)) << "a notice";
 }
 
 // Plot units become the unit in force: coordinates, arc centres and the auto-positioning
