@@ -95,4 +95,18 @@ StlFile ReadBinaryStl(const std::string& path, std::vector<StlVertex>* normals) 
     return file;
 }
 
+std::map<StlEdge, int> UnsharedEdges(const std::vector<StlFacet>& facets) {
+    std::map<StlEdge, int> edges;
+    for (const StlFacet& facet : facets) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            StlVertex a = facet[k];
+            StlVertex b = facet[(k + 1) % 3];
+            if (b < a) std::swap(a, b);
+            ++edges[{a, b}];
+        }
+    }
+    std::erase_if(edges, [](const auto& edge) { return edge.second == 2; });
+    return edges;
+}
+
 }  // namespace digitizetest

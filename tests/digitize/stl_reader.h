@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace digitizetest {
@@ -21,5 +23,12 @@ StlFile ReadStl(const std::string& path);
 // Binary STL: 80-byte header, facet count, 50-byte facets; well formed when the file's
 // length matches the count exactly. The normals are returned in `normals`.
 StlFile ReadBinaryStl(const std::string& path, std::vector<StlVertex>* normals = nullptr);
+
+// An edge by its two vertices exactly as written, the lesser first.
+using StlEdge = std::pair<StlVertex, StlVertex>;
+// The edges that only one facet holds, with how many hold each that is not two: a closed
+// surface has none; a tube open at both ends has its two end rings. Vertices are matched
+// bit for bit, never within a tolerance.
+std::map<StlEdge, int> UnsharedEdges(const std::vector<StlFacet>& facets);
 
 }  // namespace digitizetest
