@@ -325,43 +325,6 @@ TEST_F(LaserRasterTest, AFullTurnClosesWithTheFirstLineAtTheLastAngle) {
     }
 }
 
-// A whole turn on the card, 0 to 360 a line per degree, about a part whose radius grows
-// along the scan axis: in the model the last line, the first again at 360, lies on the
-// first ring vertex for vertex, so only the part's two end rings stay open.
-TEST_F(LaserRasterTest, AWholeTurnScannedOnTheCardGivesAModelClosedAtItsSeam) {
-    probe_.triggeredDistance = [](const cardsim::StepPositions& p) {
-        return Distance(static_cast<double>(p[0]) * kStep, 0.0);
-    };
-    g_LaserScanState.t = 2;
-    g_LaserScanState.y = 0.0f;
-    g_LaserScanState.j = 360.0f;
-    g_LaserScanState.b = 1;
-    g_LaserScanState.i = 1.2f;
-    ASSERT_EQ(g_LaserScan.StartScan(), 1);
-    EXPECT_EQ(g_LaserScan.geometry.fullRotation, 1);
-    ASSERT_TRUE(RunOnThread("L700"));
-    EXPECT_EQ(g_JobErrorFlag, 0);
-    EXPECT_EQ(outputDialogs_, 1);
-    const laserprobe::ScanGrid grid = ReadBack();
-    ASSERT_EQ(grid.rows, 361);
-    const StlFile stl = ReadBinaryStl(g_LaserScanFile);
-    ASSERT_TRUE(stl.wellFormed) << stl.problem;
-    const auto cells = static_cast<std::size_t>((grid.columns - 1) * (grid.rows - 1));
-    ASSERT_EQ(stl.facets.size(), 2 * cells);
-    const double ends[2] = {grid.points.front().x, grid.points[static_cast<std::size_t>(grid.columns - 1)].x};
-    int endEdges = 0;
-    for (const auto& [edge, facets] : UnsharedEdges(stl.facets)) {
-        EXPECT_EQ(facets, 1);
-        const bool atAnEnd = (edge.first[0] == ends[0] && edge.second[0] == ends[0]) ||
-                             (edge.first[0] == ends[1] && edge.second[0] == ends[1]);
-        EXPECT_TRUE(atAnEnd) << "an open edge from (" << edge.first[0] << ", " << edge.first[1] << ", "
-                             << edge.first[2] << ") to (" << edge.second[0] << ", " << edge.second[1] << ", "
-                             << edge.second[2] << ")";
-        endEdges += atAnEnd ? 1 : 0;
-    }
-    EXPECT_EQ(endEdges, 2 * (grid.rows - 1)) << "each end of the part is one ring";
-}
-
 TEST_F(LaserRasterTest, OneWayLinesAllRunForward) {
     g_LaserScanState.d = 1;
     ASSERT_EQ(g_LaserScan.StartScan(), 1);

@@ -193,17 +193,10 @@ TEST_F(LaserScanOutputFiles, AFullTurnsModelIsClosedAtItsSeam) {
         ASSERT_TRUE(stl.wellFormed) << stl.problem;
         ASSERT_EQ(stl.facets.size(), 2u * (kColumns - 1) * (kRows - 1));
         const double ends[2] = {0.0, static_cast<double>((kColumns - 1) / 10.0f)};
-        int endEdges = 0;
-        for (const auto& [edge, facets] : UnsharedEdges(stl.facets)) {
-            EXPECT_EQ(facets, 1);
-            const bool atAnEnd = (edge.first[0] == ends[0] && edge.second[0] == ends[0]) ||
-                                 (edge.first[0] == ends[1] && edge.second[0] == ends[1]);
-            EXPECT_TRUE(atAnEnd) << "an open edge from (" << edge.first[0] << ", " << edge.first[1] << ", "
-                                 << edge.first[2] << ") to (" << edge.second[0] << ", " << edge.second[1] << ", "
-                                 << edge.second[2] << ")";
-            endEdges += atAnEnd ? 1 : 0;
-        }
-        EXPECT_EQ(endEdges, 2 * (kRows - 1)) << "each end of the part is one ring";
+        const TubeEdges open = OpenEdgesOfATube(stl.facets, ends);
+        EXPECT_TRUE(open.stray.empty()) << open.stray.size() << " open edges off the part's ends, the first "
+                                    << (open.stray.empty() ? "" : open.stray.front());
+        EXPECT_EQ(open.endEdges, 2 * (kRows - 1)) << "each end of the part is one ring";
     }
 }
 

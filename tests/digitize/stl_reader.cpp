@@ -109,4 +109,22 @@ std::map<StlEdge, int> UnsharedEdges(const std::vector<StlFacet>& facets) {
     return edges;
 }
 
+TubeEdges OpenEdgesOfATube(const std::vector<StlFacet>& facets, const double (&endX)[2]) {
+    TubeEdges open;
+    for (const auto& [edge, holders] : UnsharedEdges(facets)) {
+        const bool onAnEnd = (edge.first[0] == endX[0] && edge.second[0] == endX[0]) ||
+                             (edge.first[0] == endX[1] && edge.second[0] == endX[1]);
+        if (onAnEnd && holders == 1) {
+            ++open.endEdges;
+            continue;
+        }
+        std::ostringstream text;
+        text.precision(17);
+        text << "(" << edge.first[0] << ", " << edge.first[1] << ", " << edge.first[2] << ") to (" << edge.second[0]
+             << ", " << edge.second[1] << ", " << edge.second[2] << ") held by " << holders;
+        open.stray.push_back(text.str());
+    }
+    return open;
+}
+
 }  // namespace digitizetest

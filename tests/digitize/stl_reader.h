@@ -31,4 +31,13 @@ using StlEdge = std::pair<StlVertex, StlVertex>;
 // bit for bit, never within a tolerance.
 std::map<StlEdge, int> UnsharedEdges(const std::vector<StlFacet>& facets);
 
+// The unshared edges of a tube along x whose two open ends are the rings at x = `endX[0]`
+// and x = `endX[1]`: how many lie on those rings held by one facet each, and every other
+// one, written out, which a tube closed all round has none of.
+struct TubeEdges {
+    int endEdges = 0;
+    std::vector<std::string> stray;
+};
+TubeEdges OpenEdgesOfATube(const std::vector<StlFacet>& facets, const double (&endX)[2]);
+
 }  // namespace digitizetest
