@@ -22,7 +22,7 @@ smoke() {
   echo "$code" > "$work/exit"
 }
 
-cores=$(nproc)
+cores=${MORVEX_FUZZ_JOBS:-$(nproc)}
 programs=("$fuzz_dir"/bin/fuzz_*)
 for program in "${programs[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge "$cores" ]; do wait -n || true; done
