@@ -15,9 +15,12 @@
 
 namespace fuzzing {
 
-class OperatorStandIn final : public platform::OperatorPrompt, public platform::ViewPost, public platform::Launcher {
+class OperatorStandIn final : public platform::OperatorPrompt,
+                              public platform::ViewPost,
+                              public platform::Launcher {
 public:
-    platform::BoxAnswer MessageBox(std::string_view text, std::string_view caption, platform::BoxStyle style) override {
+    platform::BoxAnswer MessageBox(std::string_view text, std::string_view caption,
+                                   platform::BoxStyle style) override {
         Digest::Of().Add(text);
         Digest::Of().Add(caption);
         return platform::AbandonedAnswer(style.buttons);

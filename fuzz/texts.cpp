@@ -32,7 +32,7 @@ volatile std::size_t g_Sink = 0;
 void Use(const char* text) {
     if (text == nullptr) return;
     g_Sink = g_Sink + std::char_traits<char>::length(text);
-    fuzzing::Digest::Of().Add(text);
+    if (fuzzing::Digest::Of().On()) fuzzing::Digest::Of().Add(text);
 }
 
 MessageTableEntry g_DefaultMessages[app::kMessageCount];
