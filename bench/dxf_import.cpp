@@ -1,6 +1,8 @@
 // Speed of the DXF import: a drawing of 100,000 entities of every kind the reader takes,
-// on 10 layers, converted to a job with ordering on (target: under 3 s), beside one
-// line-by-line read of the same file, the anchor that shows what reading alone costs.
+// on 10 layers and the same entities on one layer, converted to a job with ordering on
+// (target: under 3 s, and the two within about 15 % of each other, since the layers cost
+// no extra reading), beside one line-by-line read of the same file, the anchor that shows
+// what reading alone costs.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -16,18 +18,17 @@
 namespace {
 
 constexpr int kEntities = 100'000;
-constexpr int kLayers = 10;
 constexpr int kColumns = 400;
 
 void Pair(std::FILE* out, int code, const std::string& value) { std::fprintf(out, "%3d\n%s\n", code, value.c_str()); }
 void Pair(std::FILE* out, int code, double value) { std::fprintf(out, "%3d\n%.6f\n", code, value); }
 
 // Entities in cells of a grid; lines and arcs of one cell meet end to end so the ordering
-// has chains to find, and the layers take turns so each pass skips most of the file.
-void WriteEntity(std::FILE* out, int k) {
+// has chains to find, and the layers take turns entity by entity.
+void WriteEntity(std::FILE* out, int k, int layers) {
     const double x = (k % kColumns) * 3.0;
     const double y = (k / kColumns) * 3.0;
-    const std::string layer = "L" + std::to_string(k % kLayers);
+    const std::string layer = "L" + std::to_string(k % layers);
     switch (k % 5) {
     case 0:
         Pair(out, 0, "LINE"); Pair(out, 8, layer);
@@ -59,13 +60,13 @@ void WriteEntity(std::FILE* out, int k) {
 
 class DrawingFolder {
 public:
-    DrawingFolder() {
+    explicit DrawingFolder(int layers) {
         std::string pattern = (std::filesystem::temp_directory_path() / "morvex_dxf_bench.XXXXXX").string();
         folder_ = ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
         std::FILE* out = std::fopen(Drawing().c_str(), "w");
         Pair(out, 0, "SECTION");
         Pair(out, 2, "ENTITIES");
-        for (int k = 0; k < kEntities; ++k) WriteEntity(out, k);
+        for (int k = 0; k < kEntities; ++k) WriteEntity(out, k, layers);
         Pair(out, 0, "ENDSEC");
         Pair(out, 0, "EOF");
         std::fclose(out);
@@ -81,13 +82,15 @@ private:
     std::string folder_;
 };
 
-const DrawingFolder& Folder() {
-    static const DrawingFolder folder;
-    return folder;
+const DrawingFolder& Folder(int layers) {
+    static const DrawingFolder tenLayers(10);
+    static const DrawingFolder oneLayer(1);
+    return layers == 1 ? oneLayer : tenLayers;
 }
 
+// The drawing's layer count is the benchmark's argument.
 void ConvertWithOrdering(benchmark::State& state) {
-    const DrawingFolder& folder = Folder();
+    const DrawingFolder& folder = Folder(static_cast<int>(state.range(0)));
     std::snprintf(g_ProgramFolder, sizeof g_ProgramFolder, "%s", folder.Folder().c_str());
     import::ImportSettings settings;
     settings.machineType = import::kMachineRouter;
@@ -107,7 +110,7 @@ void ConvertWithOrdering(benchmark::State& state) {
 }
 
 void ReadLinesAnchor(benchmark::State& state) {
-    const DrawingFolder& folder = Folder();
+    const DrawingFolder& folder = Folder(10);
     for (auto _ : state) {
         std::FILE* in = OpenFileShared(folder.Drawing().c_str(), "rt");
         std::string line;
@@ -120,5 +123,5 @@ void ReadLinesAnchor(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(ConvertWithOrdering)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ConvertWithOrdering)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ReadLinesAnchor)->Unit(benchmark::kMillisecond);

@@ -226,6 +226,18 @@ ScanPoint ModelPoint(const ScanGrid& grid, int column, int row, float heightOffs
     return Truncated(grid.header.scanType) == kRotationalScan ? RotatePoint(p, rotationSign) : p;
 }
 
+// How far from a whole turn the last line of a rotational scan may stand and still close it.
+constexpr float kTurnToleranceDeg = 1e-3f;
+constexpr float kFullTurnDeg = 360.0f;
+
+// A rotational scan over a whole turn ends with its first line again at 360 degrees.
+bool EndsAtItsFirstLine(const ScanGrid& grid) {
+    if (Truncated(grid.header.scanType) != kRotationalScan || grid.rows < 2 || grid.columns < 1) return false;
+    const float first = grid.points.front().y;
+    const float last = grid.points[static_cast<std::size_t>((grid.rows - 1) * grid.columns)].y;
+    return std::fabs(std::fabs(last - first) - kFullTurnDeg) <= kTurnToleranceDeg;
+}
+
 void PutFacet(std::vector<std::uint8_t>& out, const ScanPoint& a, const ScanPoint& b, const ScanPoint& c) {
     float values[12] = {0.0f, 0.0f, 0.0f, a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z};
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(values);
@@ -246,13 +258,19 @@ int WriteStl(const ScanGrid& grid, const std::string& name, float heightOffset, 
     if (std::fwrite(header, 1, sizeof header, file) != sizeof header) return -1;
     std::uint32_t facets = 0;
     std::vector<std::uint8_t> row;
+    // The last ring of a whole turn takes the first ring's vertices, bit for bit, so the
+    // seam closes: turned by 360 degrees with this pi, its points would miss the first
+    // ring's by about a millionth.
+    const int lastRow = grid.rows - 1;
+    const bool closeTheTurn = EndsAtItsFirstLine(grid);
     for (int r = 0; r + 1 < grid.rows; ++r) {
         row.clear();
+        const int next = closeTheTurn && r + 1 == lastRow ? 0 : r + 1;
         for (int c = 0; c + 1 < grid.columns; ++c) {
             const ScanPoint p00 = ModelPoint(grid, c, r, heightOffset, rotationSign);
             const ScanPoint p01 = ModelPoint(grid, c + 1, r, heightOffset, rotationSign);
-            const ScanPoint p10 = ModelPoint(grid, c, r + 1, heightOffset, rotationSign);
-            const ScanPoint p11 = ModelPoint(grid, c + 1, r + 1, heightOffset, rotationSign);
+            const ScanPoint p10 = ModelPoint(grid, c, next, heightOffset, rotationSign);
+            const ScanPoint p11 = ModelPoint(grid, c + 1, next, heightOffset, rotationSign);
             PutFacet(row, p10, p00, p01);
             PutFacet(row, p01, p11, p10);
             facets += 2;

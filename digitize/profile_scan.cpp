@@ -39,6 +39,11 @@ constexpr int kSlotStep = kSlotI + 3;
 constexpr int kLastStep = 9;
 constexpr int kX = 0;
 constexpr int kY = 1;
+// The message table's "Soft Limit Exceeded", "Boundary Exceeded" (each with the axis and
+// side) and "Probe Error".
+constexpr int kErrorSoftLimit = 8;
+constexpr int kErrorBoundary = 21;
+constexpr int kErrorProbe = 59;
 
 // What the parse stage leaves for the execute stage.
 struct ProfileLine {
@@ -122,8 +127,11 @@ bool WriteSectionLine(const std::string& path) {
     return true;
 }
 
-void Start() {
+void Start(int axis) {
     ProfileScan& scan = g_ProfileScan;
+    scan.startZ = g_AxisPosition[axis];
+    scan.stopError = 0;
+    scan.stopText.clear();
     scan.file = ProgramFolderFile(g_line.name);
     if (scan.file.empty()) {
         Refuse(interp::kErrorCouldNotOpenFile);
@@ -161,10 +169,46 @@ void FirstDescent(int axis) {
     Defer(3);
 }
 
-void DescentNearLastPoint(int axis) {
-    const float lift = Lift();
-    const float distance = 2.0f * lift * static_cast<float>(g_ProbeDirection) +
-                           (std::fabs(g_ProfileScan.last[2]) - std::fabs(g_AxisPosition[axis]) - lift);
+// Probing down (direction 1) the descent goes to the last point's height less the lift,
+// in signed heights: the same move as the heights' magnitudes give while both lie at or
+// below the axis's zero, and still a descent above it, where magnitudes would turn it into
+// a rise that never ends. Probing up keeps its own rule.
+float DescentNearLastPoint(int axis, float lift) {
+    const float last = g_ProfileScan.last[2];
+    const float z = g_AxisPosition[axis];
+    if (g_ProbeDirection >= 0) return 2.0f * lift + ((-last) - (-z) - lift);
+    return -2.0f * lift + (std::fabs(last) - std::fabs(z) - lift);
+}
+
+// Why a descent to `target` may not be made: 0 when it may. It must not go against the
+// probing direction, nor past the probe axis's fence in that direction, nor, without a
+// fence, further than the probe depth from where the scan started (the first descent's
+// reach).
+int RefuseDescent(int axis, float z, float target, std::string& text) {
+    const float toward = -static_cast<float>(g_ProbeDirection >= 0 ? 1 : -1);
+    if ((target - z) * toward < 0.0f) return kErrorProbe;
+    int kind = motion::kLimitKindNone;
+    const float fence = DistanceToLimit(axis, static_cast<int>(toward), kind);
+    if (kind != motion::kLimitKindNone) {
+        if ((target - (fence + Offset(axis))) * toward <= 0.0f) return 0;
+        char side[8];
+        std::snprintf(side, sizeof side, toward < 0.0f ? "[%c-]" : "[%c+]", g_AxisLetters[axis]);
+        text = side;
+        return kind == motion::kLimitKindSoft ? kErrorSoftLimit : kErrorBoundary;
+    }
+    const float reach = g_ProfileScan.startZ + toward * g_ProbeDepth;
+    return (target - reach) * toward > 0.0f ? kErrorProbe : 0;
+}
+
+void DescendNearLastPoint(int axis) {
+    const float z = g_AxisPosition[axis];
+    const float distance = DescentNearLastPoint(axis, Lift());
+    ProfileScan& scan = g_ProfileScan;
+    scan.stopError = RefuseDescent(axis, z, z - distance, scan.stopText);
+    if (scan.stopError != 0) {
+        Defer(8);
+        return;
+    }
     MoveProbeAxis(axis, -distance, digitize::Place::kIncremental, digitize::kDescentFlags);
     Defer(3);
 }
@@ -308,6 +352,12 @@ bool CompensateStylus(int axis) {
 }
 
 void WriteProfile(int axis) {
+    const ProfileScan& scan = g_ProfileScan;
+    if (scan.stopError != 0) {
+        std::snprintf(g_LineErrorText, sizeof g_LineErrorText, "%s", scan.stopText.c_str());
+        Refuse(scan.stopError);
+        return;
+    }
     const bool compensated = CompensateStylus(axis);
     std::vector<DigitizeRecord> records;
     if (!ReadPointFile(PointFilePath(), records)) {
@@ -360,9 +410,9 @@ bool ParseProfileLine(char* text) {
 
 void RunProfileStep(int axis) {
     switch (g_line.step) {
-        case 0: Start(); break;
+        case 0: Start(axis); break;
         case 1: FirstDescent(axis); break;
-        case 2: DescentNearLastPoint(axis); break;
+        case 2: DescendNearLastPoint(axis); break;
         case 3: AfterDescent(axis); break;
         case 4: RecordPoint(axis); break;
         case 5: LiftProbe(axis); break;

@@ -29,6 +29,11 @@ struct ProfileScan {
     float lineStep;    // this scan's I, or the default
     float trip[3];     // X, Y and probe axis at the last touch
     float last[3];     // the last recorded touch; unset after the start
+    float startZ;      // the probe axis where the scan started
+    // The line error a descent that cannot be made leaves for the end of the scan, after
+    // the retract (0: none), and its text.
+    int stopError;
+    std::string stopText;
 };
 extern ProfileScan g_ProfileScan;
 extern std::string g_SectionName;

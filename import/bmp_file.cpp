@@ -16,9 +16,12 @@ constexpr int kDataOffsetAt = 10;
 constexpr int kWidthAt = 4;
 constexpr int kHeightAt = 8;
 constexpr int kBitsAt = 14;
+constexpr int kCompressionAt = 16;
 constexpr int kXDensityAt = 24;
 constexpr int kYDensityAt = 28;
-constexpr int kPaletteAt = 40;
+// The shortest information header whose fields stand where the reader takes them.
+constexpr std::uint32_t kLeastInfoHeaderBytes = 40;
+constexpr int kPaletteEntryBytes = 4;
 
 }  // namespace
 
@@ -28,19 +31,29 @@ HeaderResult ReadHeaders(std::FILE* file, BmpHeaders& headers) {
     std::memset(&headers, 0, sizeof headers);
     if (std::fread(headers.file, 1, kFileHeaderBytes, file) != kFileHeaderBytes) return HeaderResult::Short;
     if (headers.file[0] != 'B' || headers.file[1] != 'M') return HeaderResult::NotBitmap;
-    if (std::fread(headers.info, 1, kInfoBytes, file) != kInfoBytes) return HeaderResult::Short;
+    if (std::fread(headers.info, 1, kPaletteEntryAt, file) != kPaletteEntryAt) return HeaderResult::Short;
+    headers.infoHeaderBytes = U32(headers.info);
+    if (headers.infoHeaderBytes >= kLeastInfoHeaderBytes) {
+        const long paletteAt = kFileHeaderBytes + static_cast<long>(headers.infoHeaderBytes);
+        if (std::fseek(file, paletteAt, SEEK_SET) != 0 ||
+            std::fread(headers.info + kPaletteEntryAt, 1, kPaletteEntryBytes, file) != kPaletteEntryBytes) {
+            return HeaderResult::Short;
+        }
+    }
+    headers.compression = U32(headers.info + kCompressionAt);
     headers.dataOffset = U32(headers.file + kDataOffsetAt);
     headers.width = I32(headers.info + kWidthAt);
     headers.height = I32(headers.info + kHeightAt);
     headers.bitsPerPixel = U16(headers.info + kBitsAt);
     headers.xPixelsPerMetre = I32(headers.info + kXDensityAt);
     headers.yPixelsPerMetre = I32(headers.info + kYDensityAt);
-    std::memcpy(headers.palette0, headers.info + kPaletteAt, sizeof headers.palette0);
+    std::memcpy(headers.palette0, headers.info + kPaletteEntryAt, sizeof headers.palette0);
     return HeaderResult::Ok;
 }
 
 bool EngravableHeaders(const BmpHeaders& headers) {
-    return (headers.bitsPerPixel == 1 || headers.bitsPerPixel == 8) && headers.width > 0 && headers.height > 0 &&
+    return headers.infoHeaderBytes >= kLeastInfoHeaderBytes && headers.compression == 0 &&
+           (headers.bitsPerPixel == 1 || headers.bitsPerPixel == 8) && headers.width > 0 && headers.height > 0 &&
            headers.xPixelsPerMetre > 0 && headers.yPixelsPerMetre > 0;
 }
 

@@ -101,7 +101,7 @@ int DxfLineScanner::FindStripped(std::initializer_list<std::string_view> words) 
 
 bool DxfLineScanner::ReadNumber(float& value) {
     if (!ReadTextLine()) return false;
-    value = numbersWanted_ ? static_cast<float>(platform::ReadCDouble(line_.c_str())) : 0.0f;
+    value = static_cast<float>(platform::ReadCDouble(line_.c_str()));
     return true;
 }
 

@@ -37,11 +37,8 @@ public:
     int FindStripped(std::initializer_list<std::string_view> words);
 
     // The next line as a single-precision number, read as the C library reads it
-    // (leading blanks skipped, no number gives 0); false at the end of the file. While
-    // numbers are not wanted the line is read and the value left 0: a layer pass reads
-    // the entities of every other layer only to pass over them.
+    // (leading blanks skipped, no number gives 0); false at the end of the file.
     bool ReadNumber(float& value);
-    void SetNumbersWanted(bool wanted) { numbersWanted_ = wanted; }
 
     // The last line read, as the last read left it.
     const std::string& Line() const { return line_; }
@@ -61,7 +58,6 @@ private:
     size_t next_ = 0;       // start of the next line in the buffer
     size_t filled_ = 0;     // bytes of the buffer read from the file
     bool atEnd_ = false;
-    bool numbersWanted_ = true;
     std::string line_;
 };
 

@@ -27,15 +27,15 @@ float ReadXFactor(DxfLineScanner& in, std::initializer_list<std::string_view> en
 
 }  // namespace
 
-void CDxfToGcode::StartPolyline(const std::string& layer, float firstX, float firstY) {
-    if (layer == currentLayer_ && (lastX_ != firstX || lastY_ != firstY)) {
-        lastX_ = firstX;
-        lastY_ = firstY;
-    }
+void CDxfToGcode::StartPolyline(float firstX, float firstY) {
+    LayerSegments& layer = EntityLayer();
+    layer.lastX = firstX;
+    layer.lastY = firstY;
 }
 
 void CDxfToGcode::EmitClosing(const std::string& layer, float firstX, float firstY) {
-    DxfEntity closing = PolylineSegment(lastX_, lastY_, firstX, firstY, pendingBulge_);
+    const LayerSegments& last = EntityLayer();
+    DxfEntity closing = PolylineSegment(last.lastX, last.lastY, firstX, firstY, pendingBulge_);
     closing.layer = layer;
     EmitEntity(closing);
 }
@@ -66,7 +66,7 @@ void CDxfToGcode::ReadPolyline(DxfLineScanner& in) {
         in.ReadStripped();
     }
     if (in.Line() == "42" && in.ReadTextLine()) pendingBulge_ = ValueOf(in.Line());
-    StartPolyline(layer, firstX, firstY);
+    StartPolyline(firstX, firstY);
     while (in.Line() != "SEQEND") {
         const int found = in.FindStripped({"VERTEX", "SEQEND"});
         if (found < 0) return;
@@ -81,8 +81,8 @@ void CDxfToGcode::ReadPolyline(DxfLineScanner& in) {
 
 DxfEntity CDxfToGcode::ReadVertex(DxfLineScanner& in, float xFactor) {
     DxfEntity segment;
-    const float startX = lastX_;
-    const float startY = lastY_;
+    const float startX = EntityLayer().lastX;
+    const float startY = EntityLayer().lastY;
     float endX = 0.0f;
     float endY = 0.0f;
     if (in.FindStripped({"10", "SEQEND"}) != 0 || !in.ReadNumber(endX)) return segment;
@@ -118,7 +118,7 @@ void CDxfToGcode::ReadLwPolyline(DxfLineScanner& in) {
     const DxfEntity first = ReadLwVertex(in, xFactor, atEnd);
     const float firstX = first.endX;
     const float firstY = first.endY;
-    StartPolyline(layer, firstX, firstY);
+    StartPolyline(firstX, firstY);
     while (!atEnd) {
         DxfEntity segment = ReadLwVertex(in, xFactor, atEnd);
         segment.layer = layer;
@@ -131,8 +131,8 @@ DxfEntity CDxfToGcode::ReadLwVertex(DxfLineScanner& in, float xFactor, bool& atE
     DxfEntity segment;
     const float bulge = pendingBulge_;
     pendingBulge_ = 0.0f;
-    const float startX = lastX_;
-    const float startY = lastY_;
+    const float startX = EntityLayer().lastX;
+    const float startY = EntityLayer().lastY;
     float endX = 0.0f;
     float endY = 0.0f;
     if (!in.ReadNumber(endX)) {

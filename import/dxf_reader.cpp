@@ -1,5 +1,5 @@
 // The DXF reader's passes: the pre-scan, the layer list, and one pass over the entities
-// per layer, each segment appended to `dxf.tmp` as a record of its layer.
+// that keeps each layer's segments apart, written to `dxf.tmp` layer after layer.
 #include <cstring>
 #include <unordered_set>
 
@@ -62,40 +62,47 @@ bool CDxfToGcode::CollectLayers(const std::string& path) {
     return true;
 }
 
+// The work file holds the segments grouped by layer, layers in the order of the list, and
+// within a layer in file order: what one pass per layer would write, from one reading.
 bool CDxfToGcode::ReadLayers(ImportProgress& progress, const std::string& path) {
     SharedFile work(OpenFileShared(files_.work.c_str(), "wb"));
     if (work.file == nullptr) return false;
-    work_ = work.file;
     progress.SetRange(0, 100);
     progress.SetPosition(0);
     ProgressSteps steps(progress, static_cast<int>(layers_.size()));
     progress.SetStatus(TranslateText("Processing Image..."));
-    bool ok = true;
-    for (size_t index = 0; index < layers_.size() && ok; ++index) {
-        currentLayer_ = layers_[index];
-        currentLayerIndex_ = static_cast<int>(index);
+    layerIndexes_.clear();
+    for (size_t index = 0; index < layers_.size(); ++index) layerIndexes_.emplace(layers_[index], index);
+    layerSegments_.assign(layers_.size(), LayerSegments{});
+    if (!layers_.empty()) {
         SharedFile drawing(OpenFileShared(path.c_str(), "rt"));
-        if (drawing.file == nullptr) {
-            ok = false;
-            break;
-        }
+        if (drawing.file == nullptr) return false;
         DxfLineScanner in(drawing.file);
         if (in.FindStripped({kEntities}) < 0 || !in.ReadTextLine()) {
             ShowError("Unsupported DXF Format, No [ENTITIES] Found.");
-            ok = false;
-            break;
+            return false;
         }
         ReadEntities(in);
+    }
+    for (const LayerSegments& layer : layerSegments_) {
+        for (const ImportSegmentRecord& record : layer.records) {
+            WriteSegmentRecord(work.file, RecordForm::kDxf, record);
+            ExtendBoxRecord(box_, record);
+        }
         steps.Advance();
     }
-    work_ = nullptr;
+    layerSegments_.clear();
+    layerSegments_.shrink_to_fit();
     const bool written = std::fflush(work.file) == 0 && std::ferror(work.file) == 0;
-    return ok && written;
+    return written;
+}
+
+CDxfToGcode::LayerSegments& CDxfToGcode::EntityLayer() {
+    return entityLayer_ >= 0 ? layerSegments_[static_cast<size_t>(entityLayer_)] : unlisted_;
 }
 
 void CDxfToGcode::ReadEntities(DxfLineScanner& in) {
-    lastX_ = 1e8f;
-    lastY_ = 1e8f;
+    entityLayer_ = -1;
     for (;;) {
         switch (in.FindStripped({"LINE", "ARC", "CIRCLE", "POLYLINE", "LWPOLYLINE", "EOF"})) {
         case 0: EmitEntity(ReadLineEntity(in)); break;
@@ -111,35 +118,38 @@ void CDxfToGcode::ReadEntities(DxfLineScanner& in) {
 bool CDxfToGcode::ReadEntityLayer(DxfLineScanner& in, std::string& layer) {
     if (in.FindRaw({"8", "  8"}) < 0 || !in.ReadLeftStripped()) return false;
     layer = in.Line();
-    in.SetNumbersWanted(layer == currentLayer_);
+    const auto known = layerIndexes_.find(layer);
+    entityLayer_ = known != layerIndexes_.end() ? known->second : -1;
     return true;
 }
 
+// An entity's segments go to the layer its reader named last (a polyline's, for its
+// vertices' segments).
 void CDxfToGcode::EmitEntity(const DxfEntity& entity) {
-    if (entity.type == DxfEntity::Type::kNull || entity.layer != currentLayer_) return;
+    if (entity.type == DxfEntity::Type::kNull || entityLayer_ < 0) return;
     if (entity.type == DxfEntity::Type::kLine) {
         WriteSegment(kSegmentLine, entity.startX, entity.startY, entity.endX, entity.endY, 0.0f, 0.0f);
     } else {
         WriteSegment(entity.counterClockwise ? kSegmentCounterClockwise : kSegmentClockwise, entity.startX,
                      entity.startY, entity.endX, entity.endY, entity.i, entity.j);
     }
-    lastX_ = entity.endX;
-    lastY_ = entity.endY;
+    LayerSegments& layer = EntityLayer();
+    layer.lastX = entity.endX;
+    layer.lastY = entity.endY;
 }
 
 void CDxfToGcode::WriteSegment(int code, float x1, float y1, float x2, float y2, float i, float j) {
     ImportSegmentRecord record;
     record.code = code;
     record.used = 0;
-    record.layer = currentLayerIndex_;
+    record.layer = entityLayer_;
     record.startX = x1;
     record.startY = y1;
     record.endX = x2;
     record.endY = y2;
     record.i = i;
     record.j = j;
-    WriteSegmentRecord(work_, RecordForm::kDxf, record);
-    ExtendBoxRecord(box_, record);
+    EntityLayer().records.push_back(record);
 }
 
 }  // namespace import

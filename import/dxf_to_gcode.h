@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "import/dxf_line_scanner.h"
@@ -70,7 +71,19 @@ public:
     const WorkFiles& Files() const { return files_; }
 
 private:
+    // One layer's segments as the single pass over the entities meets them, and its last
+    // point: each layer chains on from its own last segment, whatever other layers'
+    // entities stand between.
+    struct LayerSegments {
+        std::vector<ImportSegmentRecord> records;
+        float lastX = 1e8f;
+        float lastY = 1e8f;
+    };
+
     void ReadEntities(DxfLineScanner& in);
+    // The last point of the entity's layer: the end of its last segment, the start of its
+    // next polyline segment.
+    LayerSegments& EntityLayer();
     bool ReadEntityLayer(DxfLineScanner& in, std::string& layer);
     DxfEntity ReadLineEntity(DxfLineScanner& in);
     DxfEntity ReadCircle(DxfLineScanner& in);
@@ -81,22 +94,23 @@ private:
     DxfEntity ReadLwVertex(DxfLineScanner& in, float xFactor, bool& atEnd);
     // The closing segment of a closed polyline, from the last point to its first vertex.
     void EmitClosing(const std::string& layer, float firstX, float firstY);
-    // A polyline on the current layer starts its first segment at its first vertex.
-    void StartPolyline(const std::string& layer, float firstX, float firstY);
+    // A polyline starts its first segment at its first vertex.
+    void StartPolyline(float firstX, float firstY);
     void EmitEntity(const DxfEntity& entity);
     void WriteSegment(int code, float x1, float y1, float x2, float y2, float i, float j);
     void ShowError(const char* text) const;
 
     WorkFiles files_;
     std::vector<std::string> layers_;
-    std::string currentLayer_;
-    int currentLayerIndex_ = 0;
-    float lastX_ = 1e8f;
-    float lastY_ = 1e8f;
+    std::unordered_map<std::string, int> layerIndexes_;
+    std::vector<LayerSegments> layerSegments_;
+    // The layer of the entity being read; -1 for a layer not in the list, whose entities
+    // are read and dropped (their last point is `unlisted_`'s).
+    int entityLayer_ = -1;
+    LayerSegments unlisted_;
     float pendingBulge_ = 0.0f;
     DrawingBox box_;
     bool hasSplines_ = false;
-    FILE* work_ = nullptr;
     double converterTimeoutS_ = 60.0;
 };
 

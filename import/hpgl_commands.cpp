@@ -1,5 +1,6 @@
 // The plot commands the HPGL reader follows: pen moves, relative moves, arcs, circles,
-// rectangles and wedges. Every coordinate is in plotter units and becomes inches here.
+// rectangles and wedges. Every coordinate is in plotter units and becomes the unit in
+// force here.
 #include <cmath>
 
 #include "import/hpgl_scanner.h"
@@ -12,8 +13,6 @@ constexpr double kPi = 3.1415927;
 constexpr size_t kLetters = 2;
 
 double Radians(double degrees) { return degrees * kPi / 180.0; }
-
-float Inches(double plotterUnits) { return static_cast<float>(plotterUnits / kPlotterUnitsPerInch); }
 
 // An argument cut from a command: blanks before it skipped, then the scanner's number.
 double FieldNumber(std::string_view field) {
@@ -37,31 +36,22 @@ private:
 
 }  // namespace
 
+// PU lifts the pen and PD lowers it, then both move through their pairs in the mode PA
+// or PR set; PA sets the absolute mode and moves. A pen command without a whole pair
+// moves nowhere.
 void CHpglToGcode::ReadPenMove(std::string_view command) {
-    HpglCursor at(command, kLetters);
-    const bool noCoordinates = at.Peek() == ';' || (at.Peek() == ' ' && at.Peek(1) == ';');
     if (command[1] == 'U') penDown_ = false;
     if (command[1] == 'D') penDown_ = true;
-    if (noCoordinates) return;
-    double x = 0.0;
-    double y = 0.0;
-    at.ReadFirstPair(x, y);
-    WriteSegment(kSegmentLine, true, Inches(x), Inches(y), 0.0f, 0.0f);
-    while (at.Peek() == ',') {
-        at.ReadNextPair(x, y);
-        WriteSegment(kSegmentLine, true, Inches(x), Inches(y), 0.0f, 0.0f);
-    }
+    if (command[1] == 'A') relative_ = false;
+    MoveThroughPairs(command, relative_);
 }
 
-void CHpglToGcode::ReadRelativeMoves(std::string_view command) {
-    HpglCursor at(command, kLetters);
-    double x = 0.0;
-    double y = 0.0;
-    at.ReadFirstPair(x, y);
-    WriteSegment(kSegmentLine, false, Inches(x), Inches(y), 0.0f, 0.0f);
-    while (!at.AtEnd() && at.Peek() != ';' && at.Peek() != '\n') {
-        at.ReadNextPair(x, y);
-        WriteSegment(kSegmentLine, false, Inches(x), Inches(y), 0.0f, 0.0f);
+// Only pairs whose two numbers are both there: a trailing comma or a lone last number
+// moves nowhere.
+void CHpglToGcode::MoveThroughPairs(std::string_view command, bool relative) {
+    const std::vector<double> numbers = HpglParameters(command);
+    for (size_t k = 0; k + 1 < numbers.size(); k += 2) {
+        WriteSegment(kSegmentLine, !relative, Length(numbers[k]), Length(numbers[k + 1]), 0.0f, 0.0f);
     }
 }
 
@@ -70,8 +60,8 @@ void CHpglToGcode::ReadArc(std::string_view command, bool relative) {
     const double x = FieldNumber(at.Field(","));
     const double y = FieldNumber(at.Field(",; "));
     const double sweep = ReduceSweep(FieldNumber(at.Field(";")));
-    const float centreX = Inches(x) + (relative ? penX_ : 0.0f);
-    const float centreY = Inches(y) + (relative ? penY_ : 0.0f);
+    const float centreX = Length(x) + (relative ? penX_ : 0.0f);
+    const float centreY = Length(y) + (relative ? penY_ : 0.0f);
     const double dx = penX_ - centreX;
     const double dy = penY_ - centreY;
     const double radius = std::sqrt(dx * dx + dy * dy);
@@ -85,7 +75,7 @@ void CHpglToGcode::ReadArc(std::string_view command, bool relative) {
 
 void CHpglToGcode::DrawCircle(std::string_view command) {
     HpglCursor at(command, kLetters);
-    const float radius = Inches(at.ScanNumber());
+    const float radius = Length(at.ScanNumber());
     const float startX = penX_ - radius;
     const float startY = penY_;
     WriteSegment(kSegmentLine, true, startX, startY, 0.0f, 0.0f);
@@ -93,15 +83,14 @@ void CHpglToGcode::DrawCircle(std::string_view command) {
     WriteSegment(kSegmentClockwise, true, startX, startY, radius, 0.0f);
 }
 
+// A rectangle without a whole corner pair is not drawn.
 void CHpglToGcode::DrawRectangle(std::string_view command, bool relative) {
-    HpglCursor at(command, kLetters);
-    double x = 0.0;
-    double y = 0.0;
-    at.ReadFirstPair(x, y);
+    const std::vector<double> corner = HpglParameters(command);
+    if (corner.size() < 2) return;
     const float fromX = penX_;
     const float fromY = penY_;
-    const float cornerX = Inches(x) + (relative ? fromX : 0.0f);
-    const float cornerY = Inches(y) + (relative ? fromY : 0.0f);
+    const float cornerX = Length(corner[0]) + (relative ? fromX : 0.0f);
+    const float cornerY = Length(corner[1]) + (relative ? fromY : 0.0f);
     PenDownFor pen(penDown_);
     WriteSegment(kSegmentLine, true, cornerX, fromY, 0.0f, 0.0f);
     WriteSegment(kSegmentLine, true, cornerX, cornerY, 0.0f, 0.0f);
@@ -111,7 +100,7 @@ void CHpglToGcode::DrawRectangle(std::string_view command, bool relative) {
 
 void CHpglToGcode::DrawWedge(std::string_view command) {
     HpglCursor at(command, kLetters);
-    const double radius = FieldNumber(at.Field(",")) / kPlotterUnitsPerInch;
+    const double radius = FieldNumber(at.Field(",")) / kPlotterUnitsPerInch * unitFactor_;
     double startDeg = FieldNumber(at.Field(","));
     const double sweep = ReduceSweep(FieldNumber(at.Field(",; ")));
     if (startDeg < 0.0) startDeg += 360.0;

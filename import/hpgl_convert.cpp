@@ -1,5 +1,7 @@
 // A whole HPGL conversion: the reader, the steps on the work file, the program.
 #include "data/settings/settings.h"
+#include "data/texts/messages.h"
+#include "data/texts/texts.h"
 #include "import/hpgl_to_gcode.h"
 #include "import/import_conversion.h"
 #include "import/import_gcode_writer.h"
@@ -31,6 +33,12 @@ int CHpglToGcode::Convert(ImportProgress* progressOrNull, const std::string& inp
         return 0;
     }
     ReadHpgl(progress, plot, work);
+    if (!notFollowed_.empty()) {
+        std::string names;
+        for (const std::string& name : notFollowed_) names += (names.empty() ? "" : ", ") + name;
+        const std::string line = std::string(TranslateText(kCommandsNotConvertedText)) + " " + names;
+        ReportMessage(app::kReportRaw, 0, line.c_str(), app::kColourBlue);
+    }
     const bool readOk = std::ferror(plot) == 0;
     const bool workWritten = std::fflush(work) == 0 && std::ferror(work) == 0;
     CloseFileShared(plot);

@@ -5,15 +5,19 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace import {
 
-// Cuts a plot into commands. A command ends after its ";" or at the end of its line (the
-// newline kept, a CR before it dropped), so a plot that writes many commands on one line
-// reads as one command a line; a command that runs past 63,999 characters is cut there
-// and its rest read as commands of their own. A label (LB) runs to its terminator (ETX)
-// or its line's end, so its text may hold ";". Blanks before a command that follows a
-// ";" on the same line are skipped.
+// Cuts a plot into commands. A command starts at its two letters and runs to the next
+// command's two letters, past its ";", or to the end of its line (the newline kept, a CR
+// before it dropped), so commands written without ";" read apart. A command that runs
+// past 63,999 characters is cut there and its rest read as commands of their own.
+// A label (LB, BL) runs to its terminator (ETX, or the one DT names) or its line's end,
+// and a quoted text (CO"...") to its closing quote, so neither is cut at letters or ";"
+// inside. A device escape (ESC "." a character, and its parameters up to ":") is a piece
+// of its own. Text that starts no command (a line that begins with a blank or a digit)
+// is passed over to its ";" or its line's end; blanks after a ";" are skipped.
 class HpglCommandReader {
 public:
     explicit HpglCommandReader(FILE* plot) : plot_(plot) {}
@@ -21,10 +25,18 @@ public:
     bool Next(std::string& command);
 
 private:
+    int Raw();
     int Get();
+    int Peek();
+    void Unget(int ch);
+    void ReadArguments(std::string& command);
+    void ReadDeviceEscape(std::string& command);
+    void ReadPassedOver(std::string& command);
     FILE* plot_;
-    int pending_ = EOF;
+    int pushed_[4] = {};
+    int pushedCount_ = 0;
     bool afterSemicolon_ = false;
+    int labelTerminator_ = 0x03;  // ETX until a DT names another
 };
 
 constexpr size_t kHpglMaxCommand = 63999;
@@ -34,18 +46,12 @@ constexpr size_t kHpglMaxCommand = 63999;
 class HpglCursor {
 public:
     HpglCursor(std::string_view text, size_t at) : text_(text), at_(at < text.size() ? at : text.size()) {}
-    char Peek(size_t ahead = 0) const { return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0'; }
-    bool AtEnd() const { return at_ >= text_.size(); }
     void Skip() {
         if (at_ < text_.size()) ++at_;
     }
     // The longest run of digits, "-" and "." at the cursor, read as a decimal (an empty
     // or malformed run reads 0); the cursor moves past the run.
     double ScanNumber();
-    // Scans x, skips one character (the separator), scans y; both in plotter units.
-    void ReadFirstPair(double& x, double& y);
-    // Skips one character, scans x, skips one character, scans y.
-    void ReadNextPair(double& x, double& y);
     // The text up to the first of `stops` (or the end); the cursor moves past that stop.
     std::string_view Field(std::string_view stops);
 
@@ -53,6 +59,12 @@ private:
     std::string_view text_;
     size_t at_;
 };
+
+// The numbers after a command's two letters, up to its ";" or line end: each run of
+// characters between separators ("," and blanks) is one number, read as the scanner reads
+// it (a malformed run reads 0). An empty run, as between two commas or after a trailing
+// one, is no number.
+std::vector<double> HpglParameters(std::string_view command);
 
 // A sweep above 360 degrees taken modulo 360 with five decimals kept; any other sweep,
 // not-a-number included, as it stands.

@@ -117,16 +117,18 @@ bool SaveImportSettings(const std::string& path, int unit, const ImportSettings&
             platform::FormatC(text, sizeof text, format, value);
             std::fputs(text, out);
         };
-        put("CLEAR=%.4f\n", s.clearance * toInch);
-        put("DEPTH=%.4f\n", s.cutDepth * toInch);
+        // Inches with six decimals: a length shown with four decimals or a whole feed in
+        // millimetres or centimetres comes back as it was shown.
+        put("CLEAR=%.6f\n", s.clearance * toInch);
+        put("DEPTH=%.6f\n", s.cutDepth * toInch);
         put("PASSES=%d\n", s.passes);
-        put("HORZFEED=%.0f\n", s.feedXY * toInch);
-        put("VERTFEED=%.0f\n", s.feedZ * toInch);
+        put("HORZFEED=%.6f\n", s.feedXY * toInch);
+        put("VERTFEED=%.6f\n", s.feedZ * toInch);
         put("MACHINE=%d\n", s.machineType);
         put("LINENUMS=%d\n", s.lineNumbers);
         put("AUTOPOS=%d\n", s.autoPosition);
-        put("AUTOAX1=%.4f\n", s.autoPosition1 * toInch);
-        put("AUTOAX2=%.4f\n", s.autoPosition2 * toInch);
+        put("AUTOAX1=%.6f\n", s.autoPosition1 * toInch);
+        put("AUTOAX2=%.6f\n", s.autoPosition2 * toInch);
         put("SORT=%d\n", s.smartOrdering);
         put("STARTMAC=%s\n", s.startCommand.c_str());
         put("ENDMAC=%s\n", s.endCommand.c_str());

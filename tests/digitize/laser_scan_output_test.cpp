@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "digitize/laser_scan_output.h"
@@ -165,6 +167,76 @@ TEST_F(LaserScanOutputFiles, StlHasTwoFacetsPerCellWithTheGridsCorners) {
             }
         }
     }
+}
+
+// A whole turn as the scan writes it: lines every 15 degrees from 0, the last the first
+// line again at 360. In the model the last ring lies on the first, vertex for vertex, so
+// the surface is closed all round and only the two ends of the part stay open, with or
+// without the post-processing steps.
+TEST_F(LaserScanOutputFiles, AFullTurnsModelIsClosedAtItsSeam) {
+    constexpr int kColumns = 6;
+    constexpr int kRows = 25;
+    ScanGrid grid = Grid(kColumns, kRows, 10.0f, [](int c, int r) {
+        const int line = r == kRows - 1 ? 0 : r;
+        return static_cast<float>(20.0 - 0.3 * c - std::sin(line * 15.0 / 57.29577951308232));
+    });
+    grid.header.scanType = 2.0f;
+    for (ScanPoint& point : grid.points) point.y *= 15.0f;
+    ASSERT_TRUE(laserprobe::WriteScanGrid(Path("turn.bin"), grid));
+    for (const int postProcess : {0, 1}) {
+        SCOPED_TRACE(postProcess ? "post-processed" : "as scanned");
+        laserprobe::ScanOutputRun run;
+        run.dataFile = Path("turn.bin");
+        run.outputFile = Path("turn.stl");
+        run.postProcess = postProcess;
+        run.tolerance = 0.01f;
+        ASSERT_EQ(laserprobe::RunScanOutput(run, nullptr), 1);
+        const StlFile stl = ReadBinaryStl(Path("turn.stl"));
+        ASSERT_TRUE(stl.wellFormed) << stl.problem;
+        ASSERT_EQ(stl.facets.size(), 2u * (kColumns - 1) * (kRows - 1));
+        // Every edge by its two vertices exactly as written, and how many facets hold it.
+        std::map<std::pair<StlVertex, StlVertex>, int> edges;
+        for (const StlFacet& facet : stl.facets) {
+            for (std::size_t k = 0; k < 3; ++k) {
+                StlVertex a = facet[k];
+                StlVertex b = facet[(k + 1) % 3];
+                if (b < a) std::swap(a, b);
+                ++edges[{a, b}];
+            }
+        }
+        const double ends[2] = {0.0, static_cast<double>((kColumns - 1) / 10.0f)};
+        int endEdges = 0;
+        for (const auto& [edge, facets] : edges) {
+            if (facets == 2) continue;
+            EXPECT_EQ(facets, 1);
+            const bool atAnEnd = (edge.first[0] == ends[0] && edge.second[0] == ends[0]) ||
+                                 (edge.first[0] == ends[1] && edge.second[0] == ends[1]);
+            EXPECT_TRUE(atAnEnd) << "an open edge from (" << edge.first[0] << ", " << edge.first[1] << ", "
+                                 << edge.first[2] << ") to (" << edge.second[0] << ", " << edge.second[1] << ", "
+                                 << edge.second[2] << ")";
+            endEdges += atAnEnd ? 1 : 0;
+        }
+        EXPECT_EQ(endEdges, 2 * (kRows - 1)) << "each end of the part is one ring";
+    }
+}
+
+// Short of a whole turn the last ring stays where it was measured.
+TEST_F(LaserScanOutputFiles, APartTurnKeepsItsLastRing) {
+    ScanGrid grid = Grid(2, 3, 1.0f, [](int c, int r) { return 20.0f - static_cast<float>(r); });
+    grid.header.scanType = 2.0f;
+    for (ScanPoint& point : grid.points) point.y *= 90.0f;
+    ASSERT_TRUE(laserprobe::WriteScanGrid(Path("part.bin"), grid));
+    laserprobe::ScanOutputRun run;
+    run.dataFile = Path("part.bin");
+    run.outputFile = Path("part.stl");
+    run.postProcess = 0;
+    ASSERT_EQ(laserprobe::RunScanOutput(run, nullptr), 1);
+    const StlFile stl = ReadBinaryStl(Path("part.stl"));
+    ASSERT_TRUE(stl.wellFormed) << stl.problem;
+    ASSERT_EQ(stl.facets.size(), 4u);
+    // The second cell's first facet starts at row 2, column 0: at 180 degrees, radius 12.
+    EXPECT_NEAR(stl.facets[2][0][1], 0.0, 1e-5);
+    EXPECT_NEAR(stl.facets[2][0][2], -12.0, 1e-5);
 }
 
 TEST_F(LaserScanOutputFiles, CsnListsEveryPointInFileOrder) {

@@ -16,6 +16,8 @@
 #include "digitize/probe_state.h"
 #include "digitize/profile_scan.h"
 #include "motion/compensation_maps.h"
+#include "motion/soft_limits.h"
+#include "interp/state.h"
 #include "jobs/job_thread.h"
 #include "motion/run_control.h"
 #include "data/shared/shared_fields.h"
@@ -227,6 +229,72 @@ TEST_F(ProfileScanTest, TheStylusRadiusIsCompensatedAndAFailureStillWritesThePoi
     profile = ProfileFile("ONE.TXT");
     ASSERT_EQ(profile.points.size(), 1u);
     EXPECT_NEAR(profile.points[0].z, -2.0, kProfileTripTolerance + 0.0005);
+}
+
+// A surface at z = h + 0.3 sin x under a probe that touches from above.
+double WavySurface(double h, double x) { return h + 0.3 * std::sin(x); }
+
+// Below the probe axis's zero the descent near the last point goes to that point's height
+// less the lift, as it always did; above it, the same in signed heights, so a surface
+// raised by 2 and scanned from 2 higher gives the same points raised by 2.
+TEST_F(ProfileScanTest, AProfileAboveTheAxisZeroIsMeasuredAsOneBelowIt) {
+    SetSurface([](double x, double) { return WavySurface(-1.0, x); });
+    ASSERT_EQ(Run("G0 Z1"), 0);
+    ASSERT_EQ(Run("L810 LOW.TXT X6 I0.5 K0.2 D1"), 0);
+    const std::string low = ReadProgramFile("LOW.TXT");
+    EXPECT_EQ(low,
+              "0.000, 0.000, -1.001\n0.500, 0.000, -0.857\n1.000, 0.000, -0.749\n1.500, 0.000, -0.702\n"
+              "2.000, 0.000, -0.728\n2.500, 0.000, -0.821\n3.000, 0.000, -0.959\n3.500, 0.000, -1.106\n"
+              "4.000, 0.000, -1.228\n4.500, 0.000, -1.294\n5.000, 0.000, -1.289\n5.500, 0.000, -1.213\n"
+              "6.000, 0.000, -1.085\n")
+        << "the points the scan always found";
+    ASSERT_EQ(Run("G0 X0 Z3"), 0);
+    SetSurface([](double x, double) { return WavySurface(1.0, x); });
+    ASSERT_EQ(Run("L810 HIGH.TXT X6 I0.5 K0.2 D1"), 0);
+    const Profile lower = ReadProfile(low);
+    const Profile higher = ProfileFile("HIGH.TXT");
+    ASSERT_EQ(higher.points.size(), lower.points.size());
+    for (size_t n = 0; n < lower.points.size(); ++n) {
+        EXPECT_NEAR(higher.points[n].x, lower.points[n].x, kStep) << n;
+        EXPECT_NEAR(higher.points[n].z, lower.points[n].z + 2.0, kStep + 0.0005) << n;
+    }
+}
+
+// A descent that would rise against the probing direction, or go past the probe axis's
+// travel, ends the scan with an error once the probe is retracted; no profile is written.
+TEST_F(ProfileScanTest, ADescentTheWrongWayOrPastTheTravelEndsTheScan) {
+    SetSurface([](double x, double) { return WavySurface(-1.0, x); });
+    struct Case {
+        const char* what;
+        const char* job;
+        const char* profile;
+        float probeDepth;
+        bool softLimit;
+        int error;
+        const char* errorText;
+    };
+    // The surface dips to -1.3: a lift of 0.3 sends the second descent to -1.3.
+    const Case cases[] = {
+        {"a lift of -0.2 makes the next descent a rise", "L810 RISE.TXT X6 I0.5 K-0.2 D1", "RISE.TXT", 5.0f, false,
+         59, ""},
+        {"past the soft limit at -1.2", "L810 FENCE.TXT X6 I0.5 K0.3 D1", "FENCE.TXT", 5.0f, true, 8, "[Z-]"},
+        {"past the probe depth of 1.2 from the start", "L810 DEPTH.TXT X6 I0.5 K0.3 D1", "DEPTH.TXT", 1.2f, false,
+         59, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_ProbeDepth = c.probeDepth;
+        const float low[motion::kLimitAxes] = {-100.0f, -100.0f, -1.2f, -100.0f, -100.0f, -100.0f};
+        const float high[motion::kLimitAxes] = {100.0f, 100.0f, 100.0f, 100.0f, 100.0f, 100.0f};
+        SetSoftLimitLow(low);
+        SetSoftLimitHigh(high);
+        EnableSoftLimits(c.softLimit ? 1 : 0);
+        EXPECT_EQ(Run(c.job), c.error);
+        EXPECT_STREQ(g_LineErrorText, c.errorText);
+        EnableSoftLimits(0);
+        EXPECT_NEAR(CardPosition(2), 0.0, kStep) << "retracted to the probe axis's zero";
+        EXPECT_FALSE(ProgramFileExists(c.profile));
+    }
 }
 
 // The same job twice with axis-map compensation on: off while each scan runs, on again

@@ -183,6 +183,32 @@ TEST_F(BitmapEngraveTest, PolarityFromThePaletteAndInvert) {
     g_BitmapEngrave.SetInvert(0);
 }
 
+// The palette follows the information header, whatever its size: a later, longer header
+// takes the polarity from the true first entry, and the block's copy of the headers ends
+// with that entry.
+TEST_F(BitmapEngraveTest, PolarityFromThePaletteAfterALongerHeader) {
+    struct Case {
+        int infoBytes;
+        bool whiteFirst;
+        int burnSetBits;
+    };
+    for (const Case& c : std::vector<Case>{{40, true, 1}, {108, true, 1}, {124, true, 1}, {124, false, 0}}) {
+        bmptest::Image image = EdgeRows();
+        image.infoBytes = c.infoBytes;
+        image.whiteFirst = c.whiteFirst;
+        ASSERT_EQ(Start(image, 0), 0) << c.infoBytes;
+        EXPECT_EQ(Load(block_.get(), shm::RasterInvert), c.burnSetBits) << c.infoBytes << c.whiteFirst;
+        const auto* info = reinterpret_cast<const std::uint8_t*>(block_.get()) + shm::RasterInfoHeader.kOffset;
+        const std::uint8_t level = c.whiteFirst ? 0xFF : 0x00;
+        EXPECT_EQ((std::vector<std::uint8_t>(info + 40, info + 44)), (std::vector<std::uint8_t>{level, level, level, 0}))
+            << c.infoBytes;
+        EXPECT_EQ(info[0], c.infoBytes) << "the header's own bytes first";
+        // Every row engraves edge to edge from the same bytes, whatever the header.
+        EXPECT_EQ(AllRows().size(), 3u) << c.infoBytes;
+        g_BitmapEngrave.CloseImage();
+    }
+}
+
 TEST_F(BitmapEngraveTest, RefusedImages) {
     struct Case {
         const char* what;
@@ -197,10 +223,29 @@ TEST_F(BitmapEngraveTest, RefusedImages) {
     fourBits.bits = 4;
     bmptest::Image header = EdgeRows();
     header.cutBytes = static_cast<int>(bmptest::Bytes(header).size()) - 50;
+    bmptest::Image rle8;
+    rle8.bits = 8;
+    rle8.grey = {{0, 128, 255}, {255, 0, 128}};
+    rle8.compression = 1;
+    bmptest::Image rle4 = EdgeRows();
+    rle4.compression = 2;
+    bmptest::Image bitFields = EdgeRows();
+    bitFields.infoBytes = 124;
+    bitFields.compression = 3;
+    bmptest::Image coreHeader = EdgeRows();
+    coreHeader.infoBytes = 12;
+    bmptest::Image noPalette = EdgeRows();
+    noPalette.infoBytes = 124;
+    noPalette.cutBytes = static_cast<int>(bmptest::Bytes(noPalette).size()) - 14 - 124 - 2;
     for (const Case& c : std::vector<Case>{{"top row first", topFirst, 26},
                                            {"zero density", noDensity, 26},
                                            {"four bits", fourBits, 26},
-                                           {"short header", header, 26}}) {
+                                           {"short header", header, 26},
+                                           {"8 bits stored RLE8", rle8, 26},
+                                           {"compression 2", rle4, 26},
+                                           {"bit fields after a long header", bitFields, 26},
+                                           {"a 12-byte header", coreHeader, 26},
+                                           {"no palette after a long header", noPalette, 26}}) {
         EXPECT_EQ(Start(c.image, 0), c.error) << c.what;
         EXPECT_FALSE(g_BitmapEngrave.IsOpen()) << c.what;
     }

@@ -20,6 +20,10 @@ struct Image {
     bool topRowFirst = false;
     // Bytes cut off the end of the file.
     int cutBytes = 0;
+    // The information header's own size (40, or 108 and 124 for the later headers, whose
+    // further fields are written as zeros) and its compression field.
+    int infoBytes = 40;
+    int compression = 0;
 };
 
 inline void Put32(std::string& out, std::uint32_t v) {
@@ -56,24 +60,25 @@ inline std::string RowData(const Image& image, int r) {
 
 inline std::string Bytes(const Image& image) {
     const int paletteEntries = image.bits == 1 ? 2 : 256;
-    const std::uint32_t dataOffset = 14 + 40 + 4 * paletteEntries;
+    const std::uint32_t dataOffset = 14 + static_cast<std::uint32_t>(image.infoBytes) + 4 * paletteEntries;
     const int height = Height(image);
     const std::uint32_t size = dataOffset + static_cast<std::uint32_t>(RowBytes(image) * height);
     std::string out = "BM";
     Put32(out, size);
     Put32(out, 0);
     Put32(out, dataOffset);
-    Put32(out, 40);
+    Put32(out, static_cast<std::uint32_t>(image.infoBytes));
     Put32(out, static_cast<std::uint32_t>(Width(image)));
     Put32(out, static_cast<std::uint32_t>(image.topRowFirst ? -height : height));
     Put16(out, 1);
     Put16(out, static_cast<std::uint16_t>(image.bits));
-    Put32(out, 0);
+    Put32(out, static_cast<std::uint32_t>(image.compression));
     Put32(out, static_cast<std::uint32_t>(RowBytes(image) * height));
     Put32(out, static_cast<std::uint32_t>(image.xPixelsPerMetre));
     Put32(out, static_cast<std::uint32_t>(image.yPixelsPerMetre));
     Put32(out, 0);
     Put32(out, 0);
+    out.resize(out.size() + static_cast<std::size_t>(image.infoBytes - 40), '\0');
     for (int i = 0; i < paletteEntries; ++i) {
         const int level = image.bits == 8 ? i : (i == 0) == image.whiteFirst ? 255 : 0;
         for (int c = 0; c < 3; ++c) out += static_cast<char>(level);

@@ -2,6 +2,9 @@
 // it keeps, and the drawings it refuses.
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 
@@ -87,6 +90,51 @@ TEST_F(DxfReaderTest, LayersComeOutInTheOrderFirstMetEachInFileOrder) {
     EXPECT_EQ(converter_.Layers(), (std::vector<std::string>{"B", "A"}));
     ExpectRecords(WorkRecords(), {Rec(1, 0, 0, 0, 1, 0), Rec(1, 0, 1, 0, 2, 0), Rec(1, 1, 5, 5, 6, 6),
                                   Rec(3, 1, 1, 0, 1, 0, -1, 0)});
+}
+
+// How often the reader's layer step opens `path`: the kernel's open events on the file
+// (closes watched too, so that the events of two opens differ and are not merged).
+int OpensDuringReadLayers(import::CDxfToGcode& converter, const std::string& path) {
+    const int watch = ::inotify_init1(IN_NONBLOCK);
+    if (watch < 0 || ::inotify_add_watch(watch, path.c_str(), IN_OPEN | IN_CLOSE_NOWRITE) < 0) {
+        ADD_FAILURE() << "no open events for " << path;
+        return -1;
+    }
+    import::ImportProgress silent;
+    EXPECT_TRUE(converter.ReadLayers(silent, path));
+    int opens = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t got; (got = ::read(watch, events, sizeof events)) > 0;) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            opens += (event->mask & IN_OPEN) != 0 ? 1 : 0;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(watch);
+    return opens;
+}
+
+// One pass over the entities however many layers the drawing has; the records still come
+// out grouped by layer in the order the layers were first met, each layer's polylines
+// chained from their own first vertex.
+TEST_F(DxfReaderTest, ReadsTheDrawingOnceWhateverItsLayers) {
+    const std::string entities = LwPolyline({{0, 0}, {1, 0}, {1, 1}}, true, "C") + Line(5, 5, 6, 6, "A") +
+                                 Polyline({{2, 0}, {3, 0, 1.0f}, {3, 2}}, false, "B") + Circle(0, 0, 1, "A") +
+                                 LwPolyline({{7, 7}, {8, 7}}, false, "C");
+    const std::string path = folder_.Write("LAYERS.DXF", Drawing(entities));
+    ASSERT_EQ(converter_.PreScan(path), import::kPreScanOk);
+    ASSERT_TRUE(converter_.CollectLayers(path));
+    ASSERT_EQ(converter_.Layers(), (std::vector<std::string>{"C", "A", "B"}));
+    EXPECT_EQ(OpensDuringReadLayers(converter_, path), 1);
+    ExpectRecords(WorkRecords(), {Rec(1, 0, 0, 0, 1, 0), Rec(1, 0, 1, 0, 1, 1), Rec(1, 0, 1, 1, 0, 0),
+                                  Rec(1, 0, 7, 7, 8, 7), Rec(1, 1, 5, 5, 6, 6), Rec(3, 1, 1, 0, 1, 0, -1, 0),
+                                  Rec(1, 2, 2, 0, 3, 0), Rec(3, 2, 3, 0, 3, 2, 0, 1)});
+    const import::DrawingBox& box = converter_.Box();
+    EXPECT_NEAR(box.minX, -1.0f, 1e-3f);
+    EXPECT_NEAR(box.minY, -1.0f, 1e-3f);
+    EXPECT_NEAR(box.maxX, 8.0f, 1e-3f);
+    EXPECT_NEAR(box.maxY, 7.0f, 1e-3f);
 }
 
 TEST_F(DxfReaderTest, EveryGroupEightCountsAsALayerWhereverItStands) {

@@ -18,22 +18,22 @@ using import::kSegmentCounterClockwise;
 
 class HpglReaderTest : public HpglTest {};
 
+struct PlotCase {
+    const char* name;
+    const char* plot;
+    std::vector<import::ImportSegmentRecord> records;
+};
+
 TEST_F(HpglReaderTest, EachCommandLeavesItsRecords) {
-    struct Case {
-        const char* name;
-        const char* plot;
-        std::vector<import::ImportSegmentRecord> records;
-    };
-    const Case cases[] = {
+    const PlotCase cases[] = {
         {"pen down with a pair list", "PU0,0;\nPD1016,0,1016,1016;\n", {LineRecord(0, 0, 1, 0), LineRecord(1, 0, 1, 1)}},
-        // The empty run before the blank is x, the blank the separator; the "," after
-        // 1016 starts a next pair, read from ";" and the newline as (0, 0).
-        {"blank after the letters", "PD 1016,0;\n", {LineRecord(0, 0, 0, 1), LineRecord(0, 1, 0, 0)}},
+        // The blank is a separator like the comma.
+        {"blank after the letters", "PD 1016,0;\n", {LineRecord(0, 0, 1, 0)}},
         {"pen commands only in upper case", "pu1016,0;\nPD;\npr1016,0;\n", {LineRecord(0, 0, 1, 0)}},
         {"relative moves split by blanks", "PD;\nPR1016 0 0 1016;\n", {LineRecord(0, 0, 1, 0), LineRecord(1, 0, 1, 1)}},
         {"relative moves keep the pen up", "PU;\nPR1016,0;\nPD;\nPR0,1016;\n", {LineRecord(1, 0, 1, 1)}},
         {"PA keeps the pen state", "PD;\nPA1016,0;\nPU;\nPA0,0;\n", {LineRecord(0, 0, 1, 0)}},
-        {"a pen command without ';' or pair moves to the origin", "PU1016,0;\nPD\n", {LineRecord(1, 0, 0, 0)}},
+        {"a pen command without a pair moves nowhere", "PU1016,0;\nPD\n", {}},
         {"circle with the pen up", "PU1016,1016;\nCI508;\n", {ArcRecord(kSegmentClockwise, 0.5f, 1, 0.5f, 1, 0.5f, 0)}},
         {"circle with the pen down draws its radius first",
          "PU1016,1016;\nPD;\nCI508;\n",
@@ -63,7 +63,39 @@ TEST_F(HpglReaderTest, EachCommandLeavesItsRecords) {
         {"other commands are passed over", "IN;\nSP1;\nLT;\nVS10;\n PD1016,0;\n", {}},
         {"malformed numbers read as 0", "PD1016,x;\nPD--,1016;\n", {LineRecord(0, 0, 1, 0), LineRecord(1, 0, 0, 1)}},
     };
-    for (const Case& c : cases) {
+    for (const PlotCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectRecords(ReadPlot(c.plot), c.records, 2e-6f);
+    }
+}
+
+// Plots as plotting programs write them: a trailing comma, commands without ";" between
+// them, PA and PR setting how later pen pairs are read, blanks as separators, labels and
+// device escapes that hold letters, and a scaling the reader does not follow.
+TEST_F(HpglReaderTest, PlotsReadAsAPlotterReadsThem) {
+    const PlotCase cases[] = {
+        {"a trailing comma moves nowhere", "IN;SP1;PU1016,1016;PD2032,1016,2032,2032,;PU3048,3048;",
+         {LineRecord(1, 1, 2, 1), LineRecord(2, 1, 2, 2)}},
+        {"a lone last number moves nowhere", "IN;PU0,0;PD1016,0,2032;", {LineRecord(0, 0, 1, 0)}},
+        {"commands without ';'", "PU1016,1016PD2032,1016,2032,2032PU3048,3048",
+         {LineRecord(1, 1, 2, 1), LineRecord(2, 1, 2, 2)}},
+        {"commands without ';' over lines", "PU1016,1016\nPD2032,1016PA2032,2032\r\nPU0,0",
+         {LineRecord(1, 1, 2, 1), LineRecord(2, 1, 2, 2)}},
+        {"PD then PA", "IN;PU1016,1016;PDPA2032,1016;", {LineRecord(1, 1, 2, 1)}},
+        {"a bare PR makes PD relative", "IN;PU1016,1016;PR;PD1016,0;", {LineRecord(1, 1, 2, 1)}},
+        {"PR's mode holds for PU until PA", "PR;PU1016,0;PD0,1016;PA;PD0,0;",
+         {LineRecord(1, 0, 1, 1), LineRecord(1, 1, 0, 0)}},
+        {"IN sets the mode back to absolute", "PR;PU1016,0;IN;PD1016,1016;", {LineRecord(1, 0, 1, 1)}},
+        {"a blank after PD separates", "IN;PU0,0;PD 1016,0;", {LineRecord(0, 0, 1, 0)}},
+        {"a rectangle without its corner", "PD;EA2032;", {}},
+        {"letters in a label and in escapes", "\x1b.I81;;17:\x1b.N;19:IN;PU0,0;LBPD9,9;PA\x03PD1016,0;",
+         {LineRecord(0, 0, 1, 0)}},
+        {"a label ends at the terminator DT names", "DT*;LBPU2032,0*PD1016,0;DT;LBPA9*;\x03PD1016,1016;",
+         {LineRecord(0, 0, 1, 0), LineRecord(1, 0, 1, 1)}},
+        {"letters in a quoted comment", "CO\"PD9,9 PU\";PD1016,0;", {LineRecord(0, 0, 1, 0)}},
+        {"a scaling is passed over", "IN;SC0,100,0,100;PU0,0;PD50,0;", {LineRecord(0, 0, 50.0f / 1016.0f, 0)}},
+    };
+    for (const PlotCase& c : cases) {
         SCOPED_TRACE(c.name);
         ExpectRecords(ReadPlot(c.plot), c.records, 2e-6f);
     }

@@ -32,13 +32,44 @@ TEST_F(ImportSettingsFileTest, FirstUseInMillimetresWritesTheDefaultsInInches) {
     EXPECT_FLOAT_EQ(settings.scaleFactor, 1.0f);
     ASSERT_TRUE(file.Save(app::kUnitMillimetre, settings));
     EXPECT_EQ(testing_support::ReadAll(Path()),
-              "CLEAR=0.0394\nDEPTH=-0.0394\nPASSES=1\nHORZFEED=4\nVERTFEED=2\nMACHINE=0\nLINENUMS=0\n"
-              "AUTOPOS=0\nAUTOAX1=0.0000\nAUTOAX2=0.0000\nSORT=0\nSTARTMAC=\nENDMAC=\nSTARTFEEDMAC=\n"
-              "ENDFEEDMAC=\nROTCENTER=0\nROTANGLE=0.0000\nSCALEPERCENT=1.0000\n");
-    import::ImportSettings again;
-    ASSERT_EQ(file.Load(app::kUnitMillimetre, again), SettingsLoad::kLoaded);
-    EXPECT_NEAR(again.clearance, 1.0f, 0.001f);
-    EXPECT_NEAR(again.feedXY, 4.0f * 25.4f, 0.01f);
+              "CLEAR=0.039370\nDEPTH=-0.039370\nPASSES=1\nHORZFEED=3.937008\nVERTFEED=1.574803\nMACHINE=0\n"
+              "LINENUMS=0\nAUTOPOS=0\nAUTOAX1=0.000000\nAUTOAX2=0.000000\nSORT=0\nSTARTMAC=\nENDMAC=\n"
+              "STARTFEEDMAC=\nENDFEEDMAC=\nROTCENTER=0\nROTANGLE=0.0000\nSCALEPERCENT=1.0000\n");
+}
+
+// The dialog shows lengths with four decimals and feeds whole; whatever it shows, saved
+// and opened again in the same unit, it shows again.
+TEST_F(ImportSettingsFileTest, LengthsAndFeedsReadBackAsShownInEveryUnit) {
+    struct Shown {
+        float clearance, depth, feedXY, feedZ, auto1, auto2;
+    };
+    const Shown values[] = {
+        {1.0f, -1.0f, 100.0f, 40.0f, 0.0f, 0.0f},
+        {12.7f, -3.175f, 2500.0f, 600.0f, 250.5f, 125.2501f},
+        {0.0001f, -0.1234f, 1.0f, 7.0f, 9999.9999f, 0.0123f},
+        {5.5555f, -19.0501f, 999.0f, 13.0f, 3.0f, 1234.5678f},
+    };
+    const auto shown = [](const import::ImportSettings& s) {
+        char text[200];
+        std::snprintf(text, sizeof text, "%.4f %.4f %.0f %.0f %.4f %.4f", s.clearance, s.cutDepth, s.feedXY,
+                      s.feedZ, s.autoPosition1, s.autoPosition2);
+        return std::string(text);
+    };
+    for (const int unit : {app::kUnitMillimetre, app::kUnitCentimetre, app::kUnitInch}) {
+        for (const Shown& v : values) {
+            import::ImportSettings settings = import::DefaultImportSettings();
+            settings.clearance = v.clearance;
+            settings.cutDepth = v.depth;
+            settings.feedXY = v.feedXY;
+            settings.feedZ = v.feedZ;
+            settings.autoPosition1 = v.auto1;
+            settings.autoPosition2 = v.auto2;
+            ASSERT_TRUE(import::SaveImportSettings(Path(), unit, settings));
+            import::ImportSettings back;
+            ASSERT_EQ(import::LoadImportSettings(Path(), unit, back), SettingsLoad::kLoaded);
+            EXPECT_EQ(shown(back), shown(settings)) << "unit " << unit;
+        }
+    }
 }
 
 TEST_F(ImportSettingsFileTest, EachSettingComesBackFromItsLine) {

@@ -171,7 +171,7 @@ TEST_F(ImportDialogTest, MachineTypesEnableTheirFieldsWhichAreStillCheckedAndSav
     Click(*dialog, 1);
     EXPECT_EQ(dialog->result(), 1);
     const std::string saved = testing_support::ReadAll(folder_ / "HPGLIMPORT.POS");
-    EXPECT_NE(saved.find("CLEAR=0.2500\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("CLEAR=0.250000\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("MACHINE=0\n"), std::string::npos) << saved;
 }
 

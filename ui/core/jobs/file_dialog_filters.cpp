@@ -1,6 +1,8 @@
 // File dialog filters.
 #include "ui/core/jobs/file_dialog_filters.h"
 
+#include <strings.h>
+
 namespace uicore {
 
 std::vector<std::string> NameFilters(std::string_view pairs) {
@@ -26,6 +28,24 @@ std::vector<std::string> NameFilters(std::string_view pairs) {
         filters.push_back(description + " (" + patterns + ")");
     }
     return filters;
+}
+
+std::string NameFilterPatterns(std::string_view nameFilter) {
+    const size_t open = nameFilter.rfind('(');
+    const size_t close = nameFilter.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open) return {};
+    return std::string(nameFilter.substr(open + 1, close - open - 1));
+}
+
+std::string ManualDigitizeFilterPairs(const std::string& jobFilePairs, const std::string& jobFileTypes) {
+    if (!jobFileTypes.empty()) return jobFilePairs;
+    const size_t firstPairEnd = jobFilePairs.find("||");
+    if (firstPairEnd == std::string::npos) return jobFilePairs;
+    return "Cnc Files (*.tap)|*.tap" + jobFilePairs.substr(firstPairEnd + 1);
+}
+
+bool IsDxfNameFilter(std::string_view nameFilter) {
+    return ::strcasecmp(NameFilterPatterns(nameFilter).c_str(), "*.dxf") == 0;
 }
 
 }  // namespace uicore

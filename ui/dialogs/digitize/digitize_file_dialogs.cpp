@@ -41,21 +41,31 @@ std::optional<std::string> AskSaveDigitizeFile(QWidget* parent, const std::strin
     return dialog.selectedFiles().front().toStdString();
 }
 
+// The output type is the chosen entry's, told by its pattern: the box drops an entry
+// without patterns, so places in the box do not say which entry is which.
 std::optional<ManualDigitizeHooks::SaveChoice> AskManualDigitizeSave(QWidget* parent, const std::string& name,
                                                                      const std::string& folder, int outputType) {
-    std::string filter;
+    std::string jobFilter;
+    std::string types;
     std::string extension;
-    CMorvexApp::BuildJobFileFilter(filter, nullptr, &extension, 1);
+    CMorvexApp::BuildJobFileFilter(jobFilter, &types, &extension, 1);
+    const std::string filter = uicore::ManualDigitizeFilterPairs(jobFilter, types);
+    if (types.empty()) extension = "tap";
     QFileDialog dialog(parent);
     Prepare(dialog, filter, extension, name, folder);
-    const QStringList filters = Filters(filter);
-    const int entry = outputType == digitize::kManualOutputDxf ? 1 : 0;
-    if (entry < filters.size()) dialog.selectNameFilter(filters[entry]);
+    const bool wantDxf = outputType == digitize::kManualOutputDxf;
+    for (const QString& entry : Filters(filter)) {
+        if (uicore::IsDxfNameFilter(entry.toStdString()) == wantDxf) {
+            dialog.selectNameFilter(entry);
+            break;
+        }
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     ManualDigitizeHooks::SaveChoice choice;
     choice.path = dialog.selectedFiles().front().toStdString();
-    choice.outputType =
-        filters.indexOf(dialog.selectedNameFilter()) == 1 ? digitize::kManualOutputDxf : digitize::kManualOutputGcode;
+    choice.outputType = uicore::IsDxfNameFilter(dialog.selectedNameFilter().toStdString())
+                            ? digitize::kManualOutputDxf
+                            : digitize::kManualOutputGcode;
     return choice;
 }
 

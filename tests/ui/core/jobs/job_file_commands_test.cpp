@@ -52,6 +52,21 @@ TEST(NameFiltersTest, PairsBecomeDialogFiltersWithBlankSeparatedPatterns) {
     EXPECT_TRUE(NameFilters("").empty());
 }
 
+// Manual digitizing's save box keeps its G-code entry without job file types, and tells
+// the entries apart by their patterns.
+TEST(NameFiltersTest, ManualDigitizingKeepsItsGcodeEntryAndKnowsDxfByItsPattern) {
+    EXPECT_EQ(NameFilters(ManualDigitizeFilterPairs("Cnc Files ()||DXF Files (*.dxf)|*.dxf||", "")),
+              (Args{"Cnc Files (*.tap)", "DXF Files (*.dxf)"}));
+    const std::string named = "Cnc Files (*.nc;*.tap)|*.nc;*.tap|DXF Files (*.dxf)|*.dxf||";
+    EXPECT_EQ(ManualDigitizeFilterPairs(named, "*.nc;*.tap"), named);
+    EXPECT_TRUE(IsDxfNameFilter("DXF Files (*.dxf)"));
+    EXPECT_TRUE(IsDxfNameFilter("DXF Files (*.DXF)"));
+    EXPECT_FALSE(IsDxfNameFilter("Cnc Files (*.tap)"));
+    EXPECT_FALSE(IsDxfNameFilter("Cnc Files (*.tap *.dxf)")) << "job files that may be DXF are still G-code";
+    EXPECT_FALSE(IsDxfNameFilter("DXF Files"));
+    EXPECT_EQ(NameFilterPatterns("Cnc Files (*.tap *.nc)"), "*.tap *.nc");
+}
+
 TEST(ProgramWordsTest, BlanksSplitAndQuotesGroup) {
     EXPECT_EQ(ProgramWords("XDG-OPEN"), (Args{"XDG-OPEN"}));
     EXPECT_EQ(ProgramWords("  gedit   --new-window "), (Args{"gedit", "--new-window"}));

@@ -2,6 +2,7 @@
 // item shows the digitizing bar, its Start button starts, typed lines move the machine,
 // Ctrl+J, F, A, D and U record and undo, Ctrl+W saves through the save box and the
 // included-axes dialog.
+#include <QComboBox>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QToolBar>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "data/settings/settings.h"
 #include "data/settings/settings_laser.h"
 #include "data/state/axis_positions.h"
 #include "data/settings/settings_runtime.h"
@@ -162,6 +164,54 @@ TEST_F(ManualDigitizeAppTest, RecordsUndoesAndSavesTheShapeAsGcode) {
               "G90\nG0 X1.0000 Y1.0000\nG1 X1.0000 Y3.0000\nG2 X3.0000 Y3.0000 I1.0000 J0.0000\n"
               "G1 X1.0000 Y1.0000\n");
     EXPECT_FALSE(Frame()->RunCommand(cmd::kDigitizeRapid)) << "disabled again";
+}
+
+// The sample machine names no job file types: the save box still offers the G-code entry,
+// as .tap files, beside DXF, and the entry the operator picks decides the output's type.
+TEST_F(ManualDigitizeAppTest, SaveAsWritesTheTypeOfTheEntryChosen) {
+    ASSERT_EQ(g_JobFileTypes[0], '\0') << "the sample machine has no PATH= line";
+    ASSERT_TRUE(Move("g0 x1 y1"));
+    QAction* manual = MenuAction(cmd::kDigitizeManual);
+    ASSERT_NE(manual, nullptr);
+    ClickMenuItem(Frame()->menuBar(), manual);
+    ClickToolbarButton(Frame()->Toolbars().Digitize(Frame()->ToolbarState().size), cmd::kDigitizeStart);
+    ASSERT_TRUE(g_ManualDigitize.Active());
+    Edit()->setFocus();
+    ASSERT_TRUE(Move("g0 x3 y1"));
+    ASSERT_TRUE(Key(Qt::Key_F));
+    ASSERT_TRUE(Move("g0 x3 y2"));
+    ASSERT_TRUE(Key(Qt::Key_F));
+
+    QStringList offered;
+    QString selectedAtFirst;
+    QString chosen;
+    ModalDriver<QFileDialog> save([&](QFileDialog* box) {
+        offered = box->nameFilters();
+        selectedAtFirst = box->selectedNameFilter();
+        auto* types = box->findChild<QComboBox*>("fileTypeCombo");
+        if (types == nullptr) {
+            box->reject();
+            return;
+        }
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);
+        chosen = box->selectedNameFilter();
+        TypeFileName(box, "outline");
+    });
+    ModalDriver<CManDigAxisDlg> axes([](CManDigAxisDlg* dialog) { dialog->reject(); });
+    ASSERT_TRUE(Key(Qt::Key_W));
+    ASSERT_EQ(save.Times(), 1);
+    EXPECT_EQ(offered, (QStringList{"Cnc Files (*.tap)", "DXF Files (*.dxf)"}));
+    EXPECT_EQ(selectedAtFirst, "Cnc Files (*.tap)") << "the G-code entry, as last time";
+    EXPECT_EQ(chosen, "DXF Files (*.dxf)");
+    EXPECT_EQ(axes.Times(), 0) << "no axes to choose for a drawing";
+    EXPECT_FALSE(g_ManualDigitize.Active());
+    const std::filesystem::path folder = folder_ / "machine";
+    ASSERT_TRUE(std::filesystem::exists(folder / "outline.dxf"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "outline.tap"));
+    const std::string dxf = ReadText(folder / "outline.dxf");
+    EXPECT_NE(dxf.find("ENTITIES"), std::string::npos) << dxf;
+    EXPECT_EQ(g_ManualDigitizeType, digitize::kManualOutputDxf) << "kept for the next save";
 }
 
 // The frame digitizer from the menu: Calibrate submits L82 through the document and reads
