@@ -1,7 +1,8 @@
 // One import of the fuzzer's bytes, through every step to the job file. The first byte
 // picks the settings: bit 0 ordering, bit 1 a rotation, the rest the machine type; the
 // rest is the input file, written as `inputName` in the program folder. The folder is
-// emptied after every input, so every import starts beside no file an earlier one wrote.
+// emptied and the message queue drained after every input, so every import starts beside
+// no file an earlier one wrote and keeps no line it reported.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "data/settings/settings.h"
+#include "data/texts/message_queue.h"
 #include "fuzz/fuzz_digest.h"
 #include "fuzz/fuzz_folder.h"
 #include "fuzz/fuzz_services.h"
@@ -48,6 +50,15 @@ int RunImport(const std::uint8_t* data, std::size_t size, const char* inputName)
             for (std::size_t at; (at = job.find(folder)) != std::string::npos;) job.erase(at, folder.size());
             digest.Add(result);
             digest.Add(job);
+        }
+        // A notice the import reported is part of what it did; left queued it would grow
+        // the queue input after input.
+        CCmdDisplayMsg line;
+        while (!g_MessageQueue.IsEmpty()) {
+            g_MessageQueue.Front(line);
+            digest.Add(line.text);
+            digest.Add(std::int64_t{line.colour});
+            g_MessageQueue.Pop();
         }
     }
     EmptyProgramFolder();
