@@ -56,6 +56,16 @@ Resolved ResolvePathDetailed(std::string_view name) {
             c = '/';
         }
     }
+    // A name that exists as written, or whose folder does, needs no look at each component
+    // of that part: the system found every one of them as written. Most names are one of
+    // the two: a file to read, or a new file beside others.
+    size_t known = 0;
+    if (Exists(text)) {
+        known = text.size();
+    } else if (const size_t slash = text.find_last_of('/'); slash != std::string::npos && slash > 0 &&
+                                                            Exists(text.substr(0, slash))) {
+        known = slash;
+    }
     Resolved result;
     std::string& path = result.path;
     size_t pos = 0;
@@ -80,7 +90,8 @@ Resolved ResolvePathDetailed(std::string_view name) {
         if (!path.empty() && path.back() != '/') {
             path += '/';
         }
-        if (searching && component != "." && component != ".." && !Exists(path + component)) {
+        if (searching && end > known && component != "." && component != ".." &&
+            !Exists(path + component)) {
             std::string match;
             const int count = FindCaseBlind(folder, component, match);
             if (count == 1) {
