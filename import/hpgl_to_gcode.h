@@ -39,9 +39,6 @@ public:
 
     const DrawingBox& Box() const { return box_; }
     const WorkFiles& Files() const { return files_; }
-    // The commands of the last plot read that move, draw or change the scaling and that
-    // the reader does not follow, each once, as first written.
-    const std::vector<std::string>& CommandsNotFollowed() const { return notFollowed_; }
 
 private:
     // One move from the pen position; a record only while the pen is down.
@@ -67,6 +64,8 @@ private:
     // Inches to the unit in force.
     double unitFactor_ = 1.0;
     DrawingBox box_;
+    // The commands of the plot that move, draw or change the scaling and that the reader
+    // does not follow, each once, as first written: the conversion names them in a notice.
     std::vector<std::string> notFollowed_;
 };
 

@@ -6,10 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "digitize/laser_scan_output.h"
@@ -194,29 +192,11 @@ TEST_F(LaserScanOutputFiles, AFullTurnsModelIsClosedAtItsSeam) {
         const StlFile stl = ReadBinaryStl(Path("turn.stl"));
         ASSERT_TRUE(stl.wellFormed) << stl.problem;
         ASSERT_EQ(stl.facets.size(), 2u * (kColumns - 1) * (kRows - 1));
-        // Every edge by its two vertices exactly as written, and how many facets hold it.
-        std::map<std::pair<StlVertex, StlVertex>, int> edges;
-        for (const StlFacet& facet : stl.facets) {
-            for (std::size_t k = 0; k < 3; ++k) {
-                StlVertex a = facet[k];
-                StlVertex b = facet[(k + 1) % 3];
-                if (b < a) std::swap(a, b);
-                ++edges[{a, b}];
-            }
-        }
         const double ends[2] = {0.0, static_cast<double>((kColumns - 1) / 10.0f)};
-        int endEdges = 0;
-        for (const auto& [edge, facets] : edges) {
-            if (facets == 2) continue;
-            EXPECT_EQ(facets, 1);
-            const bool atAnEnd = (edge.first[0] == ends[0] && edge.second[0] == ends[0]) ||
-                                 (edge.first[0] == ends[1] && edge.second[0] == ends[1]);
-            EXPECT_TRUE(atAnEnd) << "an open edge from (" << edge.first[0] << ", " << edge.first[1] << ", "
-                                 << edge.first[2] << ") to (" << edge.second[0] << ", " << edge.second[1] << ", "
-                                 << edge.second[2] << ")";
-            endEdges += atAnEnd ? 1 : 0;
-        }
-        EXPECT_EQ(endEdges, 2 * (kRows - 1)) << "each end of the part is one ring";
+        const TubeEdges open = OpenEdgesOfATube(stl.facets, ends);
+        EXPECT_TRUE(open.stray.empty()) << open.stray.size() << " open edges off the part's ends, the first "
+                                    << (open.stray.empty() ? "" : open.stray.front());
+        EXPECT_EQ(open.endEdges, 2 * (kRows - 1)) << "each end of the part is one ring";
     }
 }
 

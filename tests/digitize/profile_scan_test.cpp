@@ -272,6 +272,7 @@ TEST_F(ProfileScanTest, ADescentTheWrongWayOrPastTheTravelEndsTheScan) {
         bool softLimit;
         int error;
         const char* errorText;
+        bool probingUp = false;
     };
     // The surface dips to -1.3: a lift of 0.3 sends the second descent to -1.3.
     const Case cases[] = {
@@ -280,6 +281,9 @@ TEST_F(ProfileScanTest, ADescentTheWrongWayOrPastTheTravelEndsTheScan) {
         {"past the soft limit at -1.2", "L810 FENCE.TXT X6 I0.5 K0.3 D1", "FENCE.TXT", 5.0f, true, 8, "[Z-]"},
         {"past the probe depth of 1.2 from the start", "L810 DEPTH.TXT X6 I0.5 K0.3 D1", "DEPTH.TXT", 1.2f, false,
          59, ""},
+        // Probing up, nothing above: the descent near a point never recorded would go down.
+        {"probing up, a descent against the direction", "L810 UP.TXT X6 I0.5 K0.2 D-1", "UP.TXT", 5.0f, false, 59,
+         "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -292,7 +296,10 @@ TEST_F(ProfileScanTest, ADescentTheWrongWayOrPastTheTravelEndsTheScan) {
         EXPECT_EQ(Run(c.job), c.error);
         EXPECT_STREQ(g_LineErrorText, c.errorText);
         EnableSoftLimits(0);
-        EXPECT_NEAR(CardPosition(2), 0.0, kStep) << "retracted to the probe axis's zero";
+        // Probing down the retract ends at the axis's zero, probing up at the frame scan's
+        // lowest point.
+        const double retracted = c.probingUp ? g_FrameScanSettings.maxNegativeMove : 0.0;
+        EXPECT_NEAR(CardPosition(2), retracted, kStep) << "retracted";
         EXPECT_FALSE(ProgramFileExists(c.profile));
     }
 }

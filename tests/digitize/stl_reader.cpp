@@ -95,4 +95,36 @@ StlFile ReadBinaryStl(const std::string& path, std::vector<StlVertex>* normals) 
     return file;
 }
 
+std::map<StlEdge, int> UnsharedEdges(const std::vector<StlFacet>& facets) {
+    std::map<StlEdge, int> edges;
+    for (const StlFacet& facet : facets) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            StlVertex a = facet[k];
+            StlVertex b = facet[(k + 1) % 3];
+            if (b < a) std::swap(a, b);
+            ++edges[{a, b}];
+        }
+    }
+    std::erase_if(edges, [](const auto& edge) { return edge.second == 2; });
+    return edges;
+}
+
+TubeEdges OpenEdgesOfATube(const std::vector<StlFacet>& facets, const double (&endX)[2]) {
+    TubeEdges open;
+    for (const auto& [edge, holders] : UnsharedEdges(facets)) {
+        const bool onAnEnd = (edge.first[0] == endX[0] && edge.second[0] == endX[0]) ||
+                             (edge.first[0] == endX[1] && edge.second[0] == endX[1]);
+        if (onAnEnd && holders == 1) {
+            ++open.endEdges;
+            continue;
+        }
+        std::ostringstream text;
+        text.precision(17);
+        text << "(" << edge.first[0] << ", " << edge.first[1] << ", " << edge.first[2] << ") to (" << edge.second[0]
+             << ", " << edge.second[1] << ", " << edge.second[2] << ") held by " << holders;
+        open.stray.push_back(text.str());
+    }
+    return open;
+}
+
 }  // namespace digitizetest
