@@ -9,6 +9,7 @@
 #include "devices/gas_error_texts.h"
 #include "devices/gas_frames.h"
 #include "devices/gas_lists.h"
+#include "fuzz/fuzz_digest.h"
 
 namespace {
 
@@ -17,7 +18,10 @@ constexpr std::size_t kReplyBytes = 20480;
 // Unsigned: the sum runs on over every input of a run and must wrap, not overflow.
 volatile std::uint32_t g_Sink = 0;
 
-void Sink(int value) { g_Sink = g_Sink + static_cast<std::uint32_t>(value); }
+void Sink(int value) {
+    g_Sink = g_Sink + static_cast<std::uint32_t>(value);
+    fuzzing::Digest::Of().Add(value);
+}
 
 }  // namespace
 
@@ -42,5 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         GasErrorText1(fields[0][i], text);
         Sink(text[0]);
     }
+    fuzzing::Digest::Of().Finish(data, size);
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "data/texts/messages.h"
 #include "data/texts/texts.h"
 #include "files/user_data/state.h"
+#include "fuzz/fuzz_digest.h"
 #include "fuzz/fuzz_folder.h"
 
 namespace {
@@ -29,7 +30,9 @@ constexpr const char* kLookups[] = {"Start", "File", "Cycle Start", ""};
 volatile std::size_t g_Sink = 0;
 
 void Use(const char* text) {
-    if (text != nullptr) g_Sink = g_Sink + std::char_traits<char>::length(text);
+    if (text == nullptr) return;
+    g_Sink = g_Sink + std::char_traits<char>::length(text);
+    if (fuzzing::Digest::Of().On()) fuzzing::Digest::Of().Add(text);
 }
 
 MessageTableEntry g_DefaultMessages[app::kMessageCount];
@@ -38,6 +41,7 @@ bool SetUpOnce() {
     ResetAppState();
     LoadDefaultMessages(GetApp());
     std::memcpy(g_DefaultMessages, GetApp().m_MessageTable, sizeof g_DefaultMessages);
+    fuzzing::Digest::Of().Clear();
     return true;
 }
 
@@ -74,5 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
     }
     g_MessageQueue.Clear();
+    fuzzing::Digest::Of().Finish(data, size);
     return 0;
 }

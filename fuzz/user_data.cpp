@@ -2,11 +2,15 @@
 // the first byte picks the file ('0' CNC.POS, '1' SPOS.POS, '2' EDGESCAN.POS,
 // '3' FRAMESCAN.POS, by its value modulo 4), the rest is the file. The machine is the
 // user data tests' three-axis inch machine.
+//
+// The message table is set up once: the readers report through it but never change it,
+// nor the language tables or the command history. After every input the machine is put
+// back and the program folder emptied, so every input reads its file over the same
+// machine, beside no file an earlier one saved.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
 #include "data/settings/current_tools.h"
@@ -26,10 +30,11 @@
 #include "data/texts/messages.h"
 #include "files/user_data/positions.h"
 #include "files/user_data/state.h"
+#include "fuzz/fuzz_digest.h"
 #include "fuzz/fuzz_folder.h"
+#include "fuzz/fuzz_services.h"
 #include "data/shared/block_buffer.h"
 #include "data/shared/shared_fields.h"
-#include "platform/recording_services.h"
 
 namespace {
 
@@ -48,14 +53,6 @@ constexpr UserDataFile kFiles[] = {
     {app::kFrameScanFile, &CCncPositions::LoadFrameScanSettings, &CCncPositions::SaveFrameScanSettings},
 };
 
-// The readers report through the message table but never change it, nor the language
-// tables or the command history.
-bool SetUpTextsOnce() {
-    ResetAppState();
-    LoadDefaultMessages(GetApp());
-    return true;
-}
-
 void SetUpMachine(AppDriverSharedMemory* block) {
     ResetAppStateButTexts();
     ResetAxisPositions();
@@ -63,6 +60,7 @@ void SetUpMachine(AppDriverSharedMemory* block) {
     ResetCounters();
     ResetCurrentTools();
     std::snprintf(g_ProgramFolder, sizeof g_ProgramFolder, "%s", fuzzing::ProgramFolder().Path().c_str());
+    std::memset(block, 0, sizeof *block);
     g_SharedMemory = block;
     std::strcpy(g_AxisLetters, "XYZWUVAB");
     Store(block, shm::AxisCount, kAxes);
@@ -81,32 +79,30 @@ void SetUpMachine(AppDriverSharedMemory* block) {
     g_ToolCount = 2;
 }
 
-// A backup or a save left by an earlier input must not change what this one reads.
-void ClearFolder() {
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(fuzzing::ProgramFolder().Path(), ignored)) {
-        std::filesystem::remove_all(entry.path(), ignored);
-    }
+AppDriverSharedMemory* SetUpOnce() {
+    static const std::unique_ptr<BlockBuffer> buffer = MakeBlockBuffer();
+    fuzzing::InstallOperatorStandIn();
+    ResetAppState();
+    LoadDefaultMessages(GetApp());
+    SetUpMachine(buffer->Block());
+    fuzzing::Digest::Of().Clear();
+    return buffer->Block();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return -1;
-    static const std::unique_ptr<BlockBuffer> block = MakeBlockBuffer();
-    static const bool textsReady = SetUpTextsOnce();
-    (void)textsReady;
-    std::memset(block.get(), 0, sizeof *block);
-    platform::RecordingOperatorPrompt prompt;
-    const platform::ScopedOperatorServices services(&prompt, nullptr, nullptr);
-    ClearFolder();
-    SetUpMachine(block->Block());
+    static AppDriverSharedMemory* const block = SetUpOnce();
     const UserDataFile& file = kFiles[data[0] % std::size(kFiles)];
-    fuzzing::WriteInput(file.name, data + 1, size - 1);
+    const std::string path = fuzzing::WriteInput(file.name, data + 1, size - 1);
     (g_Positions.*file.load)();
     (g_Positions.*file.save)();
-    ResetAppStateButTexts();
+    // What was read shows in what was saved.
+    if (fuzzing::Digest::Of().On()) fuzzing::Digest::Of().Add(testing_support::ReadAll(path));
     g_MessageQueue.Clear();
-    g_SharedMemory = nullptr;
+    fuzzing::EmptyProgramFolder();
+    SetUpMachine(block);
+    fuzzing::Digest::Of().Finish(data, size);
     return 0;
 }

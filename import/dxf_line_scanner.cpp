@@ -9,13 +9,16 @@
 namespace import {
 namespace {
 
-constexpr size_t kChunk = 1 << 18;
+// A small drawing fits the first chunk whole; a large one is read in ever larger chunks
+// up to the largest, so neither pays for the other's buffer.
+constexpr size_t kFirstChunk = 1 << 12;
+constexpr size_t kLargestChunk = 1 << 18;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
-DxfLineScanner::DxfLineScanner(FILE* file) : file_(file), buffer_(kChunk) {
+DxfLineScanner::DxfLineScanner(FILE* file) : file_(file), buffer_(kFirstChunk) {
     bufferStart_ = file_ != nullptr ? std::ftell(file_) : 0;
     if (bufferStart_ < 0) bufferStart_ = 0;
     atEnd_ = file_ == nullptr;
@@ -23,13 +26,17 @@ DxfLineScanner::DxfLineScanner(FILE* file) : file_(file), buffer_(kChunk) {
 
 bool DxfLineScanner::Refill() {
     if (atEnd_) return false;
-    // Keep the unfinished line; grow when it fills the whole buffer.
+    // Keep the unfinished line; grow when it fills the whole buffer, or after a read that
+    // filled it, until the largest chunk.
+    const bool readFull = filled_ == buffer_.size();
     const size_t kept = filled_ - next_;
     std::memmove(buffer_.data(), buffer_.data() + next_, kept);
     bufferStart_ += static_cast<long>(next_);
     next_ = 0;
     filled_ = kept;
-    if (filled_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+    if (filled_ == buffer_.size() || (readFull && buffer_.size() < kLargestChunk)) {
+        buffer_.resize(buffer_.size() * 2);
+    }
     const size_t got = std::fread(buffer_.data() + filled_, 1, buffer_.size() - filled_, file_);
     filled_ += got;
     if (got == 0) atEnd_ = true;

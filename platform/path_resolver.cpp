@@ -3,8 +3,10 @@
 #include "platform/path_resolver.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/files.h"
 
@@ -19,21 +21,29 @@ bool Exists(const std::string& path) {
 
 // The entries of `folder` equal to `component` when case is ignored (ASCII letters
 // only). Stops counting at two: callers only tell none, one and several apart.
+//
+// The entries come straight from the kernel into a buffer on the stack: every name
+// that is new (each file a save creates) is looked for here, and opendir's buffer of
+// 32 KB would cost more than the search.
 int FindCaseBlind(const std::string& folder, const std::string& component, std::string& match) {
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (dir == nullptr) {
+    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
         return 0;
     }
+    alignas(dirent64) char entries[8192];
     int count = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (::strcasecmp(entry->d_name, component.c_str()) == 0) {
-            match = entry->d_name;
-            if (++count == 2) {
-                break;
+    ssize_t bytes = 0;
+    while (count < 2 && (bytes = ::getdents64(dir, entries, sizeof entries)) > 0) {
+        for (ssize_t at = 0; at < bytes && count < 2;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+            at += entry->d_reclen;
+            if (::strcasecmp(entry->d_name, component.c_str()) == 0) {
+                match = entry->d_name;
+                ++count;
             }
         }
     }
-    ::closedir(dir);
+    ::close(dir);
     return count;
 }
 
@@ -45,6 +55,16 @@ Resolved ResolvePathDetailed(std::string_view name) {
         if (c == '\\') {
             c = '/';
         }
+    }
+    // A name that exists as written, or whose folder does, needs no look at each component
+    // of that part: the system found every one of them as written. Most names are one of
+    // the two: a file to read, or a new file beside others.
+    size_t known = 0;
+    if (Exists(text)) {
+        known = text.size();
+    } else if (const size_t slash = text.find_last_of('/'); slash != std::string::npos && slash > 0 &&
+                                                            Exists(text.substr(0, slash))) {
+        known = slash;
     }
     Resolved result;
     std::string& path = result.path;
@@ -70,7 +90,8 @@ Resolved ResolvePathDetailed(std::string_view name) {
         if (!path.empty() && path.back() != '/') {
             path += '/';
         }
-        if (searching && component != "." && component != ".." && !Exists(path + component)) {
+        if (searching && end > known && component != "." && component != ".." &&
+            !Exists(path + component)) {
             std::string match;
             const int count = FindCaseBlind(folder, component, match);
             if (count == 1) {

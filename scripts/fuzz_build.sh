@@ -8,7 +8,7 @@ fuzz_dir=$top/build-fuzz
 if [ ! -f "$fuzz_dir/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S "$top" -B "$fuzz_dir" -G Ninja -DMORVEX_FUZZ=ON
 fi
-cmake --build "$fuzz_dir" -j "$(nproc)"
+cmake --build "$fuzz_dir" -j "${MORVEX_FUZZ_JOBS:-$(nproc)}"
 
 # Every input writes its file into a temporary program folder; on a memory file system
 # that costs a few microseconds instead of a disk write.

@@ -3,7 +3,8 @@
 # Builds the fuzz build once and runs every fuzz target for SECONDS (30 unless given)
 # from its seeds alone, with a fixed seed so a run repeats, as many at once as there are
 # cores. Fails on any crash, leak, timeout or sanitizer report; the input that caused it
-# is kept in build-fuzz/smoke/TARGET/artifacts/.
+# is kept in build-fuzz/smoke/TARGET/artifacts/. Then checks that every program's inputs
+# start from the same state (scripts/fuzz_isolation.sh).
 set -euo pipefail
 seconds=${1:-30}
 source "$(dirname "$0")/fuzz_build.sh"
@@ -21,7 +22,7 @@ smoke() {
   echo "$code" > "$work/exit"
 }
 
-cores=$(nproc)
+cores=${MORVEX_FUZZ_JOBS:-$(nproc)}
 programs=("$fuzz_dir"/bin/fuzz_*)
 for program in "${programs[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge "$cores" ]; do wait -n || true; done
@@ -42,4 +43,5 @@ for program in "${programs[@]}"; do
     echo "fuzz smoke: $target: $(tail -n 1 "$work/log")"
   fi
 done
+bash "$top/scripts/fuzz_isolation.sh" || status=1
 exit $status

@@ -6,7 +6,8 @@
 #   tests       the whole suite in that build;
 #   benchmarks  every benchmark once, briefly; one that reports an error fails;
 #   tsan        the concurrency tests built with ThreadSanitizer in build-tsan/, and run;
-#   fuzz        every fuzz program from its seeds for a short, repeatable while.
+#   fuzz        every fuzz program from its seeds for a short, repeatable while, then
+#               the check that no input's run depends on an earlier one.
 # A test or benchmark that the sanitizers flag fails its stage.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)

@@ -74,6 +74,32 @@ TEST_F(DxfReaderTest, ExtrusionMinusOneMirrorsPolylinesInXOnly) {
     ExpectRecords(WorkRecords(), {Rec(1, 0, -1, 0.5f, -2, 1.5f), Rec(1, 0, -3, 1, -4, 2), Rec(1, 0, 1, 1, 2, 2)});
 }
 
+// The reader takes a drawing in reads of growing size. Mirrored polylines behind comments
+// of many lengths put the ends of reads at many places, some inside a polyline whose
+// extrusion the reader looks ahead for, and one line is longer than any read; no record
+// may change.
+TEST_F(DxfReaderTest, WhereAReadOfTheFileEndsChangesNoRecord) {
+    const std::string mirrored =
+        Pairs({{0, "LWPOLYLINE"}, {8, "0"}, {90, "2"}, {70, "0"}, {10, "1.0"}, {20, "0.5"}, {10, "2.0"},
+               {20, "1.5"}, {210, "0.0"}, {220, "0.0"}, {230, "-1.0"}}) +
+        Pairs({{0, "POLYLINE"}, {8, "0"}, {66, "1"}, {70, "0"}, {210, "0.0"}, {220, "0.0"}, {230, "-1.0"},
+               {0, "VERTEX"}, {8, "0"}, {10, "3.0"}, {20, "1.0"}, {30, "0.0"}, {0, "VERTEX"}, {8, "0"},
+               {10, "4.0"}, {20, "2.0"}, {30, "0.0"}, {0, "SEQEND"}, {8, "0"}}) +
+        Line(1, 1, 2, 2);
+    const std::vector<ImportSegmentRecord> once = {Rec(1, 0, -1, 0.5f, -2, 1.5f), Rec(1, 0, -3, 1, -4, 2),
+                                                   Rec(1, 0, 1, 1, 2, 2)};
+    constexpr int kCopies = 1500;
+    std::string entities;
+    std::vector<ImportSegmentRecord> expected;
+    for (int copy = 0; copy < kCopies; ++copy) {
+        const std::size_t comment = copy == kCopies / 2 ? 600000 : static_cast<std::size_t>(copy * 37 % 101);
+        entities += Pairs({{999, std::string(comment, 'c')}}) + mirrored;
+        expected.insert(expected.end(), once.begin(), once.end());
+    }
+    ASSERT_EQ(ConvertText(Drawing(entities), TwoAxisSettings()), 1);
+    ExpectRecords(WorkRecords(), expected);
+}
+
 TEST_F(DxfReaderTest, CircleWidensTheBoxByItsSamples) {
     ASSERT_EQ(ConvertText(Drawing(Circle(1, 1, 2)), TwoAxisSettings()), 1);
     const import::DrawingBox& box = converter_.Box();

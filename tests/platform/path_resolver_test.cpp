@@ -1,6 +1,7 @@
 // The path resolver and the file-name helpers.
 #include <unistd.h>
 
+#include <cctype>
 #include <climits>
 #include <string>
 
@@ -44,6 +45,11 @@ TEST_F(InFolder, ResolvesComponentByComponent) {
         {"Jobs/Parts/Bracket.tap", "Jobs/Parts/Bracket.tap"},
         {".\\JOBS\\readme", "./Jobs/README"},
         {"JOBS\\NEW\\PART.TAP", "Jobs/NEW/PART.TAP"},
+        {"Jobs/Parts/bracket.tap", "Jobs/Parts/Bracket.tap"},
+        {"Jobs/Parts/New.tap", "Jobs/Parts/New.tap"},
+        {"Jobs//Parts/../Parts/Bracket.tap", "Jobs/Parts/../Parts/Bracket.tap"},
+        {"jobs/../JOBS/parts/BRACKET.TAP", "Jobs/../Jobs/Parts/Bracket.tap"},
+        {"Jobs/README/below", "Jobs/README/below"},
         {"JOBS\\", "Jobs/"},
         {"Twin", "Twin"},
         {"TWIN", "TWIN"},
@@ -52,6 +58,27 @@ TEST_F(InFolder, ResolvesComponentByComponent) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ResolvePath(c.written), c.resolved) << c.written;
+    }
+}
+
+// A folder too large to be listed in one read: every file is still found by its name in
+// other case, and a name two files answer to is still left as written, wherever the
+// listing puts them.
+TEST_F(InFolder, FindsNamesAnywhereInALargeFolder) {
+    constexpr int kPairs = 400;
+    const auto name = [](const char* kind, int index) {
+        return std::string(kind) + "_" + std::to_string(index) + "_with_a_name_long_enough_to_fill_the_listing";
+    };
+    for (int index = 0; index < kPairs; ++index) {
+        folder_.Write(name("Single", index), "");
+        folder_.Write(name("pair", index), "");
+        folder_.Write(name("PAIR", index), "");
+    }
+    for (int index = 0; index < kPairs; ++index) {
+        std::string upper = name("SINGLE", index);
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        ASSERT_EQ(ResolvePath(upper), name("Single", index));
+        ASSERT_EQ(ResolvePath(name("Pair", index)), name("Pair", index));
     }
 }
 
