@@ -9,15 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <vector>
 
-#include "corpus_rig.h"
-#include "fast_machine.h"
-#include "step_log_limits.h"
+#include "timed_fast_run.h"
 #include "data/settings/settings.h"
 #include "data/settings/settings_axes.h"
 #include "data/shared/shared_fields.h"
@@ -31,21 +27,8 @@ constexpr double kRasterLineMm = 0.02;
 constexpr double kRasterPitchMm = 0.1;
 constexpr double kRasterFeedMmPerS = 50.0;
 
-class LaserRasterTest : public CorpusRunTest {
+class LaserRasterTest : public TimedFastRunTest {
 protected:
-    void SetUp() override {
-        cardSecondsBudget_ = 60.0;
-        ringRecords_ = 5000;
-        CorpusRunTest::SetUp();
-    }
-
-    std::string MachineIni(std::string text) const override {
-        int replaced = 0;
-        std::string fast = FastMachineIni(text, replaced);
-        EXPECT_EQ(replaced, 6) << "the sample's axis lines moved";
-        return fast;
-    }
-
     // The power changes from line to line, as an image's grey levels do.
     std::string WriteRaster() const {
         const std::string name = "RASTER.TAP";
@@ -71,18 +54,8 @@ protected:
 
 TEST_F(LaserRasterTest, RunsNearTheFeedWithinEveryAxisVelocity) {
     Store(g_SharedMemory, shm::VectorLaserEnabled, 1);
-    std::int64_t firstStepPs = -1;
-    std::int64_t lastStepPs = 0;
-    StepLogLimits limits(LoadedAxisLimits(e2etest::kAxes));
-    WatchTicks([&](const std::vector<cardsim::ExecutedTick>& ticks) {
-        limits.Take(ticks);
-        for (const cardsim::ExecutedTick& tick : ticks) {
-            if (tick.stepBits == 0) continue;
-            if (firstStepPs < 0) firstStepPs = tick.startPs;
-            lastStepPs = tick.startPs;
-        }
-    });
-    const CorpusResult result = RunJobText(WriteRaster());
+    CorpusResult result;
+    const double seconds = RunTimed(WriteRaster(), result);
     ASSERT_TRUE(result.drained) << "the job never ended";
     ASSERT_EQ(result.error, 0) << result.errorText << " at line " << result.line;
     EXPECT_TRUE(result.stepLinesAgree);
@@ -92,12 +65,9 @@ TEST_F(LaserRasterTest, RunsNearTheFeedWithinEveryAxisVelocity) {
     const double accel = g_AxisFeedAccel[0] / 60.0;  // mm/s²
     const double bound = kRasterRows * (kRasterRowMm / kRasterFeedMmPerS + kRasterFeedMmPerS / accel) +
                          (kRasterRows - 1) * 2.0 * std::sqrt(kRasterPitchMm / accel);
-    ASSERT_GE(firstStepPs, 0);
-    const double seconds = static_cast<double>(lastStepPs - firstStepPs) / cardsim::kPsPerSecond;
-    RecordProperty("CardSeconds", std::to_string(seconds));
+    ASSERT_GE(seconds, 0.0);
     RecordProperty("FeedBoundSeconds", std::to_string(bound));
     EXPECT_LE(seconds, 1.10 * bound);
-    for (const std::string& fault : limits.Faults()) ADD_FAILURE() << fault;
 }
 
 }  // namespace

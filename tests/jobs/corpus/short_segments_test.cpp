@@ -13,16 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <ostream>
 #include <string>
-#include <vector>
 
-#include "corpus_rig.h"
-#include "fast_machine.h"
-#include "step_log_limits.h"
+#include "timed_fast_run.h"
 
 namespace corpustest {
 namespace {
@@ -40,22 +36,8 @@ struct ShortSegmentJob {
 
 void PrintTo(const ShortSegmentJob& job, std::ostream* out) { *out << job.name; }
 
-class ShortSegmentsTest : public CorpusRunTest, public ::testing::WithParamInterface<ShortSegmentJob> {
+class ShortSegmentsTest : public TimedFastRunTest, public ::testing::WithParamInterface<ShortSegmentJob> {
 protected:
-    void SetUp() override {
-        cardSecondsBudget_ = 60.0;
-        // The sample machine's BUFFER=.
-        ringRecords_ = 5000;
-        CorpusRunTest::SetUp();
-    }
-
-    std::string MachineIni(std::string text) const override {
-        int replaced = 0;
-        std::string fast = FastMachineIni(text, replaced);
-        EXPECT_EQ(replaced, 6) << "the sample's axis lines moved";
-        return fast;
-    }
-
     // Lines from the origin, along X or around a circle whose centre is below it.
     std::string WriteJob(const ShortSegmentJob& job) const {
         const std::string name = "SHORT.TAP";
@@ -81,29 +63,16 @@ protected:
 
 TEST_P(ShortSegmentsTest, RunNearTheFeed) {
     const ShortSegmentJob& job = GetParam();
-    std::int64_t firstStepPs = -1;
-    std::int64_t lastStepPs = 0;
-    StepLogLimits limits(LoadedAxisLimits(e2etest::kAxes));
-    WatchTicks([&](const std::vector<cardsim::ExecutedTick>& ticks) {
-        limits.Take(ticks);
-        for (const cardsim::ExecutedTick& tick : ticks) {
-            if (tick.stepBits == 0) continue;
-            if (firstStepPs < 0) firstStepPs = tick.startPs;
-            lastStepPs = tick.startPs;
-        }
-    });
-    const CorpusResult result = RunJobText(WriteJob(job));
+    CorpusResult result;
+    // Faster, but within every axis's velocity and acceleration.
+    const double seconds = RunTimed(WriteJob(job), result);
     ASSERT_TRUE(result.drained) << "the job never ended";
     EXPECT_EQ(result.error, 0) << result.errorText << " at line " << result.line;
     EXPECT_TRUE(result.stepLinesAgree);
     EXPECT_NEAR(result.position[0], job.endX, 1e-3);
     EXPECT_NEAR(result.position[1], job.endY, 1e-3);
-    ASSERT_GE(firstStepPs, 0);
-    const double seconds = static_cast<double>(lastStepPs - firstStepPs) / cardsim::kPsPerSecond;
-    RecordProperty("CardSeconds", std::to_string(seconds));
+    ASSERT_GE(seconds, 0.0);
     EXPECT_LE(seconds, job.share * kFeedBoundS);
-    // Faster, but within every axis's velocity and acceleration.
-    for (const std::string& fault : limits.Faults()) ADD_FAILURE() << fault;
 }
 
 INSTANTIATE_TEST_SUITE_P(FastMachine, ShortSegmentsTest,
