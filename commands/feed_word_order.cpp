@@ -76,6 +76,8 @@ void CopyGroup(const char* text, Group group, bool spaced, char*& out, bool& fir
 }  // namespace
 
 bool MoveFeedWordsLast(char* text, std::size_t capacity) {
+    // Only words after an F word move: a line without one stays as it is.
+    if (std::strchr(text, 'F') == nullptr) return false;
     // Where the scan stops, and the size of what it read with one blank between words.
     const char* rest = text;
     std::size_t spacedSize = 0;

@@ -144,13 +144,21 @@ void KpApplyOverride(void* record) {
 
 namespace {
 
-// The tick period of a speed, rounded up: a truncated period would run the tick faster
-// than the speed, and at a short period (a rapid) that puts an axis several percent above
-// its configured velocity.
+// The tick period of a speed: the whole number of timer counts whose tick rate is nearest
+// to the speed, unless that rate is above the running move's ceiling (an axis's
+// velocity); then, and outside moves, the period rounded up, whose rate is never above the
+// speed. A period rounded up at every speed ran each programmed feed up to one timer count
+// slow, half a percent to one and a half at the common feeds.
 uint16_t KpPeriodFor(int32_t speed) {
-  const auto clock = static_cast<uint32_t>(Load(g_KpShared, shm::TickClock));
-  const auto divisor = static_cast<uint32_t>(speed);
-  return static_cast<uint16_t>(clock / divisor + (clock % divisor != 0 ? 1 : 0));
+  const auto clock = static_cast<uint64_t>(static_cast<uint32_t>(Load(g_KpShared, shm::TickClock)));
+  const auto divisor = static_cast<uint64_t>(speed);
+  const uint64_t up = clock / divisor + (clock % divisor != 0 ? 1 : 0);
+  const uint64_t nearest = (2 * clock + divisor) / (2 * divisor);
+  if (KpPeriodCeiling != 0 && nearest > 0 && speed <= static_cast<int64_t>(KpPeriodCeiling) &&
+      nearest * KpPeriodCeiling >= clock) {
+    return static_cast<uint16_t>(nearest);
+  }
+  return static_cast<uint16_t>(up);
 }
 
 }  // namespace

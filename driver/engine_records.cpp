@@ -26,7 +26,19 @@ void StartOutputMasks(uint8_t kind) {
   }
 }
 
-void StartSpeedCap(void* record) {
+// The planner holds a feed move's highest feed factor (FeedLimit) where the leading axis,
+// and every other axis in its share of the ticks, reaches its velocity, and gives a rapid
+// its velocity's tick rate as its base: so that speed is the most any tick of the record
+// may run at, whatever its period is rounded to.
+uint32_t PeriodCeiling(void* record, uint8_t kind, uint16_t feedLimit) {
+  if (!KpIsMoveKind(kind)) {
+    return 0;
+  }
+  const int64_t base = Load(record, rec::BaseRate);
+  return static_cast<uint32_t>(std::max<int64_t>(feedLimit != 0 ? base * feedLimit >> 16 : base, 0));
+}
+
+void StartSpeedCap(void* record, uint8_t kind) {
   const uint16_t feedLimit = Load(record, rec::FeedLimit);
   const uint16_t override = Load(g_KpShared, shm::FeedOverride);
   uint32_t cap = static_cast<uint32_t>(Load(record, rec::BaseRate));
@@ -39,6 +51,12 @@ void StartSpeedCap(void* record) {
   KpSpeedCap = std::max<uint32_t>(cap, kMinSpeed);
   KpOverrideSeen = override;
   KpLaserSpeed = KpSpeedCap;
+  const uint32_t ceiling = PeriodCeiling(record, kind, feedLimit);
+  if (ceiling != KpPeriodCeiling) {
+    KpPeriodCeiling = ceiling;
+    // The period in force was chosen under the last record's ceiling.
+    KpPeriodSpeed = 0;
+  }
 }
 
 void StepAccumulators(void* record) {
@@ -122,7 +140,7 @@ void KpStartRecord(void* record) {
   }
   KpRampSpeed = static_cast<int64_t>(std::max(Load(record, rec::StartSpeed), kMinSpeed)) << 16;
   StartOutputMasks(kind);
-  StartSpeedCap(record);
+  StartSpeedCap(record, kind);
   KpStartRecordLaser(record);
   if ((Load(record, rec::ProbeFlags) & kClearLatchesAtStart) != 0) {
     Store(g_KpShared, shm::ProbeReleased, uint8_t{0});

@@ -22,6 +22,7 @@ uint16_t KpOverrideSeen = 0;
 uint16_t KpOverrideFactor = 0;
 uint16_t KpOverrideApplied = 0;
 int32_t KpPeriodSpeed = 0;
+uint32_t KpPeriodCeiling = 0;
 
 uint16_t KpStepBits = 0;
 int16_t KpAxisStepped[kMaxAxes] = {};
@@ -48,6 +49,7 @@ void KpResetEngineVariables() {
   KpSpeedCap = kMinSpeed;
   KpOverrideSeen = KpOverrideFactor = KpOverrideApplied = 0;
   KpPeriodSpeed = 0;
+  KpPeriodCeiling = 0;
   KpStepBits = 0;
   std::fill(std::begin(KpAxisStepped), std::end(KpAxisStepped), int16_t{0});
   KpRecordDirBits = KpDirBits = 0;

@@ -33,6 +33,9 @@ extern uint16_t KpOverrideSeen;
 extern uint16_t KpOverrideFactor;
 extern uint16_t KpOverrideApplied;
 extern int32_t KpPeriodSpeed;    // speed TickPeriod was last computed for
+// Highest tick rate the running move may take (its speed cap at the highest feed factor,
+// within every axis's velocity); 0: periods round up, never running a tick above its speed.
+extern uint32_t KpPeriodCeiling;
 
 extern uint16_t KpStepBits;            // step lines of the current tick
 extern int16_t KpAxisStepped[kMaxAxes];  // axis i steps in this tick

@@ -39,6 +39,10 @@ constexpr int kSlowModeOff[] = {512, 0, 30, 0};
 constexpr std::uint16_t kFullPower = 0xFFFF;
 constexpr int kProbeClearLatches = 0x10;
 constexpr std::uint8_t kNoRasterBuffer = 255;  // RasterBuffer of a row not loaded yet
+// Records this short take their tick rate from their chord's time (TickScale).
+constexpr int kShortRecordTicks = 2;
+// How far off whole steps a float position's travel may measure and still be whole.
+constexpr double kWholeStepsNoise = 0.02;
 
 // Switch and probe moves run the engine with fewer card loops per interrupt; the first
 // ordinary move after them switches back.
@@ -166,24 +170,84 @@ int FillAxes(void* r, int (&pathDir)[app::kMaxAxes]) {
     return ticks;
 }
 
+// An axis's velocity in steps per second.
+double VelocityStepRate(int axis) {
+    const double perMinute = g_AxisUnitMode[axis] == app::kUnitModePerRevolution ? 60.0 : 1.0 / 60.0;
+    return g_AxisVelocity[axis] * perMinute * g_StepsPerUnit[axis];
+}
+
+// The highest tick rate at which no axis of the record steps faster than its velocity.
+double VelocityTickRate(int ticks) {
+    double rate = 0.0;
+    for (int axis = 0; axis < app::kMaxAxes; ++axis) {
+        const int steps = g_CurrentPlan.steps[axis];
+        if (steps <= 0) continue;
+        const double cap = VelocityStepRate(axis) * ticks / steps;
+        if (rate == 0.0 || cap < rate) rate = cap;
+    }
+    return rate;
+}
+
+// The axis rates are each axis's share of the path's speed, from the exact distances,
+// and the leading axis's rate is the record's tick rate: over a run of records the whole
+// steps add up to the distances, so the steps come at an even rate. A record of one or
+// two steps, though, is off its share by as much as its own length, and along a curve
+// its leading axis changes from record to record: at 30° a one-step chord led by X runs
+// at 87 % of the path's speed, one led by Y at half of it, and the engine cannot follow
+// a tick rate that jumps between the two. Such a record runs its steps in no more than
+// the time its chord takes at the planned rates (measured on the axis that travels
+// furthest), as far as no axis then steps faster than its velocity. One that steps less
+// than its share keeps the share's rate: slowed to its chord's time it would hold back
+// the records on either side, which meet it at its speed. One whose leading axis travels
+// whole steps (a grid line, its float positions a few thousandths off) keeps its rate.
+// Only moves whose rates come from distances along linear axes.
+double TickScale(int ticks) {
+    const int lead = g_CurrentPlan.leadingAxis;
+    if (ticks > kShortRecordTicks || ticks <= 0 || g_VectorScaleMode != 0 || g_AxisMoveSpeed[lead] <= 0) return 1.0;
+    double travel = 0.0;
+    double rate = 0.0;
+    for (int axis = 0; axis < app::kMaxAxes; ++axis) {
+        const double exact = std::fabs(static_cast<double>(g_AxisSegmentEnd[axis]) - g_AxisPosition[axis]) *
+                             g_StepsPerUnit[axis];
+        if (g_StepDelta[axis] == 0 && exact == 0.0) continue;
+        const int kind = g_AxisKinds[axis];
+        if (kind < app::kAxisKindFirstLinear || kind > app::kAxisKindVertical) return 1.0;
+        if (exact > travel && g_AxisMoveSpeed[axis] > 0) {
+            travel = exact;
+            rate = g_AxisMoveSpeed[axis];
+        }
+    }
+    const double leadTravel = std::fabs(static_cast<double>(g_AxisSegmentEnd[lead]) - g_AxisPosition[lead]) *
+                              g_StepsPerUnit[lead];
+    if (!(travel > 0.0) || std::fabs(leadTravel - std::round(leadTravel)) < kWholeStepsNoise) return 1.0;
+    const double share = g_AxisMoveSpeed[lead];
+    const double chordRate = std::abs(g_StepDelta[lead]) * rate / travel;
+    return chordRate <= share ? 1.0 : std::min(chordRate, std::max(VelocityTickRate(ticks), share)) / share;
+}
+
 // The feed factor ceiling; returns the scale the plan's speeds take from it.
-double SetFeedLimit(void* r) {
+double SetFeedLimit(void* r, int ticks) {
     const int lead = g_CurrentPlan.leadingAxis;
     const double ceiling = g_MaxFeedFactor == 0.0f ? kDefaultFeedFactorCeiling : g_MaxFeedFactor;
     const bool rapid = g_MoveKind == interp::kCodeG0 || g_MoveKind == kMoveKindMachineRapid || g_JogContinuous.load() != 0;
     if (rapid) {
         Store(r, rec::FeedLimit, 0);
-        Store(r, rec::BaseRate, g_AxisMoveSpeed[lead]);
+        Store(r, rec::BaseRate, TickRate(g_CurrentPlan, g_AxisMoveSpeed[lead]));
         g_CurrentPlan.feedLimited = 0;
         std::fill(std::begin(g_CornerFactor), std::end(g_CornerFactor), 1.0f);
         return 1.0;
     }
-    const int baseRate = 2 * g_CurrentPlan.exitSpeed[lead];
+    const int baseRate = 2 * TickRate(g_CurrentPlan, g_CurrentPlan.exitSpeed[lead]);
     Store(r, rec::BaseRate, baseRate);
     g_CurrentPlan.feedLimited = 1;
     const double rateShare = g_AxisFeedRate[lead] > 0 ? static_cast<double>(g_AxisMoveSpeed[lead]) / g_AxisFeedRate[lead] : 0.0;
+    // The tick rate of the path at the leading axis's velocity, and never one at which
+    // an axis would step faster than its own.
     const double perMinute = g_AxisUnitMode[lead] == app::kUnitModePerRevolution ? 60.0 : 1.0 / 60.0;
-    const int leadingFeed = static_cast<int>(rateShare * g_AxisVelocity[lead] * perMinute * g_StepsPerUnit[lead]);
+    int leadingFeed = static_cast<int>(rateShare * g_AxisVelocity[lead] * perMinute * g_StepsPerUnit[lead]);
+    if (g_CurrentPlan.tickScale > 0.0 && g_CurrentPlan.tickScale != 1.0) {
+        leadingFeed = static_cast<int>(std::min(leadingFeed * g_CurrentPlan.tickScale, VelocityTickRate(ticks)));
+    }
     g_CurrentPlan.leadingFeed = leadingFeed;
     if (baseRate <= 0) {
         Store(r, rec::FeedLimit, 0);
@@ -221,7 +285,8 @@ void QueueLinearMove(int displayPos) {
 
     int pathDir[app::kMaxAxes];
     const int ticks = FillAxes(r, pathDir);
-    const double scale = SetFeedLimit(r);
+    g_CurrentPlan.tickScale = TickScale(ticks);
+    const double scale = SetFeedLimit(r, ticks);
     Store(r, rec::DisplayPos, displayPos);
     Store(r, rec::Kind, static_cast<std::uint8_t>(g_RecordKindNext));
     for (int axis = 0; axis < app::kMaxAxes; ++axis) {

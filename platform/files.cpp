@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/path_resolver.h"
@@ -56,6 +58,16 @@ void SetResult(platform::OpenResult* result, platform::OpenResult value) {
         *result = value;
     }
 }
+
+// The line buffer getline grows, freed with its thread.
+struct LineBuffer {
+    char* text = nullptr;
+    std::size_t capacity = 0;
+    LineBuffer() = default;
+    LineBuffer(const LineBuffer&) = delete;
+    LineBuffer& operator=(const LineBuffer&) = delete;
+    ~LineBuffer() { std::free(text); }
+};
 
 }  // namespace
 
@@ -104,6 +116,23 @@ bool ReadLine(FILE* file, std::string& line, bool stopAtEof1A) {
     line.clear();
     if (file == nullptr) {
         return false;
+    }
+    if (!stopAtEof1A) {
+        // The C library finds the line end in its buffer a block at a time; the buffer is
+        // the thread's own and grows to the longest line read, so a job reads without
+        // allocating.
+        thread_local LineBuffer buffer;
+        const ssize_t read = ::getline(&buffer.text, &buffer.capacity, file);
+        if (read <= 0) {
+            return false;
+        }
+        std::size_t length = static_cast<std::size_t>(read);
+        if (buffer.text[length - 1] == '\n') --length;
+        line.assign(buffer.text, length);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        return true;
     }
     bool any = false;
     // The characters go into the line a block at a time: appended one by one they cost

@@ -15,6 +15,16 @@ constexpr std::string_view kSeparators = "\\/";
 }  // namespace
 
 int CMorvexApp::UpperCaseOutsideQuotes(char* text) {
+    // A line without quotes, as nearly every job line is, is folded in one pass the
+    // compiler runs many characters at a time.
+    const std::size_t size = std::strlen(text);
+    if (std::memchr(text, '"', size) == nullptr) {
+        for (std::size_t i = 0; i < size; ++i) {
+            const char c = text[i];
+            text[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        }
+        return static_cast<int>(size);
+    }
     bool quoted = false;
     int length = 0;
     for (char* c = text; *c != '\0'; ++c, ++length) {

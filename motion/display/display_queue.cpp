@@ -17,12 +17,19 @@ constexpr int kLastPosition = kDisplayQueueSize - 1;
 
 int NextPosition(int position) { return position >= kLastPosition ? 0 : position + 1; }
 
+// A reserved record never passes the last byte (the space check wraps it to 0 first),
+// so its fields go in as whole runs; only a writer that did not reserve meets the wrap.
 void PutBytes(const unsigned char* bytes, int count) {
     if (g_DisplayBuffer == nullptr) return;
     int position = g_DisplayWritePos.load(std::memory_order_relaxed);
-    for (int i = 0; i < count; ++i) {
-        g_DisplayBuffer[position] = bytes[i];
-        position = NextPosition(position);
+    if (position >= 0 && count <= kLastPosition - position) {
+        std::memcpy(g_DisplayBuffer + position, bytes, static_cast<std::size_t>(count));
+        position += count;
+    } else {
+        for (int i = 0; i < count; ++i) {
+            g_DisplayBuffer[position] = bytes[i];
+            position = NextPosition(position);
+        }
     }
     g_DisplayWritePos.store(position, std::memory_order_relaxed);
 }

@@ -157,7 +157,7 @@ void PlanJunctionSpeeds() {
     const int lead = g_CurrentPlan.leadingAxis;
     Store(current, rec::Accel, LeadingAcceleration(lead));
     Store(current, rec::CruiseSpeed,
-          std::max(std::abs(g_CurrentPlan.entrySpeed[lead]), std::abs(g_CurrentPlan.exitSpeed[lead])));
+          TickRate(g_CurrentPlan, std::max(std::abs(g_CurrentPlan.entrySpeed[lead]), std::abs(g_CurrentPlan.exitSpeed[lead]))));
 
     const std::uint8_t kind = Load(current, rec::Kind);
     const bool toSwitches = kind == kRecordMoveToSwitches || kind == kRecordMoveToLimit;
@@ -171,8 +171,8 @@ void PlanJunctionSpeeds() {
     int start = motion::kMinStepRate;
     if (Load(previous, rec::CruiseSpeed) > motion::kMinStepRate) {
         const int previousLead = std::min<int>(g_PreviousPlan.leadingAxis, kAxes - 1);
-        previousEnd = AtLeastMinRate(g_PreviousPlan.exitSpeed[previousLead]);
-        start = AtLeastMinRate(g_CurrentPlan.entrySpeed[lead]);
+        previousEnd = AtLeastMinRate(TickRate(g_PreviousPlan, std::abs(g_PreviousPlan.exitSpeed[previousLead])));
+        start = AtLeastMinRate(TickRate(g_CurrentPlan, std::abs(g_CurrentPlan.entrySpeed[lead])));
     }
     // Speeds are tick rates of each record's leading axis, and the engine's tick rate
     // cannot jump at a record boundary: its limiter lets it rise by at most MaxSpeedStep a

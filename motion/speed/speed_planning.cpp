@@ -137,6 +137,11 @@ void Release(int cap) {
 
 }  // namespace
 
+int TickRate(const SegmentPlan& plan, int speed) {
+    if (!(plan.tickScale > 0.0) || plan.tickScale == 1.0) return speed;
+    return static_cast<int>(speed * plan.tickScale);
+}
+
 void PlanMotionRecord() {
     if (!HaveMotionQueue()) return;
     const int lead = g_CurrentPlan.leadingAxis;

@@ -19,7 +19,13 @@ struct SegmentPlan {
     std::uint8_t leadingAxis;
     std::uint8_t feedLimited;       // 1 for a feed move
     int leadingFeed;                // leading-axis feed, steps per second
+    // Tick rate of the record per unit of its leading axis's speed (0 stands for 1): the
+    // axis speeds are shares of the path's speed, the record's ticks whole steps.
+    double tickScale;
 };
+
+// The tick rate of a record's leading axis at `speed`, its planned speed on the path.
+int TickRate(const SegmentPlan& plan, int speed);
 
 // The record being written and the one before it; every writer copies the first into the
 // second after planning its record.

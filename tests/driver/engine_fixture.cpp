@@ -291,10 +291,11 @@ int32_t EngineFixture::Position(int axis) { return LockedLoad(block_, shm::AxisP
 int32_t EngineFixture::RunFlag() { return Load(block_, shm::QueueRunFlag); }
 int32_t EngineFixture::RunState() { return Load(block_, shm::RunState); }
 uint16_t EngineFixture::Divisor() { return Load(block_, shm::TimerDivisor); }
-// The engine rounds the period up, so the lowest speed of that period is the one it had
-// at the rates the tests run (one speed a period below a few thousand per second).
+// A move's period is the nearest to its speed (or, at its ceiling and outside moves, the
+// next longer one): at the rates the tests run, below several hundred per second, a speed
+// has a period of its own and is the one nearest clock / period either way.
 int32_t EngineFixture::SpeedOfDivisor() {
-  return Divisor() == 0 ? 0 : (kTickClock + Divisor() - 1) / Divisor();
+  return Divisor() == 0 ? 0 : (2 * kTickClock + Divisor()) / (2 * Divisor());
 }
 int64_t EngineFixture::CardPosition(int axis) { return card_->State().lines[axis].position; }
 

@@ -166,8 +166,9 @@ TEST_F(EngineRecordTest, TheFeedCapFollowsTheOverrideUpToTheRecordsLimit) {
   }
 }
 
-// The period is TickClock / speed rounded up: a truncated one runs the tick faster than
-// the speed, by up to a timer count, which at a rapid's few counts is several percent.
+// A rapid runs at its velocity's tick rate (its BaseRate): its period is TickClock / speed
+// rounded up, for a truncated one runs the tick faster than the speed, by up to a timer
+// count, which at a rapid's few counts is several percent.
 TEST_F(EngineRecordTest, TheTickPeriodRoundsUpSoNoTickRunsAboveItsSpeed) {
   struct Case {
     int32_t speed;
@@ -186,6 +187,38 @@ TEST_F(EngineRecordTest, TheTickPeriodRoundsUpSoNoTickRunsAboveItsSpeed) {
     ASSERT_TRUE(StepUntil([&] { return Load(Record(move), rec::Ticks) < 100; }));
     EXPECT_EQ(Divisor(), c.period);
     EXPECT_LE(double(kTickClock) / Divisor(), c.speed);
+    ASSERT_TRUE(StepUntil([&] { return Load(Record(move), rec::State) == kRecordFree; }));
+  }
+}
+
+// A feed takes the period whose rate is nearest its speed, above it or below, as long as
+// that rate stays within the record's ceiling (BaseRate x FeedLimit, where an axis reaches
+// its velocity); rounded up at every speed, feeds ran up to a timer count slow.
+TEST_F(EngineRecordTest, AFeedTakesThePeriodNearestItsSpeedWithinItsCeiling) {
+  struct Case {
+    int32_t speed;
+    uint16_t feedLimit;  // the ceiling is 2 x speed x feedLimit / 65536
+    uint16_t period;
+  };
+  const Case cases[] = {
+      {10036, 0xFFFF, 109},  // 109.006 counts: 109 runs 10,036.5 a second
+      {20100, 0xFFFF, 54},   // 54.427: 54 runs 20,259
+      {20100, 0x8200, 54},   // a ceiling of 20,413 still holds 20,259
+      {20100, 0x8030, 55},   // one of 20,129 does not: rounded up
+      {19900, 0xFFFF, 55},   // 54.974: up is nearest too
+      {500, 0xFFFF, 2188},
+  };
+  Store(block_, shm::FeedOverride, uint16_t{0x8000});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "speed " << c.speed << " limit " << c.feedLimit);
+    const int move = QueueMove({.steps = {400, 0, 0}, .startSpeed = c.speed, .cruiseSpeed = c.speed,
+                                .endSpeed = c.speed, .accel = 2000000000, .decelTicks = 0,
+                                .baseRate = 2 * c.speed, .feedLimit = c.feedLimit});
+    Store(block_, shm::MaxSpeedStep, uint16_t{49999});
+    Store(block_, shm::QueueRunFlag, 1);
+    ASSERT_TRUE(StepUntil([&] { return Load(Record(move), rec::Ticks) < 100; }));
+    EXPECT_EQ(Divisor(), c.period);
+    EXPECT_LE(double(kTickClock) / Divisor(), 2.0 * c.speed * c.feedLimit / 65536.0);
     ASSERT_TRUE(StepUntil([&] { return Load(Record(move), rec::State) == kRecordFree; }));
   }
 }

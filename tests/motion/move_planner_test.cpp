@@ -51,6 +51,38 @@ TEST_F(MoveTest, StepRatesFromTheLeadingAxisFeed) {
     }
 }
 
+// A record of one or two steps runs them in the time its chord takes: its leading axis,
+// by whole steps, may lead where the path hardly moves along it (a one-step chord at 30°
+// led by Y runs at half the path's speed by Y's share) and the tick rate would jump from
+// record to record. 10 units/s along the path, so a chord of 0.001 takes 100 us.
+TEST_F(MoveTest, ShortRecordsRunInTheTimeOfTheirChord) {
+    struct Case {
+        const char* name;
+        float fromX, fromY, toX, toY;
+        int ticks;
+        int tickRate;  // BaseRate / 2 of the feed move
+    } cases[] = {
+        {"one step each way at 30 degrees, led by X", 0.0009f, 0.0009f, 0.0009f + 0.000866f, 0.0014f, 1, 10'000},
+        {"one step of Y at 30 degrees", 0.0001f, 0.0009f, 0.0001f + 0.000866f, 0.0014f, 1, 10'000},
+        {"two steps along X keep the feed", 0.0f, 0.0f, 0.002f, 0.0f, 2, 10'000},
+        {"a long chord keeps its share", 0.0f, 0.0f, 0.0866f, 0.05f, 86, 8'660},
+    };
+    g_AxisVelocity[0] = g_AxisVelocity[1] = 6000.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetMotionQueue();
+        g_MotionWriteIndex = 1;
+        g_MotionPrevIndex = 0;
+        FeedTo(c.fromX, c.fromY);
+        const int first = g_MotionWriteIndex;
+        FeedTo(c.toX, c.toY);
+        ASSERT_EQ(g_LineError, 0);
+        ASSERT_EQ(g_MotionWriteIndex, NextRingIndex(first)) << "one record for the chord";
+        EXPECT_EQ(Load(Rec(first), rec::Ticks), c.ticks);
+        EXPECT_NEAR(Load(Rec(first), rec::BaseRate) / 2, c.tickRate, 1);
+    }
+}
+
 TEST_F(MoveTest, MoveTooSmallToStepOnlyMovesThePosition) {
     FeedTo(0.0004f, kUnset);
     EXPECT_EQ(g_LineError, 0);

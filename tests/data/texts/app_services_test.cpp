@@ -46,9 +46,22 @@ TEST(AppNames, SplitPathsAndNames) {
 }
 
 TEST(AppNames, UpperCaseLeavesQuotedTextAlone) {
-    char line[] = "m98 \"sub.tap\" l2 \"open";
-    EXPECT_EQ(CMorvexApp::UpperCaseOutsideQuotes(line), 22);
-    EXPECT_STREQ(line, "M98 \"sub.tap\" L2 \"open");
+    struct Case {
+        const char* text;
+        int length;
+        const char* folded;
+    };
+    // A line with a quote and one without take different paths: both fold only a to z.
+    const Case cases[] = {
+        {"m98 \"sub.tap\" l2 \"open", 22, "M98 \"sub.tap\" L2 \"open"},
+        {"g1 x1.5 y-2 f300 (az{`\xe9)", 24, "G1 X1.5 Y-2 F300 (AZ{`\xe9)"},
+        {"", 0, ""},
+    };
+    for (const Case& c : cases) {
+        std::string line = c.text;
+        EXPECT_EQ(CMorvexApp::UpperCaseOutsideQuotes(line.data()), c.length) << c.text;
+        EXPECT_EQ(line, c.folded);
+    }
 }
 
 TEST(AppNames, NumberTexts) {

@@ -50,17 +50,17 @@ void PrintTo(const StreamCase& c, std::ostream* out) {
 // Regenerate only for a change meant to alter the records (a failure prints the new
 // hash).
 const StreamCase kStreamCases[] = {
-    {"camotics-locket_inside.ngc", 500, false, false, 6824, 0x13643b93e8a80c92ull},
-    {"camotics-locket_inside.ngc", 40, false, false, 6824, 0x462f18289be3aed7ull},
-    {"camotics-locket_inside.ngc", 500, true, false, 6824, 0x13643b93e8a80c92ull},
-    {"cncjs-tball.gcode", 500, false, false, 2680, 0x99a153cf507e7797ull},
-    {"cncjs-tball.gcode", 500, true, false, 2680, 0xa304a227b41e191aull},
-    {"camotics-compass-text.ngc", 40, true, false, 892, 0xf44939f23e2f97e5ull},
-    {"ugs-Gates_combined_R12-crlf.nc", 500, false, false, 63721, 0xf2070373d4d683e0ull},
-    {"camotics-locket_inside.ngc", 500, false, true, 6824, 0x3fb56bdb514488c3ull},
-    {"cncjs-tball.gcode", 500, true, true, 2680, 0x0c931fa365c79cb7ull},
-    {"camotics-compass-text.ngc", 60, false, true, 892, 0x5f97bea3694b7517ull},
-    {"ugs-Gates_combined_R12-crlf.nc", 60, true, false, 63721, 0x31d13c7af53684a8ull},
+    {"camotics-locket_inside.ngc", 500, false, false, 6824, 0xdc91f028a65fdf76ull},
+    {"camotics-locket_inside.ngc", 40, false, false, 6824, 0x9489f424bc4b40a3ull},
+    {"camotics-locket_inside.ngc", 500, true, false, 6824, 0xdc91f028a65fdf76ull},
+    {"cncjs-tball.gcode", 500, false, false, 2680, 0xced117ed6862f846ull},
+    {"cncjs-tball.gcode", 500, true, false, 2680, 0x61d4fa90d1148ae4ull},
+    {"camotics-compass-text.ngc", 40, true, false, 892, 0x9e2138c7d91fed11ull},
+    {"ugs-Gates_combined_R12-crlf.nc", 500, false, false, 63721, 0x4ff52e7d2228bcafull},
+    {"camotics-locket_inside.ngc", 500, false, true, 6824, 0x4c2c602f8090976aull},
+    {"cncjs-tball.gcode", 500, true, true, 2680, 0x121e516521d5fe01ull},
+    {"camotics-compass-text.ngc", 60, false, true, 892, 0xbe7923170232c8d5ull},
+    {"ugs-Gates_combined_R12-crlf.nc", 60, true, false, 63721, 0x01ea2084a145319eull},
 };
 
 class ReleaseStreamTest : public CorpusRunTest, public ::testing::WithParamInterface<StreamCase> {

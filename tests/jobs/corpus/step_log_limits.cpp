@@ -26,8 +26,9 @@ constexpr double kOver = 1.0 + 1e-9;
 
 double Periods(const cardsim::ExecutedTick& tick) { return tick.periodCounts == 0 ? 65536.0 : tick.periodCounts; }
 
-// The engine speeds a card period stands for: clock / p <= s < clock / (p - 1).
-double LeastSpeed(double periods) { return kClock / periods; }
+// The engine speeds a card period stands for: rounded to the nearest period within the
+// move's ceiling, clock / (p + 1/2) <= s; rounded up, s < clock / (p - 1).
+double LeastSpeed(double periods) { return kClock / (periods + 0.5); }
 double MostSpeed(double periods) { return periods <= 1.0 ? 1e18 : kClock / (periods - 1.0); }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // acceleration, tick by tick, as a job runs.
 //
 // The card shows a speed only as a whole tick period, and the engine rounds that period
-// up: a tick of period p ran an engine speed s with p - 1 < clock / s <= p. The checks take
+// to the nearest one (up where that would pass the move's ceiling): a tick of period p ran
+// an engine speed s with p - 1 < clock / s <= p + 1/2. The checks take
 // the most the engine's speed may have been (for a rate) or the least it may have changed
 // (for a change), so they hold to the limits without a tolerance for the period's counts.
 #pragma once

@@ -6,6 +6,7 @@
 
 #include "data/settings/current_tools.h"
 #include "data/settings/settings_commands.h"
+#include "data/settings/settings_runtime.h"
 #include "data/settings/settings_tools.h"
 #include "data/settings/settings_workmodes.h"
 #include "data/state/registers.h"

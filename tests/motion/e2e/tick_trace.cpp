@@ -78,9 +78,11 @@ double PeakPulseRate(const std::vector<cardsim::ExecutedTick>& ticks, int line, 
 
 // The engine's period is TickClock / speed rounded up.
 bool PeriodShowsSpeed(std::uint32_t periodCounts, std::int64_t speed, std::int64_t tolerance) {
-    const auto periodOf = [](std::int64_t s) { return (kTickClock + s - 1) / s; };
-    const std::int64_t fastest = periodOf(speed + tolerance);
-    const std::int64_t slowest = periodOf(std::max<std::int64_t>(speed - tolerance, 1));
+    // A move's period is the nearest to its speed, or the next longer one at its ceiling.
+    const auto nearest = [](std::int64_t s) { return (2 * kTickClock + s) / (2 * s); };
+    const auto up = [](std::int64_t s) { return (kTickClock + s - 1) / s; };
+    const std::int64_t fastest = nearest(speed + tolerance);
+    const std::int64_t slowest = up(std::max<std::int64_t>(speed - tolerance, 1));
     return periodCounts >= fastest && periodCounts <= slowest;
 }
 
