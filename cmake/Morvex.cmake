@@ -93,10 +93,22 @@ function(morvex_test name)
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
     list(APPEND sources ${found})
   endforeach()
+  # A fixture several programs share comes from the rig library, built once.
+  get_property(rig GLOBAL PROPERTY MORVEX_TEST_RIG_SOURCES)
+  set(uses_rig FALSE)
+  foreach(source IN LISTS rig)
+    if(${source} IN_LIST sources)
+      list(REMOVE_ITEM sources ${source})
+      set(uses_rig TRUE)
+    endif()
+  endforeach()
   if(NOT sources)
     return()
   endif()
   add_executable(${name}_tests ${sources})
+  if(uses_rig)
+    target_link_libraries(${name}_tests PRIVATE morvex_test_rig)
+  endif()
   set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MORVEX_TEST_BATCH})
   morvex_test_framework(${name}_tests)
   target_link_libraries(${name}_tests PRIVATE ${T_LIBS} GTest::gtest_main)
@@ -129,6 +141,22 @@ function(morvex_test name)
   gtest_discover_tests(${name}_tests
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300)
+endfunction()
+
+# morvex_test_rig(s...): the fixtures in tests/ that several test programs drive the
+# engine, the card, the job runner and the devices' peers with. They are compiled once,
+# optimised as every fixture is, into one library; a program that names or globs one of
+# them links it.
+function(morvex_test_rig)
+  set(sources)
+  foreach(source IN LISTS ARGN)
+    list(APPEND sources ${CMAKE_SOURCE_DIR}/tests/${source})
+  endforeach()
+  set_property(GLOBAL PROPERTY MORVEX_TEST_RIG_SOURCES ${sources})
+  add_library(morvex_test_rig STATIC ${sources})
+  morvex_test_framework(morvex_test_rig)
+  target_compile_options(morvex_test_rig PRIVATE -O1)
+  target_link_libraries(morvex_test_rig PUBLIC morvex_jobs morvex_cardkit morvex_cardsim)
 endfunction()
 
 # morvex_test_fixtures(): every source of a test program that is not a *_test.cpp is a
