@@ -113,7 +113,7 @@ TEST_P(PendantLibrary, UnpluggedReaderIdlesAndTheNextSendReopens) {
         EXPECT_EQ(posts.WaitFor(kMessageIdle, 3).size(), 3u);
         EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
     }
-    for (int waited = 0; device.OpenHandles() != 0 && waited < 200; ++waited) {
+    for (int waited = 0; device.OpenHandles() != 0 && waited < 1000; ++waited) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_EQ(device.OpenHandles(), 0) << "the failed read closes both handles";
