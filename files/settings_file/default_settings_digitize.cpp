@@ -45,6 +45,7 @@ void SetDigitizeDefaults() {
     g_AutoDigitizeSettings = {.axisA = 0, .axisB = 1, .incrementI = 0.01f, .incrementJ = 0.01f,
                               .length = 1.0f, .width = 1.0f, .falseBottom = 0, .depth = 0.0f,
                               .retract = 1000.0f, .tileCount = 1};
+    g_ProbeDepth = 1000.0f;
     g_ProbeOffset = 0.0f;
     g_ProbeCalibrationValue = 0.0f;
     g_ProbeSettings = {.h = 0.005f, .f = 30.0f, .p = 30.0f, .r = 1000.0f, .l = 0.003f,
