@@ -52,15 +52,9 @@ protected:
     virtual void BeforeDigitizeStart() {}
 
     CCmdEdit* DigitizeEdit() const { return Frame()->View()->CommandWindow().Edit(); }
-    QAction* DigitizeMenuAction(int id) const {
-        for (QAction* action : ui::MenuCommandActions(Frame()->menuBar())) {
-            if (ui::ActionCommand(action) == id) return action;
-        }
-        return nullptr;
-    }
     // Clicks the menu item `id` as the operator would; its idle pass enables it first.
     void ClickDigitizeMenu(int id) {
-        QAction* action = DigitizeMenuAction(id);
+        QAction* action = CommandMenuAction(id);
         ASSERT_NE(action, nullptr) << id;
         Frame()->UpdateCommandUi();
         ASSERT_TRUE(action->isEnabled()) << id;
@@ -156,10 +150,15 @@ TEST_F(DigitizeAppTest, AnOutlineScanToADxfFileRunsIt) {
     });
     ClickDigitizeMenu(cmd::kDigitizeOutline);
     // The job thread enters a line into the history as it starts it.
-    ASSERT_TRUE(ProcessEventsUntil([&] { return outline.Times() == 1 && !NewestHistoryEntry().empty(); }));
-    EXPECT_EQ(NewestHistoryEntry(), "L811 I0.500 T2 N\"OUT.DXF\"");
-    ASSERT_TRUE(StopTheScan());
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return outline.Times() == 1 && (!NewestHistoryEntry().empty() || importer.Times() > 0);
+    }));
     EXPECT_EQ(importer.Times(), 0) << "the scan's output is no drawing to import";
+    EXPECT_EQ(NewestHistoryEntry(), "L811 I0.500 T2 N\"OUT.DXF\"");
+    // The scan's first step opens its point file.
+    EXPECT_TRUE(ProcessEventsUntil([this] { return std::filesystem::exists(folder_ / "machine/temp.bin"); }));
+    ASSERT_TRUE(StopTheScan());
+    EXPECT_EQ(g_OutlineDigitizeFile, "out.DXF") << "the scan started with the name as submitted";
 }
 
 // The sample machine's frame settings are those a machine without the file starts with.
