@@ -6,7 +6,6 @@
 #include "platform/files.h"
 
 float g_ProbeTravel = 100.0f;
-float g_ProbeDepth = 1000.0f;
 float g_ProbeLift = 1.0f;
 int g_ProbeDirection = 1;
 int g_SavedProbeArmed = -1;

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "data/settings/settings_digitize.h"  // g_ProbeDepth, kept with the saved settings
+
 namespace digitize {
 // Probe flags of a move record.
 constexpr int kLatchTrip = 0x01;
@@ -46,7 +48,6 @@ constexpr int kScanUpDownSide = 2;  // L802
 
 // Working values of the probing commands (units of the machine).
 extern float g_ProbeTravel;    // descent of L82.1-L82.3 and L83
-extern float g_ProbeDepth;     // descent of L82 without a fence; probe-axis value of the grids
 extern float g_ProbeLift;      // lift of a retract that is not below its start height
 extern int g_ProbeDirection;   // 1 probes toward the low end of the axis, -1 the high end
 // The guard byte as it was before the job's first probing command; -1 nothing saved.

@@ -6,6 +6,7 @@
 FrameScanSettings g_FrameScanSettings;
 OutlineScanSettings g_OutlineScanSettings;
 AutoDigitizeSettings g_AutoDigitizeSettings;
+float g_ProbeDepth;
 std::string g_AutoDigitizeFile;
 std::string g_OutlineDigitizeFile;
 std::string g_ManualDigitizeFile;
@@ -19,7 +20,7 @@ std::string g_LaserScanFile;
 std::string g_LaserScanDataFile;
 
 void ResetDigitizeSettings() {
-    ZeroSettings(g_FrameScanSettings, g_OutlineScanSettings, g_AutoDigitizeSettings,
+    ZeroSettings(g_FrameScanSettings, g_OutlineScanSettings, g_AutoDigitizeSettings, g_ProbeDepth,
                  g_ProbeOffset, g_ProbeCalibrationValue, g_ProbeFlagsNext, g_ScanGrid,
                  g_LaserScanState);
     for (std::string* text : {&g_AutoDigitizeFile, &g_OutlineDigitizeFile, &g_ManualDigitizeFile,

@@ -58,11 +58,14 @@ struct AutoDigitizeSettings {
     float length;       // L
     float width;        // W
     int falseBottom;    // U
-    float depth;        // Z
-    float retract;      // V
+    float depth;        // Z: the false bottom
+    float retract;      // Q: L803's retract height, machine coordinates
     int tileCount;      // "AUTODIGFILE=" S
 };
 extern AutoDigitizeSettings g_AutoDigitizeSettings;
+// The probe-axis value of the grid scans and the descent of L82 without a fence ("AUTODIG="
+// V); the probing commands keep it, the machine state file saves it.
+extern float g_ProbeDepth;
 extern std::string g_AutoDigitizeFile;
 // Output of the outline digitize commands L810 and L811.
 extern std::string g_OutlineDigitizeFile;

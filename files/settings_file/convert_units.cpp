@@ -4,6 +4,7 @@
 // file's own values that follow are already in its unit.
 #include "files/settings_file/default_settings.h"
 #include "data/settings/settings_axes.h"
+#include "data/settings/scan_file_settings.h"
 #include "data/settings/settings_digitize.h"
 #include "data/settings/settings_gcode.h"
 #include "data/settings/settings_laser.h"
@@ -80,6 +81,7 @@ void ConvertUnits(int unit) {
           g_ArcSegmentLength, g_CurveFeedLimits.l, g_CurveFeedLimits.s, g_CurveFeedLimits.m,
           g_TiltStepLength);
     app::ScaleScanSettings(a);
+    g_FrameScanFileSettings.centerZIncrement *= a;
     ScaleAxisDefaults(a);
     g_RapidLock = 1;
     SetDefaultFeeds(a);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "files/settings_file/default_settings_parts.h"
+#include "data/settings/scan_file_settings.h"
 #include "data/settings/settings.h"
 #include "data/settings/settings_digitize.h"
 #include "data/settings/settings_laser.h"
@@ -28,6 +29,16 @@ void SetFrameAndOutlineScanDefaults() {
     frame.scanFromSide = 1;
     frame.maxNegativeMove = -2.0f;
     FillSetting(frame.slicePosition, kUnset);
+    // The second and third zones of the centre and outline scans are not used until the
+    // operator gives them; the frame digitizer refuses a zone of 0.
+    FrameScanFileSettings& file = g_FrameScanFileSettings;
+    file = {};
+    file.centerZIncrement = 0.25f;
+    FillSetting(file.centerIncrement, kUnset);
+    FillSetting(file.centerStart, kUnset);
+    FillSetting(file.outlineIncrement, kUnset);
+    FillSetting(file.outlineStart, kUnset);
+    file.centerIncrement[0] = file.outlineIncrement[0] = 0.0f;
     g_OutlineScanSettings = {.feed = 30.0f, .backOffDegrees = 90.0f, .initialYMove = 1.0f,
                              .fullTurn = 0, .xDirection = -1, .yDirection = 1,
                              .stylusDiameter = 0.0f, .triggerAdjust = 0.0f};
@@ -45,6 +56,7 @@ void SetDigitizeDefaults() {
     g_AutoDigitizeSettings = {.axisA = 0, .axisB = 1, .incrementI = 0.01f, .incrementJ = 0.01f,
                               .length = 1.0f, .width = 1.0f, .falseBottom = 0, .depth = 0.0f,
                               .retract = 1000.0f, .tileCount = 1};
+    g_ProbeDepth = 1000.0f;
     g_ProbeOffset = 0.0f;
     g_ProbeCalibrationValue = 0.0f;
     g_ProbeSettings = {.h = 0.005f, .f = 30.0f, .p = 30.0f, .r = 1000.0f, .l = 0.003f,

@@ -89,11 +89,14 @@ void IniScan(MachineIniReader& reader) {
             reader.Refuse();
         }
     }
-    const int input = letters.Int('C', 0);
-    if (input >= kFirstProbeInput && input <= app::kIoInputCount) {
-        Store(block, shm::ProbeInput, static_cast<std::uint8_t>(input - 1));
-    } else {
-        reader.Refuse();
+    // Without C the probe keeps the input it has, as without A it keeps its axis.
+    if (letters.Has('C')) {
+        const int input = letters.Int('C', 0);
+        if (input >= kFirstProbeInput && input <= app::kIoInputCount) {
+            Store(block, shm::ProbeInput, static_cast<std::uint8_t>(input - 1));
+        } else {
+            reader.Refuse();
+        }
     }
     if (letters.Has('S')) {
         const long long ticks = 2LL * letters.Int('S', 0) - 2;

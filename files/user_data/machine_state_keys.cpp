@@ -187,6 +187,18 @@ void ReadDelayedCommandMark(UserDataReader& r) {
     }
 }
 
+// A line without Q was written before the probe depth was kept: its V is the retract
+// height, and the probe depth keeps the value it has.
+void ReadAutoDigitize(UserDataReader& r) {
+    const float depth = g_ProbeDepth;
+    r.SplitLetters("ABWLVUZIJQ");
+    r.ReadFields(AutoDigitizeFields());
+    if (!r.Has('Q') && r.Has('V')) {
+        g_AutoDigitizeSettings.retract = g_ProbeDepth;
+        g_ProbeDepth = depth;
+    }
+}
+
 void ReadAutoDigitizeFile(UserDataReader& r) {
     r.SplitLetters("NS");
     if (r.Has('N')) {
@@ -270,11 +282,7 @@ constexpr struct {
     {"AUTORUN=", [](UserDataReader& r) { g_AutoRun = Integer(r); }},
     {"AUTOREPEAT=", [](UserDataReader& r) { g_AutoRepeat = Integer(r); }},
     {"AUTOVIEW=", [](UserDataReader& r) { g_AutoView = Integer(r); }},
-    {"AUTODIG=",
-     [](UserDataReader& r) {
-         r.SplitLetters("ABWLVUZIJ");
-         r.ReadFields(AutoDigitizeFields());
-     }},
+    {"AUTODIG=", ReadAutoDigitize},
     {"AUTODIGFILE=", ReadAutoDigitizeFile},
     {"MANDIGTYPE=", [](UserDataReader& r) { g_ManualDigitizeType = Integer(r); }},
     {"MANDIGFILE=", [](UserDataReader& r) { g_ManualDigitizeFile = TrimmedValue(r); }},

@@ -31,16 +31,19 @@ constexpr AxisOffsetLine kLocalOffsetLines[] = {
 
 constexpr const char* k4 = "%.4f";
 
+// The retract height goes last, as Q: lines written before it was there held the retract
+// in V, where the probe depth belongs.
 constexpr LetterField kAutoDigitizeFields[] = {
     IntField('A', &g_AutoDigitizeSettings.axisA),
     IntField('B', &g_AutoDigitizeSettings.axisB),
     LengthField('W', &g_AutoDigitizeSettings.width, k4),
     LengthField('L', &g_AutoDigitizeSettings.length, k4),
-    LengthField('V', &g_AutoDigitizeSettings.retract, k4),
+    LengthField('V', &g_ProbeDepth, k4),
     IntField('U', &g_AutoDigitizeSettings.falseBottom),
     LengthField('Z', &g_AutoDigitizeSettings.depth, k4),
     LengthField('I', &g_AutoDigitizeSettings.incrementI, k4),
     LengthField('J', &g_AutoDigitizeSettings.incrementJ, k4),
+    LengthField('Q', &g_AutoDigitizeSettings.retract, k4),
 };
 
 constexpr LetterField kLaserScanFields[] = {

@@ -134,8 +134,9 @@ void WriteFrameScan(UserDataWriter& writer) {
     writer.LetterLine("SBSCAN2=", kProbeFields, " ");
     writer.Append("SBSCAN3=Z%.3f", writer.Stored(g_FrameScanFileSettings.centerZIncrement));
     writer.EndLine();
+    // An unused zone stays unused in any unit.
     for (const NumberLine& line : kIncrementLines) {
-        writer.Append("%s%.3f", line.key, writer.Stored(*line.value));
+        writer.Append("%s%.3f", line.key, *line.value == kUnsetFloat ? kUnsetFloat : writer.Stored(*line.value));
         writer.EndLine();
     }
     writer.LetterLine("FEEDS=", kFeedFields, " ");
@@ -191,7 +192,8 @@ void ReadFrameScanLine(UserDataReader& reader, int& slices) {
     }
     for (const NumberLine& line : kIncrementLines) {
         if (reader.KeyIs(line.key)) {
-            *line.value = static_cast<float>(reader.Number() * reader.Factor());
+            const double value = reader.Number();
+            *line.value = value == kUnsetFloat ? kUnsetFloat : static_cast<float>(value * reader.Factor());
             return;
         }
     }

@@ -21,7 +21,7 @@ inline constexpr std::uint32_t UM_STATEBTN = 0x810D;
 // From the job thread: wParam 1 makes the command line read-only while a job runs, 0
 // makes it editable again. A free number of the private range.
 inline constexpr std::uint32_t UM_COMMAND_LINE_LOCK = 0x810E;
-// From the job thread: the text waiting in TakeCommandLineText (motion/command_line_text.h)
+// From the job thread: the text waiting in TakeCommandLineText (jobs/command_line_text.h)
 // goes into the command line.
 inline constexpr std::uint32_t UM_COMMAND_LINE_TEXT = 0x810F;
 inline constexpr std::uint32_t UM_RPTCMD_PRESS = 0x811F;

@@ -24,6 +24,7 @@
 #include "platform/temp_folder.h"
 #include "startup/startup_reset.h"
 #include "qt_test_app.h"
+#include "ui/core/jobs/job_time_log.h"
 #include "ui/frame/morvex_application.h"
 
 namespace uitest {
@@ -49,7 +50,12 @@ bool ProcessEventsUntil(Done done) {
     return done();
 }
 
-inline void ResetController() { startuptest::ResetStartedController(); }
+// The job time log remembers the program folder of the last job; a new process starts
+// without one, so its first lines go to its own folder, not an earlier test's.
+inline void ResetController() {
+    startuptest::ResetStartedController();
+    uicore::g_InfoLog.Reset();
+}
 
 // Answers the boxes of a first start in a new program folder (the position files are made
 // with their defaults) as the operator would, by closing them.

@@ -42,6 +42,14 @@ protected:
 
     CMainFrame* Frame() const { return application_->Frame(); }
 
+    // The menu item of command `id`, or null.
+    QAction* CommandMenuAction(int id) const {
+        for (QAction* action : ui::MenuCommandActions(Frame()->menuBar())) {
+            if (ui::ActionCommand(action) == id) return action;
+        }
+        return nullptr;
+    }
+
     // Every command id in `ids` records itself instead of running; one not registered is
     // registered (enabled) as a recorder.
     void RecordCommands(const std::vector<int>& ids) {

@@ -2,6 +2,7 @@
 #include "ui/view/command_window_messages.h"
 
 #include "data/settings/settings_runtime.h"
+#include "jobs/command_line_text.h"
 #include "motion/display/view_messages.h"
 #include "platform/operator_services.h"
 #include "ui/view/cnc_doc.h"
@@ -13,6 +14,12 @@ bool HandleCommandWindowMessage(CncView& target, std::uint32_t message, intptr_t
     switch (message) {
         case view::UM_COMMAND_LINE_LOCK:
             target.CommandWindow().LockCommandLine(wParam != 0);
+            return true;
+        case view::UM_COMMAND_LINE_TEXT:
+            // The production job's name, back after each run so that Enter runs the next.
+            if (const std::string text = TakeCommandLineText(); !text.empty()) {
+                target.CommandWindow().SetCommandText(text);
+            }
             return true;
         case view::UM_MACRO_KEY:
             if (std::optional<std::string> text = uicore::MacroKeyCommand(static_cast<int>(wParam))) {

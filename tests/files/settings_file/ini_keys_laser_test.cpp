@@ -192,18 +192,22 @@ TEST_F(IniKeysTest, ScanTypeOtherThanOneOrTwoStoresNothing) {
     }
 }
 
-// The probe input and axis index the engine's input and axis tables.
+// The probe input and axis index the engine's input and axis tables; a line without C or
+// A keeps the input and axis the probe has.
 TEST_F(IniKeysTest, ScanProbeInputAndAxisOutsideTheTablesAreRefused) {
     struct Case {
         const char* line;
+        bool accepted;
         int input;
         int axis;
     };
-    for (const Case& c : std::vector<Case>{{"SCAN=T1 C0", 0, 0}, {"SCAN=T1 C65 A1", 0, 1},
-                                           {"SCAN=T1 C128", 0, 0}, {"SCAN=T1", 0, 0},
-                                           {"SCAN=T1 C5 A8", 4, 0}, {"SCAN=T1 C5 O2", 4, 0}}) {
+    for (const Case& c : std::vector<Case>{{"SCAN=T1 C0", false, 0, 0}, {"SCAN=T1 C65 A1", false, 0, 1},
+                                           {"SCAN=T1 C128", false, 0, 0}, {"SCAN=T1", true, 0, 0},
+                                           {"SCAN=T2", true, 0, 0}, {"SCAN=T2 A2", true, 0, 2},
+                                           {"SCAN=T1 C5 A8", false, 4, 0}, {"SCAN=T1 C5 O2", false, 4, 0}}) {
         StartClean();
-        EXPECT_FALSE(Run(c.line)) << c.line;
+        EXPECT_EQ(Run(c.line), c.accepted) << c.line;
+        EXPECT_EQ(g_ScanType, c.line[6] - '0') << c.line;
         EXPECT_EQ(Load(Block(), shm::ProbeInput), c.input) << c.line;
         EXPECT_EQ(Load(Block(), shm::ProbeAxis), c.axis) << c.line;
     }

@@ -2,6 +2,7 @@
 // read.
 #include <gtest/gtest.h>
 
+#include "data/settings/scan_file_settings.h"
 #include "data/settings/settings_axes.h"
 #include "data/settings/settings_converters.h"
 #include "data/settings/settings_digitize.h"
@@ -113,6 +114,19 @@ TEST_F(SettingsTest, DigitizeConverterAndScreenDefaults) {
     EXPECT_FLOAT_EQ(g_FrameScanSettings.feedPositioning, 200.0f);
     EXPECT_FLOAT_EQ(g_FrameScanSettings.maxNegativeMove, -2.0f);
     EXPECT_FLOAT_EQ(g_FrameScanSettings.slicePosition[19], app::kUnsetFloat);
+    EXPECT_FLOAT_EQ(g_ProbeDepth, 1000.0f);
+    // The frame digitizer's zones: the first of 0, the others unused until given.
+    const FrameScanFileSettings& frameFile = g_FrameScanFileSettings;
+    EXPECT_FLOAT_EQ(frameFile.centerZIncrement, 0.25f);
+    for (const float* increments : {frameFile.centerIncrement, frameFile.outlineIncrement}) {
+        EXPECT_FLOAT_EQ(increments[0], 0.0f);
+        EXPECT_FLOAT_EQ(increments[1], app::kUnsetFloat);
+        EXPECT_FLOAT_EQ(increments[2], app::kUnsetFloat);
+    }
+    for (const float* starts : {frameFile.centerStart, frameFile.outlineStart}) {
+        EXPECT_FLOAT_EQ(starts[1], app::kUnsetFloat);
+        EXPECT_FLOAT_EQ(starts[2], app::kUnsetFloat);
+    }
     EXPECT_EQ(g_OutlineScanSettings.xDirection, -1);
     EXPECT_EQ(g_ScanGrid[7], -1);
     EXPECT_EQ(g_LaserScanState.p, 1024);

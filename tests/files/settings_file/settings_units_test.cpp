@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "data/settings/scan_file_settings.h"
 #include "data/settings/settings_axes.h"
 #include "data/settings/settings_digitize.h"
 #include "data/settings/settings_gcode.h"
@@ -102,6 +103,8 @@ std::vector<Scaled> ComparedSettings() {
         {"probe retract", &g_ProbeSettings.r, kMm},
         {"frame scan feed", &g_FrameScanSettings.feedXY, kMm},
         {"frame scan slice", &g_FrameScanSettings.sliceZ, kMm},
+        {"frame centre Z increment", &g_FrameScanFileSettings.centerZIncrement, kMm},
+        {"frame second zone unused", &g_FrameScanFileSettings.centerIncrement[1], 1.0f},
         {"outline scan feed", &g_OutlineScanSettings.feed, kMm},
         {"digitize increment", &g_AutoDigitizeSettings.incrementI, kMm},
         {"laser scan end", &g_LaserScanState.i, kMm},

@@ -71,6 +71,21 @@ TEST_F(MachineStateKeysTest, EdgeCasesOfSingleKeys) {
          }},
         {"the quoted digitize file keeps its case", none, "AUTODIGFILE=N\"Mixed.stl\" S3\n",
          [] { return g_AutoDigitizeFile == "Mixed.stl" && g_AutoDigitizeSettings.tileCount == 3; }},
+        {"V is the probe depth and Q the retract", [] { g_ProbeDepth = 7.0f; },
+         "AUTODIG=A0 B1 W2 L3 V50 U1 Z-0.5 I0.01 J0.02 Q-1.25\n",
+         [] {
+             return g_ProbeDepth == 50.0f && g_AutoDigitizeSettings.retract == -1.25f &&
+                    g_AutoDigitizeSettings.depth == -0.5f && g_AutoDigitizeSettings.falseBottom == 1;
+         }},
+        {"a line without Q held the retract in V; the probe depth is kept", [] { g_ProbeDepth = 7.0f; },
+         "AUTODIG=A0 B1 W2 L3 V-1.25 U1 Z-0.5 I0.01 J0.02\n",
+         [] {
+             return g_ProbeDepth == 7.0f && g_AutoDigitizeSettings.retract == -1.25f &&
+                    g_AutoDigitizeSettings.depth == -0.5f && g_AutoDigitizeSettings.incrementJ == 0.02f;
+         }},
+        {"a line without V or Q leaves both", [] { g_ProbeDepth = 7.0f; g_AutoDigitizeSettings.retract = 3.0f; },
+         "AUTODIG=A0 B1 W2\n",
+         [] { return g_ProbeDepth == 7.0f && g_AutoDigitizeSettings.retract == 3.0f; }},
         {"a delayed command outside the table is ignored, one without N is entry 0", none,
          "AUTODLYCMD=N40 T5\nAUTODLYCMD=N-1 T6\nAUTODLYCMD=T9\n",
          [] { return g_DelayedCommandMarks[0] == 9; }},

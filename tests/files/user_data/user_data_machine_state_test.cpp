@@ -55,6 +55,9 @@ TEST_F(MachineStateTest, LoadThenSaveReproducesTheFile) {
     EXPECT_EQ(g_SavedUnit, app::kUnitInch);
     EXPECT_EQ(g_SimulationUnit, app::kUnitMillimetre);
     EXPECT_EQ(g_AutoDigitizeFile, "C:\\Scans\\Part.stl");
+    EXPECT_FLOAT_EQ(g_ProbeDepth, 50.0f);
+    EXPECT_FLOAT_EQ(g_AutoDigitizeSettings.retract, -1.25f);
+    EXPECT_FLOAT_EQ(g_AutoDigitizeSettings.depth, -0.5f);
     ASSERT_EQ(g_ButtonOverrideCount, 2);
     EXPECT_EQ(g_ButtonOverrides[0].label, "Spindle On");
     EXPECT_EQ(g_ButtonOverrides[1].command, "G53 Z0");

@@ -106,6 +106,8 @@ TEST_F(ScanSettingsTest, MillimetresWithAnInchSettingsFile) {
     g_FrameScanSettings.feedXY = 254.0f;
     g_FrameScanSettings.accelPercent = 80;
     g_FrameScanFileSettings.centerIncrement[0] = 12.7f;
+    g_FrameScanFileSettings.centerIncrement[1] = 1e8f;
+    g_FrameScanFileSettings.outlineStart[2] = 1e8f;
     g_Positions.m_FrameScanLoaded = 1;
     g_Positions.SaveFrameScanSettings();
     const std::string text = Read("FRAMESCAN.POS");
@@ -114,9 +116,15 @@ TEST_F(ScanSettingsTest, MillimetresWithAnInchSettingsFile) {
     EXPECT_NE(text.find("\nFEEDS=X10.000 "), std::string::npos);
     EXPECT_NE(text.find("\nACCEL=A80\n"), std::string::npos) << "a percentage is not scaled";
     EXPECT_NE(text.find("\nCINC1=0.500\n"), std::string::npos);
+    EXPECT_NE(text.find("\nCINC2=100000000.000\n"), std::string::npos) << "an unused zone is no length";
+    EXPECT_NE(text.find("\nOLPOS3=100000000.000\n"), std::string::npos);
 
     g_FrameScanSettings = {};
+    g_FrameScanFileSettings = {};
     g_Positions.LoadFrameScanSettings();
+    EXPECT_EQ(g_FrameScanFileSettings.centerIncrement[1], 1e8f);
+    EXPECT_EQ(g_FrameScanFileSettings.outlineStart[2], 1e8f);
+    EXPECT_NEAR(g_FrameScanFileSettings.centerIncrement[0], 12.7f, 1e-5);
     EXPECT_NEAR(g_FrameScanSettings.tolerance, 2.54f, 1e-5);
     EXPECT_NEAR(g_FrameScanSettings.slicePosition[0], 25.4f, 1e-4);
     EXPECT_NEAR(g_FrameScanSettings.feedXY, 254.0f, 1e-3);

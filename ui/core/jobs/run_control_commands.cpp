@@ -41,8 +41,10 @@ bool JogActive() { return g_JogContinuous.load() != 0; }
 
 namespace {
 
-// The drawing becomes the job file of the same name, which is then shown, not run.
-void ImportDrawing(RunControlScreen& screen, const std::string& drawing, bool hpgl) {
+// The drawing the run text names becomes the job file of the same name, which is then
+// shown, not run.
+void ImportDrawing(RunControlScreen& screen, const std::string& text, bool hpgl) {
+    const std::string drawing = RunTextFileName(text);
     ImportDrawingAs(screen, drawing, ImportJobName(drawing, hpgl), hpgl);
 }
 

@@ -24,11 +24,23 @@ int StartedPreviewMode(int previewMode) {
     return previewMode;
 }
 
+std::string RunTextFileName(std::string_view text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
+        const std::string_view name = text.substr(1, text.size() - 2);
+        return name.find('"') == std::string_view::npos ? std::string(name) : std::string();
+    }
+    return text.find_first_of(" \"") == std::string_view::npos ? std::string(text) : std::string();
+}
+
 RunText ClassifyRunText(std::string_view text) {
     if (text.empty()) return RunText::Empty;
     if (text.size() > static_cast<size_t>(kMaxRunTextLength)) return RunText::TooLong;
-    if (text.find(".DXF") != std::string_view::npos) return RunText::ImportDxf;
-    if (text.find(".PLT") != std::string_view::npos) return RunText::ImportHpgl;
+    const std::string name = RunTextFileName(text);
+    if (name.ends_with(".DXF")) return RunText::ImportDxf;
+    if (name.ends_with(".PLT")) return RunText::ImportHpgl;
     return RunText::Job;
 }
 
@@ -51,7 +63,7 @@ PauseDecision DecidePause(const PauseFacts& facts) {
 
 std::string ImportJobName(std::string_view drawing, bool hpgl) {
     std::string job(drawing);
-    const size_t at = job.find(hpgl ? ".PLT" : ".DXF");
+    const size_t at = job.rfind(hpgl ? ".PLT" : ".DXF");
     if (at != std::string::npos) job.replace(at, 4, ".TAP");
     return job;
 }

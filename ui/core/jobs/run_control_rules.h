@@ -26,13 +26,18 @@ int StartedPreviewMode(int previewMode);
 enum class RunText {
     Empty,       // nothing starts; the run mode goes back to 0
     TooLong,     // error 2; nothing starts
-    ImportDxf,   // contains ".DXF" as written
-    ImportHpgl,  // contains ".PLT" as written
+    ImportDxf,   // a file name ending in ".DXF" as written
+    ImportHpgl,  // a file name ending in ".PLT" as written
     Job,         // a line or a job file for the job thread
 };
+// A drawing is imported only when the whole text names it; a line that merely holds such
+// a name (an outline scan writing "OUT.DXF", a comment) is a line to run.
 RunText ClassifyRunText(std::string_view text);
+// The file name a run text is, blanks around it and the quotes of a quoted name taken
+// off; empty when the text is more than one word.
+std::string RunTextFileName(std::string_view text);
 // The job file a drawing named in a run text becomes: its ".DXF" (or, for a plot, ".PLT")
-// replaced by ".TAP", the rest of the name as given.
+// extension replaced by ".TAP", the rest of the name as given.
 std::string ImportJobName(std::string_view drawing, bool hpgl);
 // The job name the import menu's save dialog starts with: the drawing's file name up to
 // its first '.', empty when it has none or begins with one.

@@ -157,7 +157,8 @@ TEST_F(RunCommandsTest, ADrawingRunOpensItsImportDialogAndShowsTheJobItWrote) {
         {"PART.DXF", -1, "DXF PART.DXF -> PART.TAP", "", {}, {"Could not import DXF file"}},
         {"PLOT.PLT", -1, "HPGL PLOT.PLT -> PLOT.TAP", "", {}, {"Could not import HPGL file"}},
         {"PART.DXF", 0, "DXF PART.DXF -> PART.TAP", "", {}, {}},
-        {"A.DXF.PLT", 1, "DXF A.DXF.PLT -> A.TAP.PLT", "A.TAP.PLT", {cmd::kView}, {}},
+        {"A.DXF.PLT", 1, "HPGL A.DXF.PLT -> A.DXF.TAP", "A.DXF.TAP", {cmd::kView}, {}},
+        {"\"MY PART.DXF\"", 1, "DXF MY PART.DXF -> MY PART.TAP", "MY PART.TAP", {cmd::kView}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.result));

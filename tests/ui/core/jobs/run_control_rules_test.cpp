@@ -35,24 +35,43 @@ TEST(RunControlRules, RunResumesAPauseAndIgnoresARunningRingOrPass) {
     EXPECT_EQ(StartedPreviewMode(0), 0);
 }
 
+// A drawing is imported when the text is its name, one word or one quoted name; a
+// command line that names one runs.
 TEST(RunControlRules, RunTextsByLengthAndDrawingExtension) {
     struct Case {
         std::string text;
         RunText expected;
+        std::string fileName;
     };
     const Case cases[] = {
-        {"", RunText::Empty},
-        {std::string(256, 'G'), RunText::Job},
-        {std::string(257, 'G'), RunText::TooLong},
-        {"PARTS\\PLATE.DXF", RunText::ImportDxf},
-        {"plate.dxf", RunText::Job},  // only the upper-cased command line imports
-        {"SIGN.PLT", RunText::ImportHpgl},
-        {"A.DXF.PLT", RunText::ImportDxf},
-        {"G0 X1", RunText::Job},
+        {"", RunText::Empty, ""},
+        {std::string(256, 'G'), RunText::Job, std::string(256, 'G')},
+        {std::string(257, 'G'), RunText::TooLong, std::string(257, 'G')},
+        {"PART.DXF", RunText::ImportDxf, "PART.DXF"},
+        {"PARTS\\PLATE.DXF", RunText::ImportDxf, "PARTS\\PLATE.DXF"},
+        {"  PART.DXF ", RunText::ImportDxf, "PART.DXF"},
+        {"part.dxf", RunText::Job, "part.dxf"},  // only the upper-cased command line imports
+        {"\"MY PART.DXF\"", RunText::ImportDxf, "MY PART.DXF"},
+        {"\"my part.dxf\"", RunText::Job, "my part.dxf"},
+        {"PART.PLT", RunText::ImportHpgl, "PART.PLT"},
+        {"A.DXF.PLT", RunText::ImportHpgl, "A.DXF.PLT"},  // the extension decides
+        {"PARTS.DXF\\PLATE.TAP", RunText::Job, "PARTS.DXF\\PLATE.TAP"},
+        {"L811 I0.5 T2 N\"x.dxf\"", RunText::Job, ""},
+        {"L811 I0.5 T2 N\"X.DXF\"", RunText::Job, ""},
+        {"L811 I0.500 T2 N\"out.DXF\"", RunText::Job, ""},
+        {"G0 X1 (.DXF)", RunText::Job, ""},
+        {"PART.DXF X1", RunText::Job, ""},
+        {"N\"X.DXF\"", RunText::Job, ""},
+        {"\"A\" \"B.DXF\"", RunText::Job, ""},
+        {"G0 X1", RunText::Job, ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ClassifyRunText(c.text), c.expected) << c.text.substr(0, 20);
+        EXPECT_EQ(ClassifyRunText(c.text), c.expected) << c.text.substr(0, 30);
+        EXPECT_EQ(RunTextFileName(c.text), c.fileName) << c.text.substr(0, 30);
     }
+    EXPECT_EQ(ImportJobName("MY PART.DXF", false), "MY PART.TAP");
+    EXPECT_EQ(ImportJobName("A.DXF.DXF", false), "A.DXF.TAP");
+    EXPECT_EQ(ImportJobName("A.DXF.PLT", true), "A.DXF.TAP");
 }
 
 TEST(RunControlRules, StopSparesJogsIdleMachinesAndRunningFollowUps) {
