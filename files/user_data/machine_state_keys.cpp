@@ -207,11 +207,15 @@ std::string TrimmedValue(const UserDataReader& reader) {
 }
 
 // A path value, which the reader has upper-cased, as the file system spells it: found
-// without regard to case when it exists (a file written before paths kept their case
-// reads the same), else as it stands.
+// without regard to case when it or its folder exists (a file written before paths kept
+// their case reads the same; a file still to be written keeps its folder's spelling),
+// else as it stands.
 std::string SpelledPath(const UserDataReader& reader) {
     const std::string value = TrimmedValue(reader);
-    return !value.empty() && platform::PathExists(value) ? platform::ResolvePath(value) : value;
+    if (value.empty()) return value;
+    const std::string_view folder = platform::FolderPart(value);
+    const bool found = platform::PathExists(value) || (!folder.empty() && platform::PathExists(folder));
+    return found ? platform::ResolvePath(value) : value;
 }
 
 // Appended while fewer than 100 entries exist, never merged with an entry of the same

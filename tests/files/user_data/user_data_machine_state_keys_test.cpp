@@ -115,8 +115,8 @@ TEST_F(MachineStateKeysTest, PathsThatExistComeBackAsTheFileSystemSpellsThem) {
     EXPECT_EQ(std::string(g_WorkFolder), jobs);
     EXPECT_EQ(g_ManualDigitizeFolder, jobs);
     EXPECT_EQ(g_ManualDigitizeFile, jobs + "/Part-One.tap");
-    EXPECT_EQ(g_LaserScanFile, upper + "/MISSING.BIN") << "nothing to spell it by";
-    EXPECT_EQ(g_LaserScanDataFile, upper + "/SCAN.DAT");
+    EXPECT_EQ(g_LaserScanFile, jobs + "/MISSING.BIN") << "a file still to be written: its folder is spelled";
+    EXPECT_EQ(g_LaserScanDataFile, jobs + "/SCAN.DAT");
 
     g_Positions.SaveMachineState();
     const std::string text = Read("CNC.POS");
