@@ -7,6 +7,7 @@
 #include "data/settings/settings_startup.h"
 #include "platform/cardsim/sim_card.h"
 #include "startup/single_instance.h"
+#include "ui/box_recorder.h"
 #include "ui/program_fixture.h"
 
 namespace uitest {
@@ -73,26 +74,6 @@ TEST_F(InstanceLockProgramTest, OneControllerPerProgramFolderWhateverItsRuntimeF
         EXPECT_EQ(WaitForEnd(running), 1) << "a clean exit";
     }
 }
-
-// Closes the boxes of a start as the operator would and keeps their texts.
-class BoxRecorder {
-public:
-    BoxRecorder() {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr) return;
-            texts_.push_back(box->text().toStdString());
-            box->accept();
-        });
-        timer_.start();
-    }
-    const std::vector<std::string>& Texts() const { return texts_; }
-
-private:
-    QTimer timer_;
-    std::vector<std::string> texts_;
-};
 
 TEST_F(InstanceLockProgramTest, TheCardThatARunningControllerDrivesIsNotOpenedAgain) {
     const std::string locks = folder_ / "locks";
