@@ -2,8 +2,6 @@
 // and says why on stderr, whatever runtime folder it has; a start on another program
 // folder runs beside the first. A motion card is driven by one controller at a time: a
 // start on the card that a running controller holds ends with a box.
-#include <regex>
-
 #include "data/settings/settings_startup.h"
 #include "platform/cardsim/sim_card.h"
 #include "startup/single_instance.h"
@@ -78,7 +76,10 @@ TEST_F(InstanceLockProgramTest, OneControllerPerProgramFolderWhateverItsRuntimeF
 TEST_F(InstanceLockProgramTest, TheCardThatARunningControllerDrivesIsNotOpenedAgain) {
     const std::string locks = folder_ / "locks";
     std::filesystem::create_directories(locks);
-    const std::string cardIni = std::regex_replace(ReadExample("MORVEX.INI"), std::regex("DEMOMODE=1\r?\n"), "");
+    std::string cardIni = ReadExample("MORVEX.INI");
+    const std::size_t demo = cardIni.find("DEMOMODE=1");
+    ASSERT_NE(demo, std::string::npos);
+    cardIni.erase(demo, cardIni.find('\n', demo) + 1 - demo);
     const std::string cardFolder = CopyOfMachine(folder_, MachineFolder(), "machine-card");
     folder_.Write("machine-card/MORVEX.INI", cardIni);
     const pid_t first = StartProgram({cardFolder, "", {"MORVEX_SIMCARD=1", "MORVEX_LOCK_DIR=" + locks}});
