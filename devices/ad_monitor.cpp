@@ -13,6 +13,7 @@
 #include "data/settings/stored_positions.h"
 #include "data/state/run_state.h"
 #include "devices/module_exchange.h"
+#include "devices/port_notice.h"
 #include "devices/serial_ports.h"
 #include "motion/display/view_messages.h"
 #include "data/shared/controller_access.h"
@@ -106,9 +107,14 @@ bool DecodeMeterReading(std::string_view reply, int& hundredths) {
 
 unsigned ADMonitorThread(platform::ViewPost* view) {
     g_ADMonitorThreadAlive = 1;
-    if (view == nullptr || g_AdMonitor.port <= 0 ||
-        g_AdMeterPort.Open(static_cast<unsigned>(g_AdMonitor.port), devices::kMeterBaud, devices::kMeterDataBits,
-                           devices::kParityMark, devices::kStopOne) == 0) {
+    if (view == nullptr || g_AdMonitor.port <= 0) {
+        g_ADMonitorThreadAlive = 0;
+        return 0;
+    }
+    const auto port = static_cast<unsigned>(g_AdMonitor.port);
+    if (g_AdMeterPort.Open(port, devices::kMeterBaud, devices::kMeterDataBits, devices::kParityMark,
+                           devices::kStopOne) == 0) {
+        ReportPortNotOpened("A/D meter", port, g_AdMeterPort);
         g_ADMonitorThreadAlive = 0;
         return 0;
     }

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 
 namespace {
 
@@ -103,7 +104,10 @@ bool ComFrameBits(int dataBits, int parity, int stopBits, unsigned& bits) {
 int CComPort::Open(unsigned port, unsigned baud, int dataBits, int parity, int stopBits) {
     if (IsOpen() != 0) return 1;
     const std::string path = ComPortDevicePath(port);
-    if (path.empty()) return 0;
+    if (path.empty()) {
+        m_OpenFailure = "no such port number";
+        return 0;
+    }
     return OpenPath(path, baud, dataBits, parity, stopBits);
 }
 
@@ -111,17 +115,35 @@ int CComPort::OpenPath(const std::string& path, unsigned baud, int dataBits, int
     if (IsOpen() != 0) return 1;
     speed_t speed = 0;
     unsigned frame = 0;
-    if (!SpeedCode(baud, speed) || !ComFrameBits(dataBits, parity, stopBits, frame)) return 0;
+    if (!SpeedCode(baud, speed)) {
+        m_OpenFailure = "baud rate " + std::to_string(baud) + " not supported";
+        return 0;
+    }
+    if (!ComFrameBits(dataBits, parity, stopBits, frame)) {
+        m_OpenFailure = "frame not supported";
+        return 0;
+    }
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return 0;
-    if (!isatty(fd) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (fd < 0) {
+        m_OpenFailure = std::strerror(errno);
+        return 0;
+    }
+    if (!isatty(fd)) {
+        m_OpenFailure = "not a serial device";
+        close(fd);
+        return 0;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        m_OpenFailure = errno == EWOULDBLOCK ? "in use by another program" : std::strerror(errno);
         close(fd);
         return 0;
     }
     if (ioctl(fd, TIOCEXCL) != 0 || !SetLine(fd, speed, frame)) {
+        m_OpenFailure = std::strerror(errno);
         Release(fd);
         return 0;
     }
+    m_OpenFailure.clear();
     m_Fd = fd;
     m_Baud = baud;
     m_BitsPerCharacter = 1 + dataBits + (parity != devices::kParityNone ? 1 : 0) +

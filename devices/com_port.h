@@ -60,6 +60,9 @@ public:
     // is waiting, the port is closed or the read failed. The bytes are not terminated.
     int Read(void* buffer, std::size_t count);
     int IsOpen() const { return m_Open.load(); }
+    // Why the last Open failed, in a few words ("Permission denied", "in use by another
+    // program", ...); empty after an open that succeeded. Read by the thread that opened.
+    const std::string& OpenFailure() const { return m_OpenFailure; }
 
     // Microseconds one character takes on the line at the open port's settings (start,
     // data, parity and stop bits); 0 when closed.
@@ -70,4 +73,5 @@ private:
     std::atomic<int> m_Open{0};
     unsigned m_Baud = 0;
     int m_BitsPerCharacter = 0;
+    std::string m_OpenFailure;
 };

@@ -99,24 +99,34 @@ int GasReplyValue(int dialect, std::string_view reply) {
     return static_cast<int>(std::strtol(digits.c_str(), nullptr, 10));
 }
 
-std::optional<std::string> GasDigitsField(const char* text, int width) {
+std::optional<std::string> GasDigitsField(const char* text, int width, std::string* why) {
     std::string_view value(text);
     while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
     while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
-    if (value.empty() || value.size() > static_cast<std::size_t>(width)) return std::nullopt;
+    const auto refuse = [why](std::string reason) {
+        if (why != nullptr) *why = std::move(reason);
+        return std::nullopt;
+    };
+    if (value.empty()) return refuse("empty");
     for (const char c : value) {
-        if (std::isdigit(static_cast<unsigned char>(c)) == 0) return std::nullopt;
+        if (std::isdigit(static_cast<unsigned char>(c)) == 0) return refuse("not a number");
     }
+    if (value.size() > static_cast<std::size_t>(width)) return refuse("more than " + std::to_string(width) + " digits");
     return std::string(static_cast<std::size_t>(width) - value.size(), ' ') + std::string(value);
 }
 
-std::optional<std::string> GasPmaxValue(const char* text, int scale, int maximum) {
+std::optional<std::string> GasPmaxValue(const char* text, int scale, int maximum, std::string* why) {
+    const auto refuse = [why](std::string reason) {
+        if (why != nullptr) *why = std::move(reason);
+        return std::nullopt;
+    };
     const char* at = text;
     while (*at == ' ') ++at;
-    if (std::isdigit(static_cast<unsigned char>(*at)) == 0) return std::nullopt;
+    if (*at == '\0') return refuse("empty");
+    if (std::isdigit(static_cast<unsigned char>(*at)) == 0) return refuse("not a number");
     errno = 0;
     const long value = std::strtol(at, nullptr, 10);
-    if (errno != 0 || value > maximum) return std::nullopt;
+    if (errno != 0 || value > maximum) return refuse("above " + std::to_string(maximum));
     char digits[kCommandRoom];
     std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(value * scale));
     return std::string(digits);

@@ -41,8 +41,9 @@ int GasReplyValue(int dialect, std::string_view reply);
 
 // The current text of a settings command: the digits right-aligned in `width` blanks
 // (3 for dialect 1, 4 for dialect 3); none unless `text` is 1 to `width` digits, blanks
-// around them allowed.
-std::optional<std::string> GasDigitsField(const char* text, int width);
+// around them allowed. With none, `why` (when given) says why in a few words.
+std::optional<std::string> GasDigitsField(const char* text, int width, std::string* why = nullptr);
 // The dialect-2 register data of a setting: its leading decimal integer times `scale`,
-// "%04X"; none when no integer leads the text or it lies outside 0 to `maximum`.
-std::optional<std::string> GasPmaxValue(const char* text, int scale, int maximum);
+// "%04X"; none when no integer leads the text or it lies outside 0 to `maximum`, `why`
+// then saying which.
+std::optional<std::string> GasPmaxValue(const char* text, int scale, int maximum, std::string* why = nullptr);

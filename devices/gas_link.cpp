@@ -14,7 +14,9 @@
 #include "data/settings/settings_runtime.h"
 #include "data/state/machine_busy.h"
 #include "data/state/run_state.h"
+#include "data/texts/texts.h"
 #include "devices/gas_frames.h"
+#include "devices/port_notice.h"
 #include "devices/serial_ports.h"
 #include "motion/run_control.h"
 
@@ -44,10 +46,29 @@ bool KeepRunning() { return g_AppRunning.load() != 0 && g_AutoGasStop.load() == 
 bool Sends(int dialect) { return dialect >= devices::kGasDialectXd && dialect <= devices::kGasDialectXpr; }
 
 // The wait for a reply, cut short when the link is asked to end: the reply is of no use
-// then, and the exit stays within a pass.
-void WaitForReply(int delayMs) {
+// then, and the exit stays within a pass. `whole` waits it out regardless, for the
+// closing writes, whose replies would otherwise meet the next frame on the line.
+void WaitForReply(int delayMs, bool whole = false) {
     const Clock::time_point until = Clock::now() + std::chrono::milliseconds(delayMs);
-    while (Clock::now() < until && KeepRunning()) std::this_thread::sleep_for(kPass);
+    while (Clock::now() < until && (whole || KeepRunning())) std::this_thread::sleep_for(kPass);
+}
+
+// One transaction; see AutoGasTransact. `wholeWait` as for WaitForReply.
+int Transaction(int command, const char* data, char* reply, int delayMs, bool wholeWait) {
+    reply[0] = '\0';
+    const int dialect = g_AutoGasSettings.dialect;
+    const std::string frame = GasFrame(dialect, command, data);
+    if (frame.empty()) return 0;
+    g_AutoGasPort.Write(frame.data(), frame.size());
+    WaitForReply(delayMs, wholeWait);
+    const int count = g_AutoGasPort.Read(reply, devices::kGasReplyBytes - 1);
+    if (count <= 0) return 0;
+    reply[count] = '\0';
+    if (dialect == devices::kGasDialectXpr && !GasXprReplyValid(std::string_view(reply, static_cast<std::size_t>(count)))) {
+        reply[0] = '\0';
+        return 0;
+    }
+    return 1;
 }
 
 std::string Printed(const char* format, int a, int b) {
@@ -67,14 +88,16 @@ class Console {
 public:
     explicit Console(const AutoGasSettings& settings) : m_Settings(settings), m_Reply(new char[devices::kGasReplyBytes]) {}
 
-    bool Transact(int command, const std::string& data) {
-        return AutoGasTransact(command, data.c_str(), m_Reply.get(), m_Settings.replyDelayMs) != 0;
+    bool Transact(int command, const std::string& data, bool wholeWait = false) {
+        return Transaction(command, data.c_str(), m_Reply.get(), m_Settings.replyDelayMs, wholeWait) != 0;
     }
 
     void Status(int command) {
         g_AutoGasStatus.store(Transact(command, "") ? AutoGasReplyValue(m_Reply.get()) : -1);
     }
-    void PmaxWrite(int reg, const std::string& data) { g_AutoGasStatus.store(Transact(reg, data) ? 1 : -1); }
+    void PmaxWrite(int reg, const std::string& data, bool wholeWait = false) {
+        g_AutoGasStatus.store(Transact(reg, data, wholeWait) ? 1 : -1);
+    }
 
     void ComeOnLine() {
         switch (m_Settings.dialect) {
@@ -88,13 +111,14 @@ public:
         }
     }
 
-    // A setting that does not fit its field is not sent: it would shift the frame.
+    // A setting that does not fit its field is not sent (it would shift the frame), and
+    // the message list says which and why.
     void SendSettings() {
         const ThcMaterialRecord& config = g_ActiveThcConfig;
         const std::string amps = FieldText(config.Amps);
         switch (m_Settings.dialect) {
             case devices::kGasDialectXd:
-                if (const auto current = GasDigitsField(amps.c_str(), 3)) Transact(devices::kXdCurrent, *current);
+                if (const auto current = Checked("Amps", amps, GasDigitsField, 3)) Transact(devices::kXdCurrent, *current);
                 Transact(devices::kXdGases, Printed("%d %d", config.PlasmaGas, config.ShieldGas));
                 Transact(devices::kXdFlows, Printed("%d %d ", config.PlasmaCutflow, config.PlasmaPreflow) +
                                                  Printed("%d %d ", config.ShieldCutflow, config.ShieldPreflow) +
@@ -102,7 +126,7 @@ public:
                 break;
             case devices::kGasDialectPmax: SendPmaxSettings(false); break;
             case devices::kGasDialectXpr:
-                if (const auto process = GasDigitsField(amps.c_str(), 4)) Transact(devices::kXprProcess, *process);
+                if (const auto process = Checked("Amps", amps, GasDigitsField, 4)) Transact(devices::kXprProcess, *process);
                 break;
             default: break;
         }
@@ -131,14 +155,28 @@ public:
         }
     }
 
+    // Each closing write waits its reply out, even while the link ends: on a two-wire
+    // line the next frame would otherwise meet the console's reply.
     void GoOffLine() {
         if (m_Settings.dialect != devices::kGasDialectPmax) return;
         for (const int reg : {devices::kPmaxOnLine, devices::kPmaxCurrent, devices::kPmaxPressure}) {
-            PmaxWrite(reg, kPmaxOff);
+            PmaxWrite(reg, kPmaxOff, true);
         }
     }
 
 private:
+    // The data text of a setting, or none with a line saying what was skipped and why.
+    template <typename Make, typename... Limits>
+    static std::optional<std::string> Checked(const char* name, const std::string& text, Make make, Limits... limits) {
+        std::string why;
+        std::optional<std::string> data = make(text.c_str(), limits..., &why);
+        if (!data) {
+            ReportDeviceProblem("Gas console setting not sent",
+                                std::string(name) + " \"" + text + "\": " + TranslateText(why.c_str()));
+        }
+        return data;
+    }
+
     void SendPmaxSettings(bool onLine) {
         const std::string amps = FieldText(g_ActiveThcConfig.Amps);
         const std::string psi = FieldText(g_ActiveThcConfig.Psi);
@@ -150,8 +188,8 @@ private:
                 Transact(reg, *data);
             }
         };
-        write(devices::kPmaxCurrent, GasPmaxValue(amps.c_str(), devices::kPmaxAmpsScale, devices::kPmaxAmpsMax));
-        write(devices::kPmaxPressure, GasPmaxValue(psi.c_str(), devices::kPmaxPsiScale, devices::kPmaxPsiMax));
+        write(devices::kPmaxCurrent, Checked("Amps", amps, GasPmaxValue, devices::kPmaxAmpsScale, devices::kPmaxAmpsMax));
+        write(devices::kPmaxPressure, Checked("PSI", psi, GasPmaxValue, devices::kPmaxPsiScale, devices::kPmaxPsiMax));
     }
 
     // The first failure of the active-error list stops a running job; alerts, errors and
@@ -165,20 +203,30 @@ private:
         for (int i = 0; i < count; ++i) {
             char text[devices::kGasErrorTextChars];
             if (GasErrorText3(codes[i], text) == 0) continue;
-            if (IsMachineBusy()) RequestStop(kStopByConsole);
+            if (IsMachineBusy()) {
+                // The job's own end reads as a stop by the operator; this line says why.
+                if (!m_FailureReported) ReportDeviceProblem("Gas console failure", std::to_string(codes[i]) + " " + text);
+                m_FailureReported = true;
+                RequestStop(kStopByConsole);
+            }
             return;
         }
+        m_FailureReported = false;
     }
 
     const AutoGasSettings m_Settings;
     std::unique_ptr<char[]> m_Reply;
+    // A failure that stopped the job is named once, not at every poll until it clears.
+    bool m_FailureReported = false;
 };
 
 bool OpenPort(const AutoGasSettings& settings) {
     if (!Sends(settings.dialect)) return true;
     const int parity = settings.dialect == devices::kGasDialectPmax ? devices::kParityEven : devices::kParityNone;
-    return g_AutoGasPort.Open(static_cast<unsigned>(settings.comPort), static_cast<unsigned>(settings.baud), 8,
-                              parity, devices::kStopOne) != 0;
+    const auto port = static_cast<unsigned>(settings.comPort);
+    if (g_AutoGasPort.Open(port, static_cast<unsigned>(settings.baud), 8, parity, devices::kStopOne) != 0) return true;
+    ReportPortNotOpened("Gas console", port, g_AutoGasPort);
+    return false;
 }
 
 void RunOnLine(Console& console) {
@@ -224,20 +272,7 @@ int QueueAutoGasCommand(int number) {
 }
 
 int AutoGasTransact(int command, const char* data, char* reply, int delayMs) {
-    reply[0] = '\0';
-    const int dialect = g_AutoGasSettings.dialect;
-    const std::string frame = GasFrame(dialect, command, data);
-    if (frame.empty()) return 0;
-    g_AutoGasPort.Write(frame.data(), frame.size());
-    WaitForReply(delayMs);
-    const int count = g_AutoGasPort.Read(reply, devices::kGasReplyBytes - 1);
-    if (count <= 0) return 0;
-    reply[count] = '\0';
-    if (dialect == devices::kGasDialectXpr && !GasXprReplyValid(std::string_view(reply, static_cast<std::size_t>(count)))) {
-        reply[0] = '\0';
-        return 0;
-    }
-    return 1;
+    return Transaction(command, data, reply, delayMs, false);
 }
 
 int AutoGasReplyValue(const char* reply) { return GasReplyValue(g_AutoGasSettings.dialect, reply); }

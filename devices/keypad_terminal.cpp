@@ -12,6 +12,7 @@
 #include "data/state/machine_busy.h"
 #include "data/state/run_state.h"
 #include "devices/job_list_selection.h"
+#include "devices/port_notice.h"
 #include "devices/serial_ports.h"
 #include "motion/display/view_messages.h"
 #include "platform/operator_services.h"
@@ -140,6 +141,9 @@ void KeypadThread(KeypadThreadLinks links) {
     const bool opened = g_KeypadComPort != 0 &&
                         g_KeypadPort.Open(static_cast<unsigned>(g_KeypadComPort), static_cast<unsigned>(g_KeypadBaud), 8,
                                           devices::kParityNone, devices::kStopOne) != 0;
+    if (g_KeypadComPort != 0 && !opened) {
+        ReportPortNotOpened("Keypad terminal", static_cast<unsigned>(g_KeypadComPort), g_KeypadPort);
+    }
     if (opened && (!display || Identify(links))) {
         while (KeepRunning()) {
             std::this_thread::sleep_for(kPassPause);

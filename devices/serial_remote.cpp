@@ -10,6 +10,7 @@
 #include "data/state/machine_busy.h"
 #include "data/state/run_state.h"
 #include "devices/job_list_selection.h"
+#include "devices/port_notice.h"
 #include "devices/serial_ports.h"
 #include "devices/serial_remote_requests.h"
 #include "motion/display/view_messages.h"
@@ -69,6 +70,7 @@ void SerialMpgThread(platform::ViewPost* view) {
         const std::lock_guard hold(g_MpgPortLock);
         opened = g_MpgPort.Open(static_cast<unsigned>(g_MpgComPort), static_cast<unsigned>(g_MpgBaud), 8,
                                 devices::kParityNone, devices::kStopOne) != 0;
+        if (!opened) ReportPortNotOpened("Serial remote control", static_cast<unsigned>(g_MpgComPort), g_MpgPort);
     }
     RemoteCommandReader reader;
     while (opened && KeepRunning()) {

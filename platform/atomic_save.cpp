@@ -54,7 +54,8 @@ bool SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-bool SaveFileAtomic(std::string_view name, const std::function<bool(FILE*)>& write) {
+bool SaveFileAtomic(std::string_view name, const std::function<bool(FILE*)>& write,
+                    std::optional<unsigned> permissions) {
     const std::string target = TargetPath(name);
     const size_t slash = target.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
@@ -73,8 +74,10 @@ bool SaveFileAtomic(std::string_view name, const std::function<bool(FILE*)>& wri
     if (fd < 0) {
         return false;
     }
-    // The new file keeps the old one's permissions; a new file gets rw-r--r--.
-    const mode_t mode = exists ? (old.st_mode & 07777) : 0644;
+    // Unless told otherwise, the new file keeps the old one's permissions; a new file
+    // gets rw-r--r--.
+    const mode_t kept = exists ? (old.st_mode & 07777) : 0644;
+    const mode_t mode = permissions ? static_cast<mode_t>(*permissions & 07777) : kept;
     FILE* file = ::fchmod(fd, mode) == 0 ? ::fdopen(fd, "w") : nullptr;
     if (file == nullptr) {
         ::close(fd);

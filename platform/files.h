@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,11 +50,13 @@ bool ReadLine(FILE* file, std::string& line, bool stopAtEof1A = false);
 // Saves through a temporary file in the same folder, renamed onto the target's real name
 // once fully written and flushed. `write` returns false to abandon the save; the old
 // file is then left untouched. A new file gets rw-r--r--, a replaced one keeps its
-// permissions; an existing file that may not be written (no write permission for this
-// process, or no write bit at all, which holds for root too) is refused and left as it
-// is, and so is a name that several files match when case is ignored. Returns false when
-// anything failed.
-bool SaveFileAtomic(std::string_view name, const std::function<bool(FILE*)>& write);
+// permissions, unless `permissions` names the bits the file is to have (a copy that
+// keeps its source's). An existing file that may not be written (no write permission
+// for this process, or no write bit at all, which holds for root too) is refused and
+// left as it is, and so is a name that several files match when case is ignored.
+// Returns false when anything failed.
+bool SaveFileAtomic(std::string_view name, const std::function<bool(FILE*)>& write,
+                    std::optional<unsigned> permissions = std::nullopt);
 
 // File-name helpers that split on both '\' and '/'. FileNamePart is the text after the
 // last separator, FolderPart the text before it (without it); with no separator both

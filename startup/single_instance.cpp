@@ -1,4 +1,4 @@
-// The single-instance lock and the raise request between two starts.
+// The single-instance lock of a program folder and the raise request between two starts.
 #include "startup/single_instance.h"
 
 #include <fcntl.h>
@@ -8,7 +8,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -46,6 +49,28 @@ void SendRaiseRequest(const std::string& path) {
     close(fd);
 }
 
+// The socket the lock file names; empty when it names none.
+std::string ReadSocketPath(int fd) {
+    char text[sizeof(sockaddr_un::sun_path) + 1] = {};
+    const ssize_t got = pread(fd, text, sizeof text - 1, 0);
+    if (got <= 0) {
+        return {};
+    }
+    std::string path(text, static_cast<std::size_t>(got));
+    path.erase(std::min(path.find('\n'), path.size()));
+    return path;
+}
+
+// The lock file's text: the socket's path and a line feed, or nothing when none listens.
+void WriteSocketPath(int fd, const std::string& path) {
+    if (ftruncate(fd, 0) != 0 || path.empty()) {
+        return;
+    }
+    const std::string text = path + "\n";
+    const ssize_t written = pwrite(fd, text.data(), text.size(), 0);
+    (void)written;
+}
+
 void Listen(const std::string& path) {
     sockaddr_un address;
     if (!MakeAddress(path, address)) {
@@ -77,28 +102,56 @@ std::string DefaultRuntimeFolder() {
     return folder;
 }
 
-int CheckSingleInstance(const std::string& folder) {
+std::string DefaultCardLockFolder() {
+    const char* chosen = std::getenv("MORVEX_LOCK_DIR");
+    if (chosen != nullptr && chosen[0] == '/') {
+        return chosen;
+    }
+    struct stat info;
+    return ::stat("/run/lock", &info) == 0 && S_ISDIR(info.st_mode) ? "/run/lock" : "/tmp";
+}
+
+std::string InstanceSocketPath(const std::string& programFolder, const std::string& runtimeFolder) {
+    // FNV-1a of the folder's path: short enough for a socket's name, one per folder.
+    uint64_t hash = 0xCBF29CE484222325ull;
+    for (const char c : programFolder) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+    }
+    char name[40];
+    std::snprintf(name, sizeof name, "morvex-%016llx.sock", static_cast<unsigned long long>(hash));
+    return runtimeFolder + "/" + name;
+}
+
+int CheckSingleInstance(const std::string& programFolder, const std::string& runtimeFolder) {
     if (g_LockFd >= 0) {
         return 0;
     }
-    const std::string base = folder.empty() ? DefaultRuntimeFolder() : folder;
-    const std::string lockPath = base + "/" + app::kInstanceLockFile;
-    const std::string socketPath = base + "/" + app::kInstanceSocketFile;
-    const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const std::string lockPath = programFolder + "/" + app::kInstanceLockFile;
+    int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        // A folder that cannot be written may still hold the lock file of a running one.
+        fd = open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+    }
     if (fd < 0) {
         return 0;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const bool held = errno == EWOULDBLOCK;
+        const std::string socketPath = held ? ReadSocketPath(fd) : std::string();
         close(fd);
         if (!held) {
             return 0;
         }
-        SendRaiseRequest(socketPath);
+        std::fprintf(stderr, "morvex: another controller is already running in %s\n", programFolder.c_str());
+        if (!socketPath.empty()) {
+            SendRaiseRequest(socketPath);
+        }
         return 1;
     }
     g_LockFd = fd;
-    Listen(socketPath);
+    const std::string base = runtimeFolder.empty() ? DefaultRuntimeFolder() : runtimeFolder;
+    Listen(InstanceSocketPath(programFolder, base));
+    WriteSocketPath(fd, g_SocketPath);
     return 0;
 }
 

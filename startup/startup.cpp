@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "data/texts/app_object.h"
-#include "files/settings_file/machine_ini_line.h"
 #include "files/settings_file/preread_ini.h"
 #include "data/settings/settings_folders.h"
 #include "data/settings/settings_screen.h"
@@ -44,11 +43,12 @@ void Box(const char* text, const char* second, platform::BoxIcon icon) {
     platform::GetOperatorPrompt().MessageBox(shown, TranslateText("Error"), style);
 }
 
+// The folder as the file system spells it: it is shown and written back, and an
+// upper-cased copy would name a folder that exists nowhere.
 void TakeProgramFolder() {
     if (getcwd(g_ProgramFolder, sizeof g_ProgramFolder) == nullptr) {
         g_ProgramFolder[0] = '\0';
     }
-    UpperCaseAscii(g_ProgramFolder);
     std::memcpy(g_WorkFolder, g_ProgramFolder, sizeof g_WorkFolder);
 }
 
@@ -76,16 +76,27 @@ void LoadLanguageTables(const StartupOptions& options) {
 // block and the ring allocated and cleared.
 bool OpenCardLink(const StartupOptions& options) {
     WriteStartupLog("Checking for demo mode and valid timer card setup...\n", 0);
+    // Without its settings the machine cannot run: that is told before any question
+    // about the card.
+    if (!MachineIniOpens()) {
+        return false;
+    }
     PreReadMachineIni(g_DemoFlag);
 
     WriteStartupLog("Starting Kestra device driver...\n", 0);
     cardkit::OpenOptions toolkit;
     toolkit.pluginFolder = options.pluginFolder;
     toolkit.cardClockByHand = options.cardClockByHand;
+    toolkit.lockFolder = options.cardLockFolder.empty() ? DefaultCardLockFolder() : options.cardLockFolder;
     g_DriverLink.SetToolkitOptions(toolkit);
     const int opened = g_DriverLink.Open(g_DemoFlag != 0);
     if (opened == motion::kOpenFailed) {
         ShowStartupBox("Error while loading device driver.");
+        return false;
+    }
+    if (opened == motion::kOpenCardInUse) {
+        ShowStartupBox("The motion card is in use by another controller.",
+                       "Close the other controller and start again.");
         return false;
     }
     if (opened == motion::kOpenNoCard && g_DemoFlag == 0) {
@@ -208,7 +219,7 @@ bool InitInstance(const StartupOptions& options, StartupScreen& screen) {
         return false;
     }
     WriteStartupLog("Checking for Morvex instances already running...\n", 0);
-    if (CheckSingleInstance(options.runtimeFolder) == 1) {
+    if (CheckSingleInstance(g_ProgramFolder, options.runtimeFolder) == 1) {
         return false;
     }
     g_CardStartFlags = {};

@@ -56,8 +56,11 @@ struct StartupOptions {
     std::string commandLine;
     // Folder the registry file lives in; empty: the user's (platform::DefaultRegistryFolder).
     std::string registryFolder;
-    // Folder of the single-instance lock and socket; empty: the user's runtime folder.
+    // Folder of the socket a second start reaches this one through; empty: the user's
+    // runtime folder.
     std::string runtimeFolder;
+    // Folder of the motion card's lock; empty: DefaultCardLockFolder().
+    std::string cardLockFolder;
     // Folder the driver plug-in is loaded from; empty: the program's own folder.
     std::string pluginFolder;
     // The simulated card's clock run by hand (tests).
@@ -81,7 +84,7 @@ int CheckWindowsVersion();
 // Zeroes the block and the whole ring, then writes the tick clock and the inches per metre.
 void ClearSharedMemory();
 
-// The command line's job: upper-cased, every "/R=" and every '-' removed; empty: none.
+// The command line's job as written, a leading "/R=" (any case) taken off; empty: none.
 void SetStartupJobFile(const std::string& commandLine);
 
 // Puts the start-up state of this header and the single instance back to process start.

@@ -1,7 +1,8 @@
 // Start-up's small pieces: the progress log, the system check, the command-line job and
 // the cleared shared buffers.
+#include <strings.h>
+
 #include <bit>
-#include <cctype>
 #include <cstring>
 
 #include "files/user_data/positions.h"
@@ -13,6 +14,8 @@
 namespace {
 
 constexpr int32_t kTickClockHz = 1'093'984;
+// The switch that may lead the command line's job.
+constexpr char kRunSwitch[] = "/R=";
 // Inches per metre, as the bits the driver expects (39.37008).
 constexpr uint32_t kInchesPerMetreBits = 0x421D7AF6u;
 
@@ -34,20 +37,19 @@ void WriteStartupLog(const char* text, int first) {
 // Every Linux the controller builds on is recent enough.
 int CheckWindowsVersion() { return app::kOsFamilyCurrent; }
 
+// The name stays as written: a '-' or a letter's case may be what tells two jobs apart.
 void SetStartupJobFile(const std::string& commandLine) {
     g_StartupJobFile = {};
     if (commandLine.empty()) {
         return;
     }
-    std::string path;
-    for (char c : commandLine) {
-        path += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string path = commandLine;
+    if (strncasecmp(path.c_str(), kRunSwitch, sizeof kRunSwitch - 1) == 0) {
+        path.erase(0, sizeof kRunSwitch - 1);
     }
-    for (std::size_t at = path.find("/R="); at != std::string::npos; at = path.find("/R=")) {
-        path.erase(at, 3);
+    if (!path.empty()) {
+        g_StartupJobFile = {path, 1};
     }
-    std::erase(path, '-');
-    g_StartupJobFile = {path, 1};
 }
 
 void ClearSharedMemory() {

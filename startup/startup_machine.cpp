@@ -69,6 +69,17 @@ void SetStartingAxisPositions() {
 
 }  // namespace
 
+bool MachineIniOpens() {
+    FILE* settings = OpenFileShared(app::kMachineIniFile, "r");
+    if (settings == nullptr) {
+        ShowStartupBox("Could not find configuration file Morvex.ini.",
+                       "The program will not run without this file.", true);
+        return false;
+    }
+    CloseFileShared(settings);
+    return true;
+}
+
 int MachineStartup() {
     AllocDisplayQueue();
     ResetAxisGroups();
@@ -87,13 +98,9 @@ int MachineStartup() {
     ResetIoImage();
 
     WriteStartupLog("Loading MORVEX.INI...\n", 0);
-    FILE* settings = OpenFileShared(app::kMachineIniFile, "r");
-    if (settings == nullptr) {
-        ShowStartupBox("Could not find configuration file Morvex.ini.",
-                       "The program will not run without this file.", true);
+    if (!MachineIniOpens()) {
         return 0;
     }
-    CloseFileShared(settings);
     LoadMachineIni(app::kMachineIniFile);
 
     WriteStartupLog("Setting up axis velocities...\n", 0);
@@ -108,7 +115,13 @@ int MachineStartup() {
     }
 
     WriteStartupLog("Opening temporary files...\n", 0);
-    OpenTempProgram();
+    // Every arc and every generated program runs through it: without it the machine
+    // would fail each one.
+    if (OpenTempProgram() == nullptr) {
+        ShowStartupBox("Could not open the temporary program file CNC.TMP.",
+                       "Check that the program folder can be written and that no other program uses it.", true);
+        return 0;
+    }
     g_LineError = 0;
     WriteStartupLog("Loading commands...\n", 0);
     if (RegisterBuiltinCommands() == 0 || RegisterMachineCommands() == 0 ||

@@ -7,6 +7,10 @@ void ShowStartupBox(const char* text, bool errorIcon = false);
 // The same with two translated lines joined by a line feed.
 void ShowStartupBox(const char* first, const char* second, bool errorIcon = false);
 
+// Whether MORVEX.INI opens; when it does not, the box that says the program will not run
+// without it has been shown.
+bool MachineIniOpens();
+
 // Demo mode: the limit words of every configured axis cleared, every enable and signal
 // entry switched off.
 void PrepareDemoMode();

@@ -48,13 +48,19 @@ bool CopyBytes(FILE* from, FILE* to) {
     return std::ferror(from) == 0;
 }
 
+// The copy keeps the source's permission bits: a configuration's script stays runnable.
 bool CopyFile(const std::string& source, const std::string& destination) {
     FILE* from = std::fopen(source.c_str(), "rbe");
     if (from == nullptr) {
         return false;
     }
-    const bool ok =
-        platform::SaveFileAtomic(destination, [from](FILE* to) { return CopyBytes(from, to); });
+    struct stat info;
+    if (::fstat(::fileno(from), &info) != 0) {
+        std::fclose(from);
+        return false;
+    }
+    const bool ok = platform::SaveFileAtomic(
+        destination, [from](FILE* to) { return CopyBytes(from, to); }, info.st_mode & 07777);
     std::fclose(from);
     return ok;
 }

@@ -3,8 +3,8 @@
 // Only regular files and folders are copied; links and special files in a configuration
 // are neither followed nor copied. Each file lands through a temporary file renamed onto
 // the program folder's file of that name, found without regard to case, so `MORVEX.INI`
-// replaces `morvex.ini` instead of standing beside it. Missing folders are made; nothing
-// is ever deleted.
+// replaces `morvex.ini` instead of standing beside it, and carries its source's
+// permission bits. Missing folders are made; nothing is ever deleted.
 #pragma once
 
 #include <string>

@@ -27,6 +27,7 @@
 #include "data/shared/controller_access.h"
 #include "data/shared/shared_fields.h"
 #include "motion/state.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -217,6 +218,18 @@ std::string TrimmedValue(const UserDataReader& reader) {
     return value;
 }
 
+// A path value, which the reader has upper-cased, as the file system spells it: found
+// without regard to case when it or its folder exists (a file written before paths kept
+// their case reads the same; a file still to be written keeps its folder's spelling),
+// else as it stands.
+std::string SpelledPath(const UserDataReader& reader) {
+    const std::string value = TrimmedValue(reader);
+    if (value.empty()) return value;
+    const std::string_view folder = platform::FolderPart(value);
+    const bool found = platform::PathExists(value) || (!folder.empty() && platform::PathExists(folder));
+    return found ? platform::ResolvePath(value) : value;
+}
+
 // Appended while fewer than 100 entries exist, never merged with an entry of the same
 // button.
 void ReadButtonOverride(UserDataReader& r) {
@@ -285,15 +298,15 @@ constexpr struct {
     {"AUTODIG=", ReadAutoDigitize},
     {"AUTODIGFILE=", ReadAutoDigitizeFile},
     {"MANDIGTYPE=", [](UserDataReader& r) { g_ManualDigitizeType = Integer(r); }},
-    {"MANDIGFILE=", [](UserDataReader& r) { g_ManualDigitizeFile = TrimmedValue(r); }},
-    {"MANDIGPATH=", [](UserDataReader& r) { g_ManualDigitizeFolder = TrimmedValue(r); }},
+    {"MANDIGFILE=", [](UserDataReader& r) { g_ManualDigitizeFile = SpelledPath(r); }},
+    {"MANDIGPATH=", [](UserDataReader& r) { g_ManualDigitizeFolder = SpelledPath(r); }},
     {"LASERSCAN=",
      [](UserDataReader& r) {
          r.SplitLetters("XYIJABSLDTORZEKMCP");
          r.ReadFields(LaserScanFields());
      }},
-    {"LASERSCANFILE=", [](UserDataReader& r) { g_LaserScanFile = TrimmedValue(r); }},
-    {"LASERSCANDATFILE=", [](UserDataReader& r) { g_LaserScanDataFile = TrimmedValue(r); }},
+    {"LASERSCANFILE=", [](UserDataReader& r) { g_LaserScanFile = SpelledPath(r); }},
+    {"LASERSCANDATFILE=", [](UserDataReader& r) { g_LaserScanDataFile = SpelledPath(r); }},
     {"PROBEOFFSET=",
      [](UserDataReader& r) {
          g_ProbeOffset = static_cast<float>(r.Number() * r.Factor());
@@ -304,7 +317,7 @@ constexpr struct {
     {"TOOLBARSIZE=", [](UserDataReader& r) { g_ToolbarSize = Integer(r); }},
     {"LDIR=",
      [](UserDataReader& r) {
-         CopyText(g_WorkFolder, app::kFolderSize, TrimmedValue(r).c_str());
+         CopyText(g_WorkFolder, app::kFolderSize, SpelledPath(r).c_str());
      }},
 };
 

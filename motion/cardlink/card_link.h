@@ -25,6 +25,7 @@ namespace motion {
 constexpr int kOpenFailed = 0;
 constexpr int kOpenCard = 1;
 constexpr int kOpenNoCard = 2;  // opened on the stand-by description
+constexpr int kOpenCardInUse = 3;  // the card is held by another program; nothing open
 // The card's interrupt start and stop command (value 1 starts, none stops).
 constexpr uint8_t kCardCommandInterrupt = 225;
 // The card's information-memory read: the value is the bit address.
@@ -62,12 +63,12 @@ public:
     CDriverMessage(const CDriverMessage&) = delete;
     CDriverMessage& operator=(const CDriverMessage&) = delete;
 
-    // Where the plug-in is loaded from and whether the card clock runs by hand; the
-    // running program keeps the defaults.
+    // Where the plug-in is loaded from, whether the card clock runs by hand and where the
+    // card's lock is kept (start-up names it; none by default).
     void SetToolkitOptions(const cardkit::OpenOptions& options) { m_Options = options; }
     void SetMessageTrace(MessageTrace trace) { m_Trace = std::move(trace); }
 
-    // Opening and closing the card.
+    // Opening and closing the card: a kOpen result.
     int Open(bool demoWanted);
     int Close();
     int CheckVersion();

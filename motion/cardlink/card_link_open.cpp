@@ -96,7 +96,9 @@ int CDriverMessage::Open(bool demoWanted) {
             FindDioBoards();
         }
     }
-    if (described && Brenlok_DeviceOpen(m_Device, m_Card, !standby, m_Options) == kKpStatusOk) {
+    const cardkit::Status opened = described ? Brenlok_DeviceOpen(m_Device, m_Card, !standby, m_Options)
+                                             : kKpStatusFailed;
+    if (opened == kKpStatusOk) {
         m_Identify = {};
         if (Send(kKpIdentify, &m_Identify) == 1) {
             return m_NoCard ? motion::kOpenNoCard : motion::kOpenCard;
@@ -105,7 +107,7 @@ int CDriverMessage::Open(bool demoWanted) {
     }
     Brenlok_LibUninit();
     m_DriverOpen = false;
-    return motion::kOpenFailed;
+    return opened == cardkit::kStatusCardInUse ? motion::kOpenCardInUse : motion::kOpenFailed;
 }
 
 int CDriverMessage::Close() {

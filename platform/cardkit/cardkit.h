@@ -25,6 +25,9 @@ namespace cardkit {
 
 using Status = uint32_t;  // kKpStatusOk or one of the kKpStatus codes of plugin_abi.h
 
+// A PCI open of a card that another program holds open (see OpenOptions::lockFolder).
+inline constexpr Status kStatusCardInUse = 0x2000000F;
+
 inline constexpr uint32_t kMotionCardVendor = 0x10E8;
 inline constexpr uint32_t kMotionCardDevice = 0x80D8;
 
@@ -93,6 +96,10 @@ struct OpenOptions {
   // When false the simulated card's clock follows wall time while the device is open;
   // tests set it and advance the card clock themselves.
   bool cardClockByHand = false;
+  // Folder of the lock files that keep a card to one program at a time: a PCI open takes
+  // the card's lock (one file per slot) for as long as the device stays open, and fails
+  // with kStatusCardInUse while another program holds it. Empty: no lock is taken.
+  std::string lockFolder;
 };
 
 // Opens the card in the description with the named plug-in ("Brenlok" loads

@@ -22,6 +22,8 @@ struct Device {
   // accepted and reads 0).
   cardsim::SimCard* card = nullptr;
   bool cardClockStarted = false;
+  // The card's lock file, held while the device is open; -1 when none was taken.
+  int lockFd = -1;
 
   // The loaded plug-in.
   void* library = nullptr;

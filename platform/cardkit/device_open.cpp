@@ -1,9 +1,12 @@
 // Device open and close: loads the named plug-in with dlopen, hands it the service table
 // and the device record, and takes it all down again at close.
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -101,6 +104,39 @@ Status LoadPlugin(Device* device, const char* pluginName, const std::string& fol
   return kKpStatusOk;
 }
 
+// Takes the lock of the card in `slot`: kStatusCardInUse while another open file holds
+// it. A lock file that cannot be made at all takes no lock; the open goes on.
+Status LockCard(Device& device, const PciSlot& slot, const std::string& folder) {
+  if (folder.empty()) {
+    return kKpStatusOk;
+  }
+  char name[64];
+  std::snprintf(name, sizeof(name), "/morvex-card-%04x-%02x-%02x-%x.lock", slot.domain,
+                slot.bus, slot.slot, slot.function);
+  const std::string path = folder + name;
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);  // another user's lock file
+  }
+  if (fd < 0) {
+    return kKpStatusOk;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool held = errno == EWOULDBLOCK;
+    close(fd);
+    return held ? kStatusCardInUse : kKpStatusOk;
+  }
+  device.lockFd = fd;
+  return kKpStatusOk;
+}
+
+void UnlockCard(Device& device) {
+  if (device.lockFd >= 0) {
+    close(device.lockFd);
+    device.lockFd = -1;
+  }
+}
+
 Status Open(Device** handle, const CardDescription& description, const char* pluginName,
             const OpenOptions& options, bool pci) {
   if (handle == nullptr) {
@@ -124,6 +160,12 @@ Status Open(Device** handle, const CardDescription& description, const char* plu
     }
     ++g_CardKit.devicesOpen;
   }
+  const Status locked = pci ? LockCard(*device, description.slot, options.lockFolder) : kKpStatusOk;
+  if (locked != kKpStatusOk) {
+    std::lock_guard lock(g_CardKit.mutex);
+    --g_CardKit.devicesOpen;
+    return locked;
+  }
   for (uint32_t i = 0; i < description.itemCount; ++i) {
     const ResourceItem& item = description.items[i];
     if (item.kind == kItemIo || item.kind == kItemMemory) {
@@ -137,6 +179,7 @@ Status Open(Device** handle, const CardDescription& description, const char* plu
   device->record.kitDevice = device.get();
   const Status status = LoadPlugin(device.get(), pluginName, options.pluginFolder);
   if (status != kKpStatusOk) {
+    UnlockCard(*device);
     std::lock_guard lock(g_CardKit.mutex);
     --g_CardKit.devicesOpen;
     return status;
@@ -174,6 +217,7 @@ Status DeviceClose(Device* handle) {
   if (device->cardClockStarted) {
     device->card->StopClockThread();
   }
+  UnlockCard(*device);
   std::lock_guard lock(g_CardKit.mutex);
   --g_CardKit.devicesOpen;
   return kKpStatusOk;

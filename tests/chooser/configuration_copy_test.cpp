@@ -93,6 +93,36 @@ TEST(ConfigurationCopy, LinksAndSpecialFilesAreNeitherFollowedNorCopied) {
     }
 }
 
+// A copied file carries its source's permission bits, whether it is new or replaces a
+// file of other bits: a script stays runnable, a private file stays private.
+TEST(ConfigurationCopy, ACopiedFileKeepsItsSourcesPermissionBits) {
+    struct Case {
+        const char* name;
+        mode_t source;
+        int replaced;  // the program folder's file before the copy; -1: none
+    };
+    const Case cases[] = {
+        {"START.SH", 0755, -1},
+        {"OLD.SH", 0755, 0644},
+        {"PRIVATE.INI", 0600, 0644},
+        {"PLAIN.INI", 0644, 0755},
+    };
+    ProgramFolder folder;
+    for (const Case& c : cases) {
+        ASSERT_EQ(::chmod(folder.WriteConfig("Router", c.name, "x\n").c_str(), c.source), 0);
+        if (c.replaced >= 0) {
+            ASSERT_EQ(::chmod(folder.Write(c.name, "old\n").c_str(), static_cast<mode_t>(c.replaced)), 0);
+        }
+    }
+    ASSERT_TRUE(CopyRouter(folder).Ok());
+    for (const Case& c : cases) {
+        struct stat info {};
+        ASSERT_EQ(::stat((folder / c.name).c_str(), &info), 0) << c.name;
+        EXPECT_EQ(info.st_mode & 07777, c.source) << c.name;
+        EXPECT_EQ(ReadAll(folder / c.name), "x\n") << c.name;
+    }
+}
+
 // The destination's own links are the program folder's business: a file lands on what
 // its link points at, and the link stays.
 TEST(ConfigurationCopy, ALinkInTheProgramFolderStaysALink) {

@@ -19,6 +19,7 @@
 #include "data/settings/settings_runtime.h"
 #include "files/settings_file/machine_ini.h"
 #include "data/state/machine_busy.h"
+#include "data/texts/message_queue.h"
 #include "devices/gas_error_texts.h"
 #include "devices/gas_link.h"
 #include "devices/gas_status_text.h"
@@ -123,8 +124,20 @@ protected:
         RunUnderInterruptLock([] { Store(g_SharedMemory, shm::QueueRunFlag, 1); });
     }
 
+    // The gas console's lines of the message list so far (taken from the queue).
+    const std::vector<std::string>& GasLines() {
+        while (!g_MessageQueue.IsEmpty()) {
+            CCmdDisplayMsg line;
+            g_MessageQueue.Front(line);
+            g_MessageQueue.Pop();
+            if (line.text.rfind("Gas console", 0) == 0) gasLines_.push_back(line.text);
+        }
+        return gasLines_;
+    }
+
     testing_support::TempFolder folder_;
     PtyPeer peer_;
+    std::vector<std::string> gasLines_;
     AutoGasSettings savedSettings_{};
     ThcMaterialRecord savedConfig_{};
 };
@@ -201,6 +214,94 @@ TEST_F(GasLinkTest, Dialect2GoesOnLineBeatsEachSecondAndClosesOnRestart) {
     EXPECT_EQ(g_AutoGasRestartRequest.load(), 0);
 }
 
+// The closing writes at the program's end each wait out the reply delay, as at a
+// restart: back to back, the console's replies would meet the next frame on a two-wire
+// line.
+TEST_F(GasLinkTest, Dialect2ClosingWritesAtTheEndEachWaitTheirReply) {
+    Configure(2);
+    peer_.AnswerEachFrame("ok\r\n");
+    peer_.Start();
+    StartLink();
+    const std::string beat = ":01062098000140\r\n";
+    ASSERT_TRUE(Arrived(beat, 1));
+    const Clock::time_point stopping = Clock::now();
+    StopAutoGasLink();
+    const std::chrono::duration<double, std::milli> took = Clock::now() - stopping;
+    EXPECT_GE(took.count(), 3.0 * kDelayMs) << "each closing write waited its delay";
+
+    const std::vector<std::string> closing = {":01062093000046\r", ":01062094000045\r", ":01062096000043\r"};
+    // The line as it carried it: the device's bytes, each of the console's replies as "|".
+    std::string line;
+    std::vector<std::pair<std::size_t, Clock::time_point>> arrivals;
+    for (const ptypeer::Record& record : peer_.Log()) {
+        if (record.fromPeer) {
+            line += "|";
+            continue;
+        }
+        arrivals.emplace_back(line.size(), record.at);
+        line += record.bytes;
+    }
+    const std::size_t first = line.find(closing[0]);
+    ASSERT_NE(first, std::string::npos) << line;
+    EXPECT_EQ(line.substr(first), closing[0] + "\n|" + closing[1] + "\n|" + closing[2] + "\n|")
+        << "each reply came before the next frame";
+    // When each closing frame reached the console: at least half a delay apart even when
+    // the peer's reads lag.
+    std::vector<Clock::time_point> at;
+    for (const std::string& frame : closing) {
+        const std::size_t where = line.find(frame, first);
+        ASSERT_NE(where, std::string::npos) << frame;
+        Clock::time_point read{};
+        for (const auto& [offset, time] : arrivals) {
+            if (offset <= where) read = time;
+        }
+        at.push_back(read);
+    }
+    for (std::size_t i = 1; i < at.size(); ++i) {
+        const std::chrono::duration<double, std::milli> gap = at[i] - at[i - 1];
+        EXPECT_GE(gap.count(), kDelayMs / 2.0) << "frame " << i;
+    }
+}
+
+// A current or pressure the console's field cannot carry is not sent, and the message
+// list says which setting was left out and why, each time the settings go.
+TEST_F(GasLinkTest, ASettingThatCannotBeSentIsNamedWithTheReason) {
+    struct Case {
+        int dialect;
+        const char* amps;
+        const char* psi;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {2, "", "abc",
+         {"Gas console setting not sent - Amps \"\": empty", "Gas console setting not sent - PSI \"abc\": not a number"}},
+        {2, "2000", "90", {"Gas console setting not sent - Amps \"2000\": above 1023"}},
+        {1, "1300", "90", {"Gas console setting not sent - Amps \"1300\": more than 3 digits"}},
+        {3, "A7", "90", {"Gas console setting not sent - Amps \"A7\": not a number"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialect);
+        Configure(c.dialect);
+        std::strcpy(g_ActiveThcConfig.Amps, c.amps);
+        std::strcpy(g_ActiveThcConfig.Psi, c.psi);
+        g_MessageQueue.Clear();
+        // The same line settings again would not be a change the pty takes.
+        peer_.UnsettleSpeed();
+        peer_.Start();
+        StartLink();
+        // Dialect 2 checks its settings on line and again with the settings.
+        const std::size_t rounds = c.dialect == 2 ? 2 : 1;
+        ASSERT_TRUE(WaitFor([&] { return GasLines().size() >= rounds * c.lines.size(); })) << GasLines().size();
+        StopAutoGasLink();
+        std::vector<std::string> expected;
+        for (std::size_t round = 0; round < rounds; ++round) expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+        EXPECT_EQ(GasLines(), expected);
+        peer_.Stop();
+        g_MessageQueue.Clear();
+        gasLines_.clear();
+    }
+}
+
 TEST_F(GasLinkTest, Dialect3StatusChecksRepliesAndAFailureStopsOnlyARunningJob) {
     Configure(3);
     peer_.AnswerEvery(">603 cB9<", ">6030008 c81<");
@@ -233,6 +334,8 @@ TEST_F(GasLinkTest, Dialect3StatusChecksRepliesAndAFailureStopsOnlyARunningJob) 
     ASSERT_TRUE(IsMachineBusy());
     ASSERT_TRUE(WaitFor([] { return LockedLoad(g_SharedMemory, shm::StopRequest) != 0; }));
     EXPECT_EQ(LockedLoad(g_SharedMemory, shm::StopRequest), 1);
+    const std::vector<std::string> named = {"Gas console failure - 542 FAILURE - LOW FLOW-COOLANT"};
+    EXPECT_EQ(GasLines(), named) << "the stop reads as by the operator; this line says why";
     ASSERT_TRUE(DriveUntil([] { return Load(g_SharedMemory, shm::StopCodeActive) == 1; }));
     EXPECT_EQ(Load(g_SharedMemory, shm::StopRequest), 0) << "the engine took the request";
     ASSERT_TRUE(DriveUntil([] { return Load(g_SharedMemory, shm::QueueRunFlag) <= 0; }));

@@ -357,7 +357,7 @@ TEST_F(RemoteTest, FixedLinesOverrideAndSpindleSteps) {
     EXPECT_EQ(Replies(), "R12000           ");
 }
 
-TEST_F(RemoteTest, APortThatCannotOpenEndsTheThreadQuietly) {
+TEST_F(RemoteTest, APortThatCannotOpenEndsTheThreadWithoutABox) {
     g_MpgComPort = 250;
     StartThread();
     ASSERT_TRUE(WaitUntil([] { return g_SerialMpgThreadAlive.load() == 0; }));

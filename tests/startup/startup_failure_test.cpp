@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "data/settings/settings_startup.h"
 #include "motion/cardlink/card_link.h"
 #include "motion/state.h"
 #include "platform/cardsim/sim_card.h"
@@ -34,7 +35,16 @@ TEST_F(StartupFailureTest, EachFailingStepShowsItsBoxAndLogsItsStep) {
     const std::vector<FailureCase> cases = {
         {"settings file missing", [](StartupFailureTest&) { FitSimCard(); },
          "Could not find configuration file Morvex.ini.\nThe program will not run without this file.",
-         "Loading MORVEX.INI...\n", {kKpFreeSharedBlock, kKpFreeMotionQueue}, false},
+         "Checking for demo mode and valid timer card setup...\n", {}, false},
+        {"temporary program that cannot be opened",
+         [](StartupFailureTest& t) {
+             t.UseFolder("taken");
+             t.Write("MORVEX.INI", kDemoIni);
+             std::filesystem::create_directory("CNC.TMP");
+         },
+         "Could not open the temporary program file CNC.TMP.\n"
+         "Check that the program folder can be written and that no other program uses it.",
+         "Opening temporary files...\n", {kKpFreeSharedBlock, kKpFreeMotionQueue}, false},
         {"blank in the folder name",
          [](StartupFailureTest& t) {
              t.UseFolder("with blank");
@@ -80,6 +90,18 @@ TEST_F(StartupFailureTest, EachFailingStepShowsItsBoxAndLogsItsStep) {
         EXPECT_EQ(std::filesystem::exists(programFolder_ + "/CNC.POS"), c.machineStateLoaded)
             << "a state never loaded is never written";
     }
+}
+
+// Without its settings file the start ends on that box alone: no card question first.
+TEST_F(StartupFailureTest, AMissingSettingsFileIsToldBeforeTheCardQuestion) {
+    prompt_.QueueAnswer(platform::BoxAnswer::Ok);
+    EXPECT_FALSE(Start());
+    const std::vector<std::string> boxes = {
+        "Could not find configuration file Morvex.ini.\nThe program will not run without this file."};
+    EXPECT_EQ(BoxTexts(), boxes);
+    EXPECT_EQ(g_DemoFlag, 0);
+    EXPECT_FALSE(g_DriverLink.IsOpen());
+    EXPECT_EQ(Exit(), 1);
 }
 
 TEST_F(StartupFailureTest, CancelWithoutACardStopsBeforeAnyBuffer) {

@@ -27,6 +27,8 @@ void StartupTest::SetUp() {
     std::filesystem::create_directories(temp_ / "run");
     options_.registryFolder = temp_ / "registry";
     options_.runtimeFolder = temp_ / "run";
+    // The card's lock stays in the test's own folder, so tests side by side never meet.
+    options_.cardLockFolder = temp_ / "run";
     options_.pluginFolder = MORVEX_BIN_DIR;
     options_.cardClockByHand = true;
     shutdown_.registryFolder = options_.registryFolder;

@@ -117,7 +117,7 @@ TEST_F(StartupTest, TheCommandLineJobIsTakenOnceTheWindowStands) {
     WriteFile("MORVEX.INI", kDemoIni);
     options_.commandLine = "/R=c:\\jobs\\a-1.tap";
     ASSERT_TRUE(Start());
-    EXPECT_EQ(g_StartupJobFile.path, "C:\\JOBS\\A1.TAP");
+    EXPECT_EQ(g_StartupJobFile.path, "c:\\jobs\\a-1.tap");
     EXPECT_EQ(g_StartupJobFile.state, 1);
 }
 

@@ -23,10 +23,12 @@ TEST(StartupJobFileTest, CommandLineBecomesThePendingJob) {
         int state;
     };
     const Case cases[] = {
-        {"/R=c:\\jobs\\a-1.tap", "C:\\JOBS\\A1.TAP", 1},
+        {"/R=c:\\jobs\\a-1.tap", "c:\\jobs\\a-1.tap", 1},
         {"", "", 0},
-        {"part.nc", "PART.NC", 1},
-        {"/r=x-y/R=z.tap", "XYZ.TAP", 1},
+        {"/R=", "", 0},
+        {"Part.nc", "Part.nc", 1},
+        {"a-1.tap", "a-1.tap", 1},
+        {"/r=x-y/R=z.tap", "x-y/R=z.tap", 1},
     };
     for (const Case& c : cases) {
         SetStartupJobFile(c.commandLine);

@@ -93,6 +93,8 @@ protected:
         ASSERT_EQ(chdir((folder_ / "machine").c_str()), 0);
         options_.startup.registryFolder = folder_ / "registry";
         options_.startup.runtimeFolder = folder_ / "run";
+        // The card's lock stays in the test's own folder, so tests side by side never meet.
+        options_.startup.cardLockFolder = folder_ / "run";
         options_.startup.pluginFolder = MORVEX_BIN_DIR;
         options_.startup.cardClockByHand = true;
         options_.shutdown.registryFolder = options_.startup.registryFolder;

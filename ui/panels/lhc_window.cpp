@@ -15,6 +15,7 @@
 #include "motion/display/display_writers.h"
 #include "ui/dialogs/height_target_dialogs.h"
 #include "ui/panels/height_panel_controls.h"
+#include "ui/panels/label_column.h"
 
 CCncLHCWindow* g_LhcWindow = nullptr;
 
@@ -23,7 +24,7 @@ namespace {
 using heightpanel::Ltrb;
 constexpr int kPanelWidth = 165;
 constexpr int kPanelHeight = 102;
-const QRect kLampRect = Ltrb(125, 77, 160, 97);
+const QRect kLampAt = Ltrb(125, 77, 160, 97);
 const QColor kLampGrey(150, 150, 150);
 const QColor kLampGreen(0, 255, 0);
 
@@ -79,6 +80,7 @@ void CCncLHCWindow::Create(int x, int y) {
     connect(m_Lhc, &QAbstractButton::clicked, this, &CCncLHCWindow::OnLhcButton);
     connect(m_Read, &QAbstractButton::clicked, this, &CCncLHCWindow::OnReadButton);
     connect(m_LaserButton, &QAbstractButton::clicked, this, &CCncLHCWindow::OnLaserButton);
+    m_LampRect = kLampAt;
     setGeometry(x, y, kPanelWidth, kPanelHeight);
     g_LhcWindow = this;
     g_HeightPanelHooks.lhcInitDisplay = InitDisplayHook;
@@ -91,6 +93,8 @@ void CCncLHCWindow::Create(int x, int y) {
 void CCncLHCWindow::InitDisplay() {
     m_InputLabel->setText(Tr("Input Voltage:"));
     m_TargetLabel->setText(Tr("Target Voltage:"));
+    // Under a wider font than the panel was drawn for the labels take the room they need.
+    m_LampRect.translate(panelstyle::FitLabelColumn(this, {m_TargetLabel, m_InputLabel}), 0);
     m_Set->setText(Tr("Set"));
     m_Lhc->setText(Tr("LHC"));
     m_Read->setText(Tr("Read"));
@@ -136,14 +140,14 @@ void CCncLHCWindow::RefreshLaserState() {
     if (!m_Laser.Refresh(uicore::PanelLaserState())) return;
     m_LaserButton->m_Down = m_Laser.shown != 0 ? 1 : 0;
     m_LaserButton->update();
-    update(kLampRect);
+    update(m_LampRect);
 }
 
 void CCncLHCWindow::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     QPainter painter(this);
-    painter.fillRect(kLampRect, m_Laser.shown != 0 ? kLampGreen : kLampGrey);
-    heightpanel::PaintEdges(this, painter, kLampRect);
+    painter.fillRect(m_LampRect, m_Laser.shown != 0 ? kLampGreen : kLampGrey);
+    heightpanel::PaintEdges(this, painter, m_LampRect);
 }
 
 void CCncLHCWindow::SubmitUnlessBusy(const char* command) {

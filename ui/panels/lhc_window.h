@@ -63,6 +63,8 @@ private:
     QLabel* m_Target = nullptr;
     QLabel* m_Input = nullptr;
     heightpanel::TargetSpin* m_Spin = nullptr;
+    // Where the lamp is painted: right of the label column, which may have widened.
+    QRect m_LampRect;
     uicore::LaserLampReading m_Laser;
 };
 

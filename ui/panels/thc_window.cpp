@@ -14,6 +14,7 @@
 #include "ui/dialogs/height_target_dialogs.h"
 #include "ui/dialogs/thc_edit_config_dialog.h"
 #include "ui/panels/height_panel_controls.h"
+#include "ui/panels/label_column.h"
 
 CCncTHCWindow* g_ThcWindow = nullptr;
 
@@ -22,7 +23,7 @@ namespace {
 using heightpanel::Ltrb;
 constexpr int kPanelWidth = 165;
 constexpr int kPanelHeight = 127;
-const QRect kLampRect = Ltrb(125, 102, 160, 122);
+const QRect kLampAt = Ltrb(125, 102, 160, 122);
 const QColor kLampGrey(150, 150, 150);
 const QColor kLampGreen(0, 255, 0);
 const QColor kLampRed(255, 0, 0);
@@ -101,6 +102,7 @@ void CCncTHCWindow::Create(int x, int y) {
     connect(m_Configs, &QComboBox::activated, this, &CCncTHCWindow::OnConfigSelect);
     m_Thc->setVisible(live.ThcButtonShown != 0);
     m_Auto->setVisible(live.AutoButtonShown != 0);
+    m_LampRect = kLampAt;
     setGeometry(x, y, kPanelWidth, kPanelHeight);
     g_ThcWindow = this;
     g_HeightPanelHooks.thcInitDisplay = InitDisplayHook;
@@ -111,6 +113,8 @@ void CCncTHCWindow::Create(int x, int y) {
 void CCncTHCWindow::InitDisplay() {
     m_TargetLabel->setText(Tr("Target Voltage:"));
     m_ArcLabel->setText(Tr("Arc Voltage:"));
+    // Under a wider font than the panel was drawn for the labels take the room they need.
+    m_LampRect.translate(panelstyle::FitLabelColumn(this, {m_TargetLabel, m_ArcLabel}), 0);
     m_Set->setText(Tr("Set"));
     m_Thc->setText(Tr("THC"));
     m_Auto->setText(Tr("Auto"));
@@ -153,7 +157,7 @@ void CCncTHCWindow::ShowAutoState(int state) {
 void CCncTHCWindow::RefreshTorchState() {
     ThcMaterialRecord& live = g_ActiveThcConfig;
     const uicore::TorchStateReading::Changes changes = m_TorchState.Refresh(live.ArcInput, live.TorchOutput);
-    if (changes.lamp) update(kLampRect);
+    if (changes.lamp) update(m_LampRect);
     if (!changes.torch) return;
     live.TorchOn = m_TorchState.torchOutputState != 0 ? 1 : 0;
     m_Torch->m_Down = live.TorchOn;
@@ -168,11 +172,11 @@ void CCncTHCWindow::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     QPainter painter(this);
     switch (Lamp()) {
-        case uicore::TorchLamp::Grey: painter.fillRect(kLampRect, kLampGrey); break;
-        case uicore::TorchLamp::Red: painter.fillRect(kLampRect, kLampRed); break;
-        case uicore::TorchLamp::Green: painter.fillRect(kLampRect, kLampGreen); break;
+        case uicore::TorchLamp::Grey: painter.fillRect(m_LampRect, kLampGrey); break;
+        case uicore::TorchLamp::Red: painter.fillRect(m_LampRect, kLampRed); break;
+        case uicore::TorchLamp::Green: painter.fillRect(m_LampRect, kLampGreen); break;
     }
-    heightpanel::PaintEdges(this, painter, kLampRect);
+    heightpanel::PaintEdges(this, painter, m_LampRect);
 }
 
 void CCncTHCWindow::SubmitUnlessBusy(const char* command) {

@@ -73,6 +73,8 @@ private:
     QLabel* m_Target = nullptr;
     QLabel* m_Arc = nullptr;
     heightpanel::TargetSpin* m_Spin = nullptr;
+    // Where the lamp is painted: right of the label column, which may have widened.
+    QRect m_LampRect;
     uicore::TorchStateReading m_TorchState;
     uicore::ThcConfigEditor m_Editor;
 };

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QValidator>
 
+#include <algorithm>
+
 #include "data/texts/app_object.h"
 #include "data/settings/settings.h"
 #include "data/settings/settings_folders.h"
@@ -15,14 +17,28 @@ namespace {
 
 constexpr int kCommandLineChars = 256;
 
-// The edit keeps its text in upper case, as typed and as set.
+// What is typed or pasted goes in upper case; text the program sets (a chosen file's
+// path) stays as given, since an upper-cased path names a file that exists nowhere. The
+// validator sees the whole text, so it upper-cases only what differs from the text it
+// saw last.
 class UpperCaseValidator : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override {
-        input = input.toUpper();
+        const qsizetype shorter = std::min(input.size(), m_Seen.size());
+        qsizetype head = 0;
+        while (head < shorter && input[head] == m_Seen[head]) ++head;
+        qsizetype tail = 0;
+        while (tail < shorter - head && input[input.size() - 1 - tail] == m_Seen[m_Seen.size() - 1 - tail]) ++tail;
+        const qsizetype length = input.size() - head - tail;
+        if (length > 0) input.replace(head, length, input.mid(head, length).toUpper());
+        m_Seen = input;
         return Acceptable;
     }
+    void SetSeen(const QString& text) { m_Seen = text; }
+
+private:
+    mutable QString m_Seen;
 };
 
 // The facts the key table asks for, read when it asks.
@@ -93,8 +109,14 @@ bool TypesText(const QKeyEvent& event) {
 CCmdEdit::CCmdEdit(QWidget* parent) : QLineEdit(parent) {
     setObjectName("CommandLine");
     setMaxLength(kCommandLineChars);
-    setValidator(new UpperCaseValidator(this));
+    m_Validator = new UpperCaseValidator(this);
+    setValidator(m_Validator);
     setFrame(true);
+}
+
+void CCmdEdit::SetTextAsGiven(const QString& text) {
+    static_cast<UpperCaseValidator*>(m_Validator)->SetSeen(text);
+    setText(text);
 }
 
 void CCmdEdit::Act(const uicore::KeyAction& action) {

@@ -1,5 +1,5 @@
-// The command line: a one-line, upper-casing edit whose keys run, stop, pause, open the
-// history and jog, while typed characters still reach the text.
+// The command line: a one-line edit that upper-cases what is typed, whose keys run, stop,
+// pause, open the history and jog, while typed characters still reach the text.
 #pragma once
 
 #include <QLineEdit>
@@ -21,6 +21,9 @@ public:
 
     explicit CCmdEdit(QWidget* parent = nullptr);
     void SetTargets(Targets targets) { m_Targets = std::move(targets); }
+    // Sets the text as it is given (a path keeps its case); typing into it afterwards
+    // still upper-cases what is typed.
+    void SetTextAsGiven(const QString& text);
 
     // The key handling of a key going down (`down`) or up, by virtual-key code, for keys
     // that come from elsewhere than the keyboard (the outside keypad). Types nothing.
@@ -36,4 +39,5 @@ private:
 
     uicore::CommandKeys m_Keys;
     Targets m_Targets;
+    QValidator* m_Validator = nullptr;
 };

@@ -74,7 +74,7 @@ std::string CCmdDisplay::GetCommandText() const {
 
 void CCmdDisplay::SetCommandText(const std::string& text) {
     if (m_Edit == nullptr) return;
-    m_Edit->setText(QString::fromStdString(text));
+    m_Edit->SetTextAsGiven(QString::fromStdString(text));
     m_Edit->selectAll();
 }
 
@@ -84,7 +84,7 @@ void CCmdDisplay::ClearCommandLine() {
 
 void CCmdDisplay::AppendCommandText(const std::string& text) {
     if (m_Edit == nullptr) return;
-    m_Edit->setText(m_Edit->text() + QString::fromStdString(text));
+    m_Edit->SetTextAsGiven(m_Edit->text() + QString::fromStdString(text));
     m_Edit->end(false);
 }
 

@@ -7,6 +7,7 @@
 #include "data/settings/settings_devices.h"
 #include "devices/ad_monitor_panel.h"
 #include "ui/panels/colour_controls.h"
+#include "ui/panels/label_column.h"
 #include "ui/core/panels/screen_layout.h"
 #include "ui/panels/position_panel_style.h"
 
@@ -75,6 +76,8 @@ void CCncADMonWindow::SetLabels() {
     if (m_Value.label != nullptr) m_Value.label->setText(QString::fromStdString(labels.value));
     if (m_Min.label != nullptr) m_Min.label->setText(QString::fromStdString(labels.low));
     if (m_Max.label != nullptr) m_Max.label->setText(QString::fromStdString(labels.high));
+    // Laid out for a narrower font than this screen's: the labels take the room they need.
+    panelstyle::FitLabelColumn(this, {m_Value.label, m_Min.label, m_Max.label});
 }
 
 void CCncADMonWindow::ShowReading() {

@@ -1,5 +1,7 @@
 // CNC.POS keys read one at a time: clamps, ranges, case, the letters that are missing,
 // the button override limit and the virtual inputs' start modes.
+#include <cctype>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -63,7 +65,7 @@ TEST_F(MachineStateKeysTest, EdgeCasesOfSingleKeys) {
         {"a 0 does not clear a homing requirement", [] { g_HomingPending[0] = 1; },
          "G28REQ=X0Y2Z0\n",
          [] { return g_HomingPending[0] == 1 && g_HomingPending[1] == 1 && !g_HomingPending[2]; }},
-        {"folder and file names come back upper case", none,
+        {"folder and file names that exist nowhere come back upper case", none,
          "LDIR=c:\\jobs\\new\nMANDIGFILE=  part one  \n",
          [] {
              return std::string(g_WorkFolder) == "C:\\JOBS\\NEW" &&
@@ -112,6 +114,29 @@ TEST_F(MachineStateKeysTest, EdgeCasesOfSingleKeys) {
         LoadBody(c.body);
         EXPECT_TRUE(c.holds());
     }
+}
+
+// Lines are upper-cased as they are read; a folder or file that exists comes back as the
+// file system spells it, whether the file was written with that spelling or upper-cased
+// by an older save, and is written back so.
+TEST_F(MachineStateKeysTest, PathsThatExistComeBackAsTheFileSystemSpellsThem) {
+    const std::string jobs = folder_ / "Shop/Jobs";
+    std::filesystem::create_directories(jobs);
+    Write("Shop/Jobs/Part-One.tap", "G0 X1\n");
+    std::string upper = jobs;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    LoadBody("LDIR=" + jobs + "\nMANDIGPATH=" + upper + "\nMANDIGFILE=" + upper + "/PART-ONE.TAP\n" +
+             "LASERSCANFILE=" + jobs + "/Missing.bin\nLASERSCANDATFILE=" + upper + "/Scan.dat\n");
+    EXPECT_EQ(std::string(g_WorkFolder), jobs);
+    EXPECT_EQ(g_ManualDigitizeFolder, jobs);
+    EXPECT_EQ(g_ManualDigitizeFile, jobs + "/Part-One.tap");
+    EXPECT_EQ(g_LaserScanFile, jobs + "/MISSING.BIN") << "a file still to be written: its folder is spelled";
+    EXPECT_EQ(g_LaserScanDataFile, jobs + "/SCAN.DAT");
+
+    g_Positions.SaveMachineState();
+    const std::string text = Read("CNC.POS");
+    EXPECT_NE(text.find("\nLDIR=" + jobs + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nMANDIGPATH=" + jobs + "\n"), std::string::npos);
 }
 
 TEST_F(MachineStateKeysTest, AtMostOneHundredButtonOverridesAppended) {

@@ -63,8 +63,8 @@ protected:
         EXPECT_GT(PathPixels(), 100) << job;
         EXPECT_EQ(EngineSteps(0), 0) << "a view pass moves nothing";
         EXPECT_EQ(EngineSteps(1), 0);
-        // The command line shows its text upper-cased.
-        EXPECT_EQ(CommandText(), QString::fromStdString(job).toUpper().toStdString());
+        // The command line names the job as the file system spells it.
+        EXPECT_EQ(CommandText(), job);
     }
     bool ListHas(const std::string& text) const {
         for (int i = 0; i < g_MessageLines.Count(); ++i) {

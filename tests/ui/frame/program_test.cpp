@@ -1,104 +1,10 @@
 // The controller program itself, run as a child process in a program folder on the
 // offscreen screen: it starts, a second start reaches it and ends at once, and SIGTERM
 // ends it having saved CNC.POS.
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <csignal>
-#include <vector>
-
-#include "ui/application_fixture.h"
-
-extern char** environ;
+#include "ui/program_fixture.h"
 
 namespace uitest {
 namespace {
-
-using namespace std::chrono_literals;
-
-constexpr char kLastStartLine[] = "Initializing operation log file...";
-
-class ProgramTest : public ApplicationTest {
-protected:
-    void SetUp() override {
-        ApplicationTest::SetUp();
-        // A first start in this folder makes the position files, so the program's own
-        // start asks nothing.
-        MorvexApplication first(options_);
-        ASSERT_TRUE(first.Start());
-        first.Frame()->close();
-        first.Exit();
-        ResetController();
-        ASSERT_EQ(cardkit::ResetToolkit(), kKpStatusOk);
-        std::filesystem::remove(folder_ / "machine/startup.log");
-        std::filesystem::permissions(options_.startup.runtimeFolder,
-                                     std::filesystem::perms::owner_all);
-    }
-    void TearDown() override {
-        for (pid_t child : children_) {
-            kill(child, SIGKILL);
-            waitpid(child, nullptr, 0);
-        }
-        ApplicationTest::TearDown();
-    }
-
-    pid_t StartProgram() {
-        const std::string program = std::string(MORVEX_BIN_DIR) + "/morvex";
-        std::vector<std::string> settings = {
-            "QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + options_.startup.runtimeFolder,
-            "XDG_CONFIG_HOME=" + (folder_ / "config"), "HOME=" + folder_.Path(),
-            "PATH=/usr/bin:/bin"};
-        std::vector<char*> environment;
-        for (std::string& setting : settings) {
-            environment.push_back(setting.data());
-        }
-        environment.push_back(nullptr);
-        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-        pid_t child = -1;
-        if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environment.data()) != 0) {
-            return -1;
-        }
-        children_.push_back(child);
-        return child;
-    }
-
-    std::string LastLogLine() const {
-        std::ifstream log(folder_ / "machine/startup.log");
-        std::string line;
-        std::string last;
-        while (std::getline(log, line)) {
-            last = line;
-        }
-        return last;
-    }
-
-    // Waits for the program's start (bounded; the child runs on wall time).
-    bool WaitForStart() const {
-        for (int round = 0; round < 2000; ++round) {
-            if (LastLogLine() == kLastStartLine) {
-                return true;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
-    }
-
-    // The child's exit status, or -1 when it has not ended in time.
-    int WaitForEnd(pid_t child) {
-        for (int round = 0; round < 2000; ++round) {
-            int status = 0;
-            if (waitpid(child, &status, WNOHANG) == child) {
-                std::erase(children_, child);
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return -1;
-    }
-
-private:
-    std::vector<pid_t> children_;
-};
 
 TEST_F(ProgramTest, ASecondStartEndsAndSigtermSavesTheMachineState) {
     const pid_t first = StartProgram();

@@ -21,6 +21,7 @@
 #include "data/shared/shared_fields.h"
 #include "platform/interrupt_lock.h"
 #include "platform/recording_services.h"
+#include "ui/label_room.h"
 #include "ui/run_stop_fixture.h"
 #include "ui/panels/colour_controls.h"
 #include "ui/core/frame/frame_command_ids.h"
@@ -116,6 +117,19 @@ TEST_F(HeightPanelsAppTest, ThcAutoAndTorchButtonsSubmitTheirCommandsAndTheLamps
     Click(g_ThcWindow, 1004);
     ASSERT_TRUE(UntilJobsEnded());
     EXPECT_EQ(g_ActiveThcConfig.TorchOn, 0) << "L39";
+}
+
+// Drawn in pixels for a narrower font: under this screen's, "Target Voltage:" needs more
+// than its column, and the controls right of it make room.
+TEST_F(HeightPanelsAppTest, EachPanelsLabelsShowTheirWholeText) {
+    Watchdog watchdog(120s);
+    ASSERT_TRUE(UntilListShown()) << "the torch panel's InitDisplay";
+    ASSERT_TRUE(ProcessEventsUntil([] { return !Button(g_LhcWindow, 1002)->text().isEmpty(); })) << "InitDisplay";
+    for (QWidget* panel : {static_cast<QWidget*>(g_ThcWindow), static_cast<QWidget*>(g_LhcWindow)}) {
+        SCOPED_TRACE(panel->objectName().toStdString());
+        EXPECT_EQ(Box(panel, "TargetLabel"), "Target Voltage:");
+        EXPECT_EQ(LabelRoomFaults(panel), std::vector<std::string>{});
+    }
 }
 
 TEST_F(HeightPanelsAppTest, WhileBusyNothingIsSubmittedAndTheComboSnapsBack) {

@@ -192,6 +192,18 @@ TEST_F(CommandWindowTest, SetCommandTextSelectsItSoTypingReplacesIt) {
     EXPECT_EQ(window_.GetCommandText(), "M3");
 }
 
+// A path the program puts there keeps its case; what is typed after it is upper-cased.
+TEST_F(CommandWindowTest, TextSetByTheProgramKeepsItsCaseWhileTypingIsUpperCased) {
+    window_.SetCommandText("/home/op/Jobs/part-1.tap");
+    EXPECT_EQ(window_.GetCommandText(), "/home/op/Jobs/part-1.tap");
+    Edit()->end(false);
+    QTest::keyClicks(Edit(), " x2");
+    EXPECT_EQ(window_.GetCommandText(), "/home/op/Jobs/part-1.tap X2");
+    Edit()->home(false);
+    QTest::keyClicks(Edit(), "g");
+    EXPECT_EQ(window_.GetCommandText(), "G/home/op/Jobs/part-1.tap X2");
+}
+
 TEST_F(CommandWindowTest, TheOutsideKeypadSendsCommandsOrKeysButTypesNothing) {
     window_.ForwardKeypadKey(uicore::kKeypadReleased, 'q');
     window_.ForwardKeypadKey(uicore::kKeypadPressed, 'q');

@@ -19,7 +19,7 @@ namespace {
 
 namespace cmd = uicore::cmd;
 
-TEST_F(JobFilesTest, CtrlOWithANameTypedLoadsTheUpperCasedPathAndViewsAJobFile) {
+TEST_F(JobFilesTest, CtrlOWithANameTypedLoadsThePathAsSpelledAndViewsAJobFile) {
     std::filesystem::create_directories(folder_ / "machine/jobs");
     folder_.Write("machine/jobs/Shape.nc", "G0 X2\n");
     folder_.Write("machine/jobs/notes.txt", "");
@@ -33,9 +33,9 @@ TEST_F(JobFilesTest, CtrlOWithANameTypedLoadsTheUpperCasedPathAndViewsAJobFile) 
     Key(Qt::Key_O, Qt::ControlModifier);
     ASSERT_EQ(driver.Times(), 1);
     EXPECT_EQ(Canonical(startedIn), Canonical(folder_ / "machine"));
-    const std::string upper = QString::fromStdString(Canonical(folder_ / "machine/jobs/Shape.nc")).toUpper().toStdString();
-    EXPECT_EQ(CommandText(), upper);
-    EXPECT_EQ(std::string(g_WorkFolder), upper.substr(0, upper.rfind('/')));
+    const std::string spelled = Canonical(folder_ / "machine/jobs/Shape.nc");
+    EXPECT_EQ(CommandText(), spelled);
+    EXPECT_EQ(std::string(g_WorkFolder), spelled.substr(0, spelled.rfind('/')));
     EXPECT_EQ(ran_, std::vector<int>{cmd::kView}) << "Auto Preview views a job file type";
     EXPECT_EQ(Frame()->focusWidget(), Edit());
 
@@ -49,13 +49,13 @@ TEST_F(JobFilesTest, CtrlOWithANameTypedLoadsTheUpperCasedPathAndViewsAJobFile) 
     ASSERT_EQ(second.Times(), 1);
     EXPECT_EQ(Canonical(startedIn), Canonical(folder_ / "machine/jobs"));
     EXPECT_EQ(ran_.size(), 1u);
-    EXPECT_TRUE(QString::fromStdString(CommandText()).endsWith("/JOBS/NOTES.TXT"));
+    EXPECT_TRUE(QString::fromStdString(CommandText()).endsWith("/jobs/notes.txt"));
 
     // Cancel leaves the command line as it was.
     ModalDriver<QFileDialog> cancelled([](QFileDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
     Key(Qt::Key_O, Qt::ControlModifier);
     ASSERT_EQ(cancelled.Times(), 1);
-    EXPECT_TRUE(QString::fromStdString(CommandText()).endsWith("/JOBS/NOTES.TXT"));
+    EXPECT_TRUE(QString::fromStdString(CommandText()).endsWith("/jobs/notes.txt"));
 }
 
 TEST_F(JobFilesTest, EditStartsTheRecordingEditorWithThePathAsItsOwnArgument) {

@@ -74,6 +74,21 @@ TEST_F(ViewStartupJobTest, AJobOnTheCommandLineRunsToItsEndAndSavesTheFinalPosit
     EXPECT_EQ(g_TickerThreadAlive.load(), 0) << "the ticker ended with the window";
 }
 
+// The command line's name is the job's: "a-1.tap" runs that file, not "A1.TAP" beside it.
+TEST_F(ViewStartupJobTest, TheCommandLineNamesTheJobAsWritten) {
+    folder_.Write("machine/a-1.tap", "G1 X2 F600\n");
+    folder_.Write("machine/A1.TAP", "G1 X3 F600\n");
+    options_.startup.commandLine = "a-1.tap";
+    MorvexApplication application(options_);
+    ASSERT_TRUE(application.Start());
+    std::filesystem::remove(folder_ / "machine/CNC.POS");
+    EXPECT_TRUE(ProcessEventsUntil([] { return g_StartupJobFile.state == 2; }));
+    EXPECT_TRUE(ProcessEventsUntil([] { return g_JobThread.load() == nullptr && g_JobThreadAlive.load() == 0; }));
+    EXPECT_EQ(PositionLine(folder_ / "machine/CNC.POS"), "POS=X2.000000Y0.000000Z0.000000");
+    application.Frame()->close();
+    EXPECT_EQ(application.Exit(), 1);
+}
+
 TEST_F(ViewStartupJobTest, WithoutTicksTheEngineNeverMovesTheJob) {
     MorvexApplication application(options_);
     ASSERT_TRUE(application.Start());

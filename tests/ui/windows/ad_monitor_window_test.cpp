@@ -22,6 +22,7 @@
 #include "motion/display/view_messages.h"
 #include "platform/recording_services.h"
 #include "platform/temp_folder.h"
+#include "ui/label_room.h"
 #include "ui/qt_test_app.h"
 #include "ui/windows/ad_monitor_window.h"
 #include "ui/view/cnc_doc.h"
@@ -108,6 +109,23 @@ TEST_F(AdMonitorWindowTest, RowsFollowTheLayoutAndNoPanelWithoutTheMeter) {
     CncView screen(document);
     EXPECT_EQ(g_AdMonWindow, nullptr);
     EXPECT_EQ(g_AdMonitor.panel, 0);
+}
+
+TEST_F(AdMonitorWindowTest, TheLabelsShowTheirWholeTextUnderThisScreensFont) {
+    const struct {
+        const char* type;
+        const char* label;
+    } meters[] = {{"T1 L0 H10 X0 Y100", "Amps:"}, {"T2 A1.5 B3", "Volts:"}};
+    Write("CncScrn.ini", "Display ADMonitor 5 6 1 1\n");
+    for (const auto& meter : meters) {
+        SCOPED_TRACE(meter.label);
+        ReadSettings(std::string("AD=C4 ") + meter.type);
+        CncDoc document;
+        CncView screen(document);
+        ASSERT_NE(g_AdMonWindow, nullptr);
+        EXPECT_EQ(Text("ValueLabel"), meter.label);
+        EXPECT_EQ(LabelRoomFaults(g_AdMonWindow), std::vector<std::string>{});
+    }
 }
 
 }  // namespace

@@ -57,12 +57,13 @@ bool StartEditor(const char* setting, const std::string* path) {
 OpenedJob OpenedJobFile(std::string_view chosenPath, std::string_view jobFileTypes, bool autoPreview) {
     OpenedJob opened;
     if (chosenPath.empty()) return opened;
-    opened.commandText = Upper(chosenPath);
+    // As the file system spells it: an upper-cased path names a file that exists nowhere.
+    opened.commandText = chosenPath;
     const std::string_view folder = platform::FolderPart(opened.commandText);
     // A file at the root keeps the root as its folder, not an empty one.
     const bool atRoot = folder.empty() && opened.commandText.front() == '/';
     opened.workFolder = atRoot ? std::string(1, '/') : std::string(folder);
-    const std::string extension = CMorvexApp::GetExtension(platform::FileNamePart(opened.commandText));
+    const std::string extension = Upper(CMorvexApp::GetExtension(platform::FileNamePart(opened.commandText)));
     opened.runView = autoPreview && !extension.empty() && Upper(jobFileTypes).find(extension) != std::string::npos;
     return opened;
 }

@@ -12,7 +12,7 @@
 namespace uicore {
 
 struct OpenedJob {
-    std::string commandText;  // the path, upper-cased
+    std::string commandText;  // the path as chosen
     std::string workFolder;   // the path up to its last separator
     bool runView = false;     // a job file type while Auto Preview is on
 };

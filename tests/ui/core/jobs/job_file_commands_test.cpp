@@ -20,7 +20,7 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-TEST(OpenedJobFileTest, ThePathIsUpperCasedTheFolderFollowsAndAutoPreviewViewsJobTypes) {
+TEST(OpenedJobFileTest, ThePathKeepsItsCaseTheFolderFollowsAndAutoPreviewViewsJobTypes) {
     struct Case {
         const char* chosen;
         bool autoPreview;
@@ -29,11 +29,12 @@ TEST(OpenedJobFileTest, ThePathIsUpperCasedTheFolderFollowsAndAutoPreviewViewsJo
         bool runView;
     };
     const Case cases[] = {
-        {"/home/op/jobs/Part1.tap", true, "/HOME/OP/JOBS/PART1.TAP", "/HOME/OP/JOBS", true},
-        {"/home/op/jobs/Part1.tap", false, "/HOME/OP/JOBS/PART1.TAP", "/HOME/OP/JOBS", false},
-        {"/home/op/jobs/notes.txt", true, "/HOME/OP/JOBS/NOTES.TXT", "/HOME/OP/JOBS", false},
-        {"/home/op/jobs/noext", true, "/HOME/OP/JOBS/NOEXT", "/HOME/OP/JOBS", false},
-        {"/shape.nc", true, "/SHAPE.NC", "/", true},
+        {"/home/op/jobs/Part1.tap", true, "/home/op/jobs/Part1.tap", "/home/op/jobs", true},
+        {"/home/op/jobs/Part1.tap", false, "/home/op/jobs/Part1.tap", "/home/op/jobs", false},
+        {"/home/op/jobs/notes.txt", true, "/home/op/jobs/notes.txt", "/home/op/jobs", false},
+        {"/home/op/jobs/noext", true, "/home/op/jobs/noext", "/home/op/jobs", false},
+        {"/home/op/Jobs/PART2.Tap", true, "/home/op/Jobs/PART2.Tap", "/home/op/Jobs", true},
+        {"/shape.nc", true, "/shape.nc", "/", true},
     };
     for (const Case& c : cases) {
         const OpenedJob opened = OpenedJobFile(c.chosen, "*.tap;*.NC", c.autoPreview);
