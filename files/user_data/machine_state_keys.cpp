@@ -189,7 +189,7 @@ void ReadDelayedCommandMark(UserDataReader& r) {
 
 void ReadAutoDigitizeFile(UserDataReader& r) {
     r.SplitLetters("NS");
-    if (r.Has('N')) {
+    if (r.Has('N') && r.Letter('N')[0] != '\0') {
         g_AutoDigitizeFile = r.Letter('N');
     }
     if (r.Has('S')) {
@@ -203,6 +203,12 @@ std::string TrimmedValue(const UserDataReader& reader) {
     TrimBlanks(value.data());
     value.resize(std::strlen(value.c_str()));
     return value;
+}
+
+// A folder or file key left empty names nothing: the default, in the program folder,
+// stays (an empty work folder or scan file would open nothing).
+void ReadPathInto(const UserDataReader& reader, std::string& path) {
+    if (std::string value = TrimmedValue(reader); !value.empty()) path = std::move(value);
 }
 
 // Appended while fewer than 100 entries exist, never merged with an entry of the same
@@ -278,14 +284,14 @@ constexpr struct {
     {"AUTODIGFILE=", ReadAutoDigitizeFile},
     {"MANDIGTYPE=", [](UserDataReader& r) { g_ManualDigitizeType = Integer(r); }},
     {"MANDIGFILE=", [](UserDataReader& r) { g_ManualDigitizeFile = TrimmedValue(r); }},
-    {"MANDIGPATH=", [](UserDataReader& r) { g_ManualDigitizeFolder = TrimmedValue(r); }},
+    {"MANDIGPATH=", [](UserDataReader& r) { ReadPathInto(r, g_ManualDigitizeFolder); }},
     {"LASERSCAN=",
      [](UserDataReader& r) {
          r.SplitLetters("XYIJABSLDTORZEKMCP");
          r.ReadFields(LaserScanFields());
      }},
-    {"LASERSCANFILE=", [](UserDataReader& r) { g_LaserScanFile = TrimmedValue(r); }},
-    {"LASERSCANDATFILE=", [](UserDataReader& r) { g_LaserScanDataFile = TrimmedValue(r); }},
+    {"LASERSCANFILE=", [](UserDataReader& r) { ReadPathInto(r, g_LaserScanFile); }},
+    {"LASERSCANDATFILE=", [](UserDataReader& r) { ReadPathInto(r, g_LaserScanDataFile); }},
     {"PROBEOFFSET=",
      [](UserDataReader& r) {
          g_ProbeOffset = static_cast<float>(r.Number() * r.Factor());
@@ -296,7 +302,9 @@ constexpr struct {
     {"TOOLBARSIZE=", [](UserDataReader& r) { g_ToolbarSize = Integer(r); }},
     {"LDIR=",
      [](UserDataReader& r) {
-         CopyText(g_WorkFolder, app::kFolderSize, TrimmedValue(r).c_str());
+         if (const std::string folder = TrimmedValue(r); !folder.empty()) {
+             CopyText(g_WorkFolder, app::kFolderSize, folder.c_str());
+         }
      }},
 };
 
