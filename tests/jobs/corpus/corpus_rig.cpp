@@ -35,7 +35,6 @@ namespace {
 
 constexpr char kSampleFolder[] = MORVEX_SOURCE_DIR "/examples/machine";
 constexpr char kCorpusFolder[] = MORVEX_SOURCE_DIR "/tests/testdata/corpus";
-constexpr const char* kSampleFiles[] = {"MORVEX.INI", "CNC.MAC"};
 // The runner reads a line only with this many records free.
 constexpr int kFreeRecordsForLine = 17;
 constexpr auto kWallBudget = std::chrono::minutes(2);
@@ -101,9 +100,9 @@ void CorpusRunTest::SetUp() {
     JobRunTest::SetUp();
     if (HasFatalFailure()) return;
     ResetJobRunner();
-    for (const char* name : kSampleFiles) {
-        const std::string source = std::string(kSampleFolder) + "/" + name;
-        if (std::filesystem::exists(source)) CopyInto(source, folder_.Path());
+    // Every file of the sample's program folder, so its macros find their sub-programs.
+    for (const auto& entry : std::filesystem::directory_iterator(kSampleFolder)) {
+        if (entry.is_regular_file()) CopyInto(entry.path().string(), folder_.Path());
     }
     const std::string iniPath = folder_.Path() + "/" + app::kMachineIniFile;
     if (std::filesystem::exists(iniPath)) WriteText(iniPath, MachineIni(ReadText(iniPath)));

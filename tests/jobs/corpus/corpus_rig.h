@@ -1,9 +1,9 @@
 // The corpus rig: a job file written by others run on the sample machine, line by line
 // through the job runner onto the real engine on the simulated card, to its end.
 //
-// The rig loads the sample program folder's MORVEX.INI and CNC.MAC (copied into a
-// temporary program folder), so a job runs with the macros and settings the sample
-// machine ships with. The rig keeps its own ring and card (a card that is there, not demo
+// The rig copies the sample program folder's files into a temporary program folder and
+// loads its MORVEX.INI and CNC.MAC, so a job runs with the macros, sub-programs and
+// settings the sample machine ships with. The rig keeps its own ring and card (a card that is there, not demo
 // mode) and opens the soft limits, because the jobs come without work offsets for that
 // machine's table. The card clock runs by hand, one interrupt's
 // worth of ticks at a time, and only while the job waits for the machine, so a long job
