@@ -47,25 +47,32 @@ std::string TestName(std::string name) {
     return name;
 }
 
-class ArcCorpusTest : public CorpusRunTest, public ::testing::WithParamInterface<ArcCase> {};
+class ArcCorpusRun : public CorpusRunTest {
+protected:
+    // The job of `c` at `path`, with its first line split when the case asks for it.
+    CorpusResult RunArcCase(const ArcCase& c, const std::string& path) {
+        const std::string first = c.splitFirstLine;
+        if (first.empty()) return RunCorpusJob(path);
+        std::ifstream original(path, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
+        const std::size_t work = first.rfind(" G54");
+        if (text.compare(0, first.size(), first) != 0 || work == std::string::npos) {
+            ADD_FAILURE() << path << " does not begin with " << first;
+            return {};
+        }
+        text.replace(0, first.size(), first.substr(0, work) + "\nG54");
+        WriteFile("SPLIT.NC", text);
+        return RunJobText("SPLIT.NC");
+    }
+};
+
+class ArcCorpusTest : public ArcCorpusRun, public ::testing::WithParamInterface<ArcCase> {};
 
 TEST_P(ArcCorpusTest, RunsToItsEndPosition) {
     const ArcCase& c = GetParam();
     const std::string path = CorpusFile(c.group, c.file);
     ASSERT_FALSE(path.empty()) << "corpus file missing from tests/testdata/corpus";
-    CorpusResult result;
-    if (std::string first = c.splitFirstLine; !first.empty()) {
-        std::ifstream original(path, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
-        ASSERT_EQ(text.compare(0, first.size(), first), 0);
-        const std::size_t work = first.rfind(" G54");
-        ASSERT_NE(work, std::string::npos);
-        text.replace(0, first.size(), first.substr(0, work) + "\nG54");
-        WriteFile("SPLIT.NC", text);
-        result = RunJobText("SPLIT.NC");
-    } else {
-        result = RunCorpusJob(path);
-    }
+    const CorpusResult result = RunArcCase(c, path);
     EXPECT_EQ(result.error, 0) << result.errorText << " at line " << result.line;
     EXPECT_TRUE(result.drained);
     const double expected[] = {c.x, c.y, c.z};
@@ -128,7 +135,7 @@ const ArcCase kChainCases[] = {
     {"gcode", "camotics-locket_inside.ngc", 24.8875, 0.0, 5.0},
 };
 
-class CurveDetectionCorpusTest : public CorpusRunTest, public ::testing::WithParamInterface<ArcCase> {};
+class CurveDetectionCorpusTest : public ArcCorpusRun, public ::testing::WithParamInterface<ArcCase> {};
 
 TEST_P(CurveDetectionCorpusTest, RunsToItsEndPosition) {
     const ArcCase& c = GetParam();
@@ -137,19 +144,7 @@ TEST_P(CurveDetectionCorpusTest, RunsToItsEndPosition) {
     g_LookAheadEnabled = 1;
     // Segments up to 1 mm count as short, so the runs of these files are found.
     g_LookAheadMaxLength = 1.0f;
-    CorpusResult result;
-    if (std::string first = c.splitFirstLine; !first.empty()) {
-        std::ifstream original(path, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
-        ASSERT_EQ(text.compare(0, first.size(), first), 0);
-        const std::size_t work = first.rfind(" G54");
-        ASSERT_NE(work, std::string::npos);
-        text.replace(0, first.size(), first.substr(0, work) + "\nG54");
-        WriteFile("SPLIT.NC", text);
-        result = RunJobText("SPLIT.NC");
-    } else {
-        result = RunCorpusJob(path);
-    }
+    const CorpusResult result = RunArcCase(c, path);
     EXPECT_EQ(result.error, 0) << result.errorText << " at line " << result.line;
     EXPECT_TRUE(result.drained);
     const double expected[] = {c.x, c.y, c.z};
