@@ -14,6 +14,7 @@
 #include "files/settings_file/machine_ini.h"
 #include "data/settings/settings.h"
 #include "data/settings/settings_axes.h"
+#include "data/settings/settings_limits.h"
 #include "data/settings/units.h"
 #include "interp/macros.h"
 #include "interp/state.h"
@@ -95,7 +96,7 @@ std::string CorpusFile(const std::string& group, const std::string& name) {
 }
 
 // The runner's machine, then the sample machine's settings and macros over it; only the
-// ring, the card and the soft limits stay the rig's.
+// ring, the card and (unless a test keeps the sample's) the soft limits stay the rig's.
 void CorpusRunTest::SetUp() {
     JobRunTest::SetUp();
     if (HasFatalFailure()) return;
@@ -112,7 +113,14 @@ void CorpusRunTest::SetUp() {
     g_MotionQueueLength = ringRecords_;
     Store(g_SharedMemory, shm::MotionQueueLength, ringRecords_);
     Store(g_SharedMemory, shm::DemoMode, 0);
-    OpenSoftLimits();
+    if (KeepsSoftLimits()) {
+        // The fences as the settings file gave them, in steps of the axes it set up, and
+        // on as its SOFTLIM= starts them.
+        RecomputeStepLimits();
+        EnableSoftLimits(g_SoftLimitMode == 1 ? 1 : 0);
+    } else {
+        OpenSoftLimits();
+    }
     ResetAxisGroups();
     SetAxisVelocities();
     LoadMacroFile();

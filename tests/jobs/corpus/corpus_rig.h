@@ -58,6 +58,9 @@ protected:
     // The sample machine's MORVEX.INI as the job's machine has it; a test of another
     // machine changes its lines here, before the rig loads it.
     virtual std::string MachineIni(std::string sampleText) const { return sampleText; }
+    // True: the soft limits stay as the settings file sets them up, for a test of the
+    // machine as it ships.
+    virtual bool KeepsSoftLimits() const { return false; }
 
     // Hands every tick the card executes to `watcher`, a batch per interrupt, and keeps no
     // log of its own, so a long job can be checked tick by tick in little memory.

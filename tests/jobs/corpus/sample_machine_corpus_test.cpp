@@ -1,23 +1,30 @@
 // The sample machine as it ships, with its macros, sub-programs and settings, runs every
 // G-code job written by others to its end, or stops it at the line whose words the
 // language refuses: no job stops on a setting of the sample. A hand tool change waits for
-// the operator's Enter with the spindle off and Z up.
+// the operator's Enter with the spindle off and Z up, on the sample and on each of its
+// configurations, with the soft limits they start with.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "corpus_rig.h"
 #include "data/settings/settings.h"
+#include "data/settings/settings_limits.h"
 #include "data/shared/controller_access.h"
 #include "data/shared/shared_fields.h"
 #include "data/state/run_state.h"
 #include "motion/run_control.h"
+#include "motion/soft_limits.h"
+#include "platform/temp_folder.h"
 
 namespace corpustest {
 namespace {
@@ -110,9 +117,87 @@ TEST_P(SampleMachineCorpusTest, RunsToItsEndOrToTheLineTheLanguageRefuses) {
 INSTANTIATE_TEST_SUITE_P(Sample, SampleMachineCorpusTest, ::testing::ValuesIn(kSampleCorpusOutcomes),
                          [](const auto& info) { return SampleCorpusTestName(info.param.file); });
 
+// The jobs whose outcome differs on the sample as it ships, its soft limits on.
+const SampleCorpusOutcome kSampleCorpusOffTheTable[] = {
+    {"gcode/ugs-square-g90-g91.nc", 8, 7, "squares of 1000 mm: larger than the table's travel"},
+};
+
+// The sample as it ships, its soft limits on: the operator first sets the program's zero
+// (G92) at the middle of the table's travel in X and Y, with Z where it stands. Every job
+// that fits on the table runs as it does without limits; its lines count one more.
+class SampleCorpusOnTheTableTest : public SampleMachineCorpusTest {
+protected:
+    bool KeepsSoftLimits() const override { return true; }
+};
+
+TEST_P(SampleCorpusOnTheTableTest, RunsInsideTheSoftLimitsFromTheTablesMiddle) {
+    SampleCorpusOutcome c = GetParam();
+    if (c.error != 0) ++c.line;
+    for (const SampleCorpusOutcome& off : kSampleCorpusOffTheTable) {
+        if (std::string(off.file) == c.file) c = off;
+    }
+    ASSERT_NE(g_SoftLimitsOn, 0) << "the sample starts with its soft limits on";
+    const std::string file = c.file;
+    const std::size_t slash = file.find('/');
+    const std::string path = CorpusFile(file.substr(0, slash), file.substr(slash + 1));
+    ASSERT_FALSE(path.empty()) << "corpus file missing from tests/testdata/corpus";
+    char zero[80];
+    std::snprintf(zero, sizeof zero, "G92 X%.4f Y%.4f\n", -(g_SoftLimitLow[0] + g_SoftLimitHigh[0]) / 2.0,
+                  -(g_SoftLimitLow[1] + g_SoftLimitHigh[1]) / 2.0);
+    WriteFile("ONTABLE.TAP", zero + testing_support::ReadAll(path));
+    const CorpusResult result = RunJobText("ONTABLE.TAP");
+    EXPECT_TRUE(result.drained);
+    EXPECT_TRUE(result.stepLinesAgree);
+    EXPECT_EQ(result.error, c.error) << c.why << "; " << result.errorText << " at line " << result.line;
+    if (c.error != 0) {
+        EXPECT_EQ(result.line, c.line) << c.why;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, SampleCorpusOnTheTableTest, ::testing::ValuesIn(kSampleCorpusOutcomes),
+                         [](const auto& info) { return SampleCorpusTestName(info.param.file); });
+
+// Every machine settings file the sample ships, relative to its program folder: its own
+// and each configuration's, which the chooser copies over the program folder (where the
+// sample's macros and sub-programs stay).
+std::vector<std::string> ShippedMachineSettings() {
+    const std::filesystem::path folder = std::string(MORVEX_SOURCE_DIR) + "/examples/machine";
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        std::ranges::transform(name, name.begin(), [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+        if (entry.is_regular_file() && name == "MORVEX.INI") files.push_back(entry.path().lexically_relative(folder).string());
+    }
+    std::ranges::sort(files);
+    return files;
+}
+
+// The machine position of the operator's fixture for G56; the settings give a work mode
+// the program position of the machine's zero in it, so its values are these negated.
+constexpr double kFixtureX = 100.0;
+constexpr double kFixtureY = 50.0;
+
+// The sample, or one of its configurations, as it ships: its settings with the soft limits
+// they start with, and a fixture the operator set for G56 at the end of the settings.
+class ShippedMachineTest : public CorpusRunTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    std::string MachineIni(std::string) const override {
+        return testing_support::ReadAll(std::string(MORVEX_SOURCE_DIR) + "/examples/machine/" + GetParam()) +
+               "G56=X" + std::to_string(-kFixtureX) + " Y" + std::to_string(-kFixtureY) + " T0 M0\n";
+    }
+    bool KeepsSoftLimits() const override { return true; }
+};
+
+TEST(ShippedMachines, TheSampleAndEachConfigurationShipTheirSettings) {
+    const std::vector<std::string> files = ShippedMachineSettings();
+    EXPECT_GE(files.size(), 3u);
+    EXPECT_NE(std::ranges::find(files, "MORVEX.INI"), files.end());
+}
+
 // "T1 M6" as CAM programs write it: the spindle goes off and Z up to the tool change
-// height in machine coordinates, and the job waits until Enter; then it goes on.
-TEST_F(CorpusRunTest, AHandToolChangeWaitsForEnterWithTheSpindleOffAndZUp) {
+// height in machine coordinates (the top of Z's travel, inside the soft limits), and the
+// job waits until Enter; then it goes on.
+TEST_P(ShippedMachineTest, AHandToolChangeWaitsForEnterWithTheSpindleOffAndZUp) {
     // What the engine has put on the spindle's output (output 1) so far.
     const auto spindleOn = [] {
         const int port = Load(g_SharedMemory, shm::OutputPort, 0);
@@ -142,6 +227,7 @@ TEST_F(CorpusRunTest, AHandToolChangeWaitsForEnterWithTheSpindleOffAndZUp) {
         ClearRunState();  // the operator's Enter
     };
     cardSecondsBudget_ = 60.0;
+    ASSERT_NE(g_SoftLimitsOn, 0);
     const CorpusResult result = RunJobText("TOOLS.TAP");
     EXPECT_EQ(result.error, 0) << result.errorText << " at line " << result.line;
     EXPECT_TRUE(spindleWasOn);
@@ -153,36 +239,33 @@ TEST_F(CorpusRunTest, AHandToolChangeWaitsForEnterWithTheSpindleOffAndZUp) {
     EXPECT_TRUE(result.drained);
 }
 
-// A fixture the operator set for G56, later in the settings file than the sample's line.
-class SampleWorkModesTest : public CorpusRunTest {
-protected:
-    std::string MachineIni(std::string sampleText) const override { return sampleText + "G56=X100 Y50 T0 M0\n"; }
-};
-
 // A job that goes to G56's fixture and back to G54 stands on the machine's own zero
 // again; selecting a work mode moves nothing by itself.
-TEST_F(SampleWorkModesTest, GoingBackToG54LeavesTheOtherFixturesOffsets) {
-    double xAfterSelect = -1.0;
-    double yAfterSelect = -1.0;
-    WriteFile("FIXTURES.TAP", "G0 X10 Y10\nG56\nG4\nG0 X0 Y0\nG54\nG0 X5 Y5\n");
+TEST_P(ShippedMachineTest, GoingBackToG54LeavesTheOtherFixturesOffsets) {
+    // Where the machine stood at each wait for Enter: after G56, then at G56's zero.
+    std::vector<std::pair<double, double>> atWaits;
+    WriteFile("FIXTURES.TAP", "G0 X10 Y10\nG56\nG4\nG0 X0 Y0\nG4\nG54\nG0 X5 Y5\n");
     afterInterrupt_ = [&] {
         if (!IsDwellWaiting()) return;
-        // The wait after G56: everything queued before it has run.
-        xAfterSelect = Load(g_SharedMemory, shm::AxisPosition, 0) / static_cast<double>(g_StepsPerUnit[0]);
-        yAfterSelect = Load(g_SharedMemory, shm::AxisPosition, 1) / static_cast<double>(g_StepsPerUnit[1]);
+        // Everything queued before the wait has run.
+        atWaits.emplace_back(Load(g_SharedMemory, shm::AxisPosition, 0) / static_cast<double>(g_StepsPerUnit[0]),
+                             Load(g_SharedMemory, shm::AxisPosition, 1) / static_cast<double>(g_StepsPerUnit[1]));
         ClearRunState();
     };
     const CorpusResult result = RunJobText("FIXTURES.TAP");
     ASSERT_EQ(result.error, 0) << result.errorText << " at line " << result.line;
-    EXPECT_NEAR(xAfterSelect, 10.0, result.stepLength[0]) << "G56 selects without moving";
-    EXPECT_NEAR(yAfterSelect, 10.0, result.stepLength[1]);
+    ASSERT_EQ(atWaits.size(), 2u);
+    EXPECT_NEAR(atWaits[0].first, 10.0, result.stepLength[0]) << "G56 selects without moving";
+    EXPECT_NEAR(atWaits[0].second, 10.0, result.stepLength[1]);
+    EXPECT_NEAR(atWaits[1].first, kFixtureX, result.stepLength[0]) << "G56's zero on the machine";
+    EXPECT_NEAR(atWaits[1].second, kFixtureY, result.stepLength[1]);
     EXPECT_NEAR(result.cardPosition[0], 5.0, result.stepLength[0]) << "G54's zero offsets, not G56's";
     EXPECT_NEAR(result.cardPosition[1], 5.0, result.stepLength[1]);
 }
 
 // G41 cuts to the left of the travel, as CAM programs mean it: moving along +X the tool
 // runs on the +Y side of the programmed line.
-TEST_F(CorpusRunTest, LeftCompensationCutsOnTheLeftOfTheTravel) {
+TEST_P(ShippedMachineTest, LeftCompensationCutsOnTheLeftOfTheTravel) {
     WriteFile("LEFT.TAP", "G0 X0 Y0\nG41 O1\nG1 X10 Y0 F600\nG1 X20\nG40\n");
     double highestY = 0.0;
     double lowestY = 0.0;
@@ -196,6 +279,9 @@ TEST_F(CorpusRunTest, LeftCompensationCutsOnTheLeftOfTheTravel) {
     EXPECT_NEAR(highestY, 1.0, 1e-2) << "the cut ran one tool radius to the left";
     EXPECT_GE(lowestY, -1e-2) << "never on the right of the travel";
 }
+
+INSTANTIATE_TEST_SUITE_P(Examples, ShippedMachineTest, ::testing::ValuesIn(ShippedMachineSettings()),
+                         [](const auto& info) { return SampleCorpusTestName(info.param); });
 
 }  // namespace
 }  // namespace corpustest
