@@ -38,6 +38,8 @@ namespace {
 constexpr int kSyncReached = 4;
 // A job that runs longer than this, in card time or wall time, never ends.
 constexpr double kCardSecondsBudget = 100'000.0;
+// The stop request an operator's Enter leaves until the engine takes it.
+constexpr std::int32_t kEnterPending = 3;
 constexpr auto kWallBudget = std::chrono::minutes(5);
 
 // The trace's pause of the job thread's loops (a plain function for their hook).
@@ -167,8 +169,9 @@ TraceOutcome RunJobTrace(const TraceRequest& request) {
         card->ClearLogs();
         commands.insert(commands.end(), newCommands.begin(), newCommands.end());
         ticks.insert(ticks.end(), newTicks.begin(), newTicks.end());
-        // A wait for the operator ends as the operator ends it, with Enter.
-        if (IsDwellWaiting()) {
+        // A wait for the operator ends as the operator ends it, with one Enter: one the
+        // engine has not taken yet is not pressed again.
+        if (IsDwellWaiting() && Load(g_SharedMemory, shm::StopRequest) != kEnterPending) {
             side.OperatorEnter(card->NowPs());
             ClearRunState();
         }

@@ -45,6 +45,12 @@ struct BringUpCase {
 
 bool Has(const jobtrace::TraceOutcome& outcome, const std::string& text) { return outcome.text.find(text) != std::string::npos; }
 
+int Count(const jobtrace::TraceOutcome& outcome, const std::string& text) {
+    int count = 0;
+    for (std::size_t at = outcome.text.find(text); at != std::string::npos; at = outcome.text.find(text, at + 1)) ++count;
+    return count;
+}
+
 std::vector<BringUpCase> BringUpCases() {
     return {
         {"an inverted output shows what its wire carries",
@@ -102,12 +108,12 @@ std::vector<BringUpCase> BringUpCases() {
              EXPECT_TRUE(Has(o, " kind=end ")) << "the run ended";
              EXPECT_TRUE(Has(o, " n=23 RasterBuffer0 ")) << o.text;
          }},
-        {"a wait for the operator ends with Enter", "", {}, "G4\nG1 X1 F600\n",
+        {"each wait for the operator ends with one Enter", "", {}, "G4\nG1 X1 F600\nG4\nG1 X2\n",
          [](const jobtrace::TraceOutcome& o) {
              EXPECT_EQ(o.lineError, 0) << o.text;
-             EXPECT_TRUE(Has(o, " kind=waitOperator ")) << o.text;
-             EXPECT_TRUE(Has(o, "\noperator tUs=")) << o.text;
-             EXPECT_EQ(o.engineSteps[0], 200);
+             EXPECT_EQ(Count(o, " kind=waitOperator "), 2) << o.text;
+             EXPECT_EQ(Count(o, "\noperator tUs="), 2) << o.text;
+             EXPECT_EQ(o.engineSteps[0], 400);
          }},
     };
 }
