@@ -138,9 +138,18 @@ function(morvex_test name)
     endif()
     add_dependencies(morvex_tsan_tests ${name}_tests)
   endif()
+  # Every test runs between the listing of the sample folder and its comparison
+  # (tests/CMakeLists.txt), so one that writes into the sample instead of a copy fails.
+  # An empty label list would vanish from the property pairs and shift them, so labels
+  # (and the time limit that came with them) are given only when there are some; the
+  # others keep the limit the test command sets.
+  set(properties FIXTURES_REQUIRED SampleFolder)
+  if(T_LABELS)
+    list(APPEND properties LABELS "${T_LABELS}" TIMEOUT 300)
+  endif()
   gtest_discover_tests(${name}_tests
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300)
+    PROPERTIES ${properties})
 endfunction()
 
 # morvex_test_rig(s...): the fixtures in tests/ that several test programs drive the

@@ -202,7 +202,7 @@ void ReadAutoDigitize(UserDataReader& r) {
 
 void ReadAutoDigitizeFile(UserDataReader& r) {
     r.SplitLetters("NS");
-    if (r.Has('N')) {
+    if (r.Has('N') && r.Letter('N')[0] != '\0') {
         g_AutoDigitizeFile = r.Letter('N');
     }
     if (r.Has('S')) {
@@ -228,6 +228,12 @@ std::string SpelledPath(const UserDataReader& reader) {
     const std::string_view folder = platform::FolderPart(value);
     const bool found = platform::PathExists(value) || (!folder.empty() && platform::PathExists(folder));
     return found ? platform::ResolvePath(value) : value;
+}
+
+// A folder or file key left empty names nothing: the default, in the program folder,
+// stays (an empty work folder or scan file would open nothing).
+void ReadPathInto(const UserDataReader& reader, std::string& path) {
+    if (std::string value = SpelledPath(reader); !value.empty()) path = std::move(value);
 }
 
 // Appended while fewer than 100 entries exist, never merged with an entry of the same
@@ -299,14 +305,14 @@ constexpr struct {
     {"AUTODIGFILE=", ReadAutoDigitizeFile},
     {"MANDIGTYPE=", [](UserDataReader& r) { g_ManualDigitizeType = Integer(r); }},
     {"MANDIGFILE=", [](UserDataReader& r) { g_ManualDigitizeFile = SpelledPath(r); }},
-    {"MANDIGPATH=", [](UserDataReader& r) { g_ManualDigitizeFolder = SpelledPath(r); }},
+    {"MANDIGPATH=", [](UserDataReader& r) { ReadPathInto(r, g_ManualDigitizeFolder); }},
     {"LASERSCAN=",
      [](UserDataReader& r) {
          r.SplitLetters("XYIJABSLDTORZEKMCP");
          r.ReadFields(LaserScanFields());
      }},
-    {"LASERSCANFILE=", [](UserDataReader& r) { g_LaserScanFile = SpelledPath(r); }},
-    {"LASERSCANDATFILE=", [](UserDataReader& r) { g_LaserScanDataFile = SpelledPath(r); }},
+    {"LASERSCANFILE=", [](UserDataReader& r) { ReadPathInto(r, g_LaserScanFile); }},
+    {"LASERSCANDATFILE=", [](UserDataReader& r) { ReadPathInto(r, g_LaserScanDataFile); }},
     {"PROBEOFFSET=",
      [](UserDataReader& r) {
          g_ProbeOffset = static_cast<float>(r.Number() * r.Factor());
@@ -317,7 +323,9 @@ constexpr struct {
     {"TOOLBARSIZE=", [](UserDataReader& r) { g_ToolbarSize = Integer(r); }},
     {"LDIR=",
      [](UserDataReader& r) {
-         CopyText(g_WorkFolder, app::kFolderSize, SpelledPath(r).c_str());
+         if (const std::string folder = SpelledPath(r); !folder.empty()) {
+             CopyText(g_WorkFolder, app::kFolderSize, folder.c_str());
+         }
      }},
 };
 

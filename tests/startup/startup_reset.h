@@ -4,6 +4,7 @@
 
 #include "files/user_data/positions.h"
 #include "data/settings/settings_startup.h"
+#include "startup/controller_reset.h"
 #include "startup/startup.h"
 #include "files/user_data/state.h"
 #include "devices/serial_ports.h"
@@ -18,20 +19,6 @@
 
 namespace startuptest {
 
-inline void ResetStartedController() {
-    ResetCardLinkState();
-    ResetAppState();
-    ResetUserDataState();
-    ResetMotionState();
-    ResetCommandState();
-    ResetMachineState();
-    ResetJobState();
-    ResetDioBoards();
-    ResetStartupSettings();
-    ResetFeedRateState();
-    ResetSegmentPositions();
-    ResetStartupState();
-    ResetSerialDevices();
-}
+inline void ResetStartedController() { ResetControllerState(); }
 
 }  // namespace startuptest

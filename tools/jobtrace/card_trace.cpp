@@ -19,8 +19,11 @@ std::string Micros(const CardTraceSetup& setup, std::int64_t ps) {
 
 std::string Signed(std::int64_t value) { return (value > 0 ? "+" : "") + std::to_string(value); }
 
-// +1 for a pulse with the direction line low, as the card counts it.
-int Direction(std::uint8_t directionLines, int line) { return ((directionLines >> line) & 1) != 0 ? -1 : 1; }
+// +1 for a pulse with the direction line low, or high on an inverted line, as the card
+// counts it.
+int Direction(std::uint8_t directionLines, std::uint8_t inversion, int line) {
+    return (((directionLines ^ inversion) >> line) & 1) != 0 ? -1 : 1;
+}
 
 // A run of ticks on its way to one line.
 struct Run {
@@ -102,7 +105,9 @@ private:
         run.lastPeriod = period_;
         run.sumCounts += period_ == 0 ? 65536 : period_;
         for (int line = 0; line < cardsim::kStepLines; ++line) {
-            if (((lines >> line) & 1) != 0) run.steps[static_cast<std::size_t>(line)] += Direction(directions_, line);
+            if (((lines >> line) & 1) != 0) {
+                run.steps[static_cast<std::size_t>(line)] += Direction(directions_, setup_.directionInversion, line);
+            }
         }
         if (run.record) {
             ++done_;
@@ -194,7 +199,7 @@ std::string StepsPerSecondText(const CardTraceSetup& setup, const std::vector<ca
         }
         for (int line = 0; line < cardsim::kStepLines; ++line) {
             if (((tick.stepBits >> line) & 1) == 0) continue;
-            steps[static_cast<std::size_t>(line)] += Direction(tick.directionLines, line);
+            steps[static_cast<std::size_t>(line)] += Direction(tick.directionLines, setup.directionInversion, line);
             any = true;
         }
     }

@@ -19,6 +19,9 @@ struct CardTraceSetup {
     std::int64_t startPs = 0;        // card time the trace counts from
     std::uint32_t startPeriod = 0;   // the card's tick period then
     std::uint8_t startDirections = 0;
+    // Lines whose drive counts a pulse forward with its direction line high, as the card is
+    // wired (bit n for step line n).
+    std::uint8_t directionInversion = 0;
     // The name of each step line (an axis letter), empty for a line no axis uses.
     std::vector<std::string> lineNames;
     bool everyCommand = false;

@@ -1,8 +1,10 @@
 // A job run to its end on the trace machine, captured as the engine and the card saw it.
 #include "job_trace.h"
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
+#include <functional>
 #include <cstring>
 #include <filesystem>
 
@@ -11,12 +13,16 @@
 #include "data/state/machine_busy.h"
 #include "data/state/run_state.h"
 #include "card_trace.h"
+#include "data/texts/app_object.h"
+#include "motion/run_control.h"
+#include "side_trace.h"
 #include "interp/state.h"
 #include "motion/cardlink/card_link.h"
 #include "motion/display/display_reader.h"
 #include "motion/display/display_record_text.h"
 #include "motion/display/display_state.h"
 #include "jobs/job_runner.h"
+#include "jobs/job_thread.h"
 #include "motion/levels/sub_files.h"
 #include "motion/motion_queue.h"
 #include "motion/record_text.h"
@@ -29,12 +35,18 @@
 namespace jobtrace {
 namespace {
 
-// The runner reads a line only with this many records free.
-constexpr int kFreeRecordsForLine = 17;
 constexpr int kSyncReached = 4;
 // A job that runs longer than this, in card time or wall time, never ends.
 constexpr double kCardSecondsBudget = 100'000.0;
+// The stop request an operator's Enter leaves until the engine takes it.
+constexpr std::int32_t kEnterPending = 3;
 constexpr auto kWallBudget = std::chrono::minutes(5);
+
+// The trace's pause of the job thread's loops (a plain function for their hook).
+std::function<void()> g_TracePause;
+void TracePause() {
+    if (g_TracePause) g_TracePause();
+}
 
 // What the engine took from the ring, seen from the register observer: the engine marks
 // a record running at the end of a pass and first ticks it in a later pass, and every pass
@@ -64,7 +76,12 @@ private:
     std::vector<RecordBytes> records_;
 };
 
-std::string AxisLetters() { return std::string(g_AxisLetters, strnlen(g_AxisLetters, sizeof g_AxisLetters)); }
+// The configured axes' letters, as the settings give them.
+std::string AxisLetters() {
+    std::string letters(g_AxisLetters, strnlen(g_AxisLetters, sizeof g_AxisLetters));
+    letters.resize(std::min(letters.size(), static_cast<std::size_t>(std::max(CMorvexApp::GetAxisCount(), 0))));
+    return letters;
+}
 
 // The display records up to each record's display position, then the record.
 std::string RingText(const std::vector<RecordBytes>& records, const std::string& letters) {
@@ -104,10 +121,13 @@ std::vector<std::int64_t> RecordTicks(const std::vector<RecordBytes>& records) {
 TraceOutcome RunJobTrace(const TraceRequest& request) {
     TraceOutcome outcome;
     TraceMachine machine;
-    outcome.failure = machine.BringUp(request.machineFolder, request.extraFiles, request.pluginFolder);
-    if (!outcome.failure.empty()) return outcome;
-    const std::filesystem::path job(request.jobFile);
+    if (request.keepFolder) machine.KeepFolder();
+    // Start-up makes the program folder the current one: the job is named from here first.
     std::error_code error;
+    const std::filesystem::path job = std::filesystem::absolute(request.jobFile, error);
+    outcome.failure = machine.BringUp(request.machineFolder, request.extraFiles, request.pluginFolder);
+    outcome.folder = machine.Folder();
+    if (!outcome.failure.empty()) return outcome;
     std::filesystem::copy_file(job, std::filesystem::path(machine.Folder()) / job.filename(),
                                std::filesystem::copy_options::overwrite_existing, error);
     if (error) {
@@ -123,17 +143,19 @@ TraceOutcome RunJobTrace(const TraceRequest& request) {
     setup.startPs = card->NowPs();
     setup.startPeriod = start.period;
     setup.startDirections = start.directionLines;
+    setup.directionInversion = machine.DirectionInversion();
     setup.everyCommand = request.everyCommand;
     const std::string letters = AxisLetters();
+    const int axes = static_cast<int>(letters.size());
     for (int line = 0; line < cardsim::kStepLines; ++line) {
         std::string name;
-        for (int axis = 0; axis < kTraceAxes; ++axis) {
-            if (Load(g_SharedMemory, shm::AxisStepMask, axis) == (1 << line) && axis < static_cast<int>(letters.size())) {
-                name = std::string(1, letters[static_cast<std::size_t>(axis)]);
-            }
+        for (int axis = 0; axis < axes; ++axis) {
+            if (Load(g_SharedMemory, shm::AxisStepMask, axis) == (1 << line)) name = std::string(1, letters[static_cast<std::size_t>(axis)]);
         }
         setup.lineNames.push_back(name);
     }
+    SideTrace side(setup.startPs, start.outputRegister);
+    g_DriverLink.SetMessageTrace([&side, card](std::uint32_t message, std::uint32_t result) { side.Message(card->NowPs(), message, result); });
 
     RingCapture ring;
     std::vector<cardsim::DecodedCommand> commands;
@@ -142,9 +164,17 @@ TraceOutcome RunJobTrace(const TraceRequest& request) {
     const auto takeLogs = [&] {
         const std::vector<cardsim::DecodedCommand> newCommands = card->CommandLog();
         const std::vector<cardsim::ExecutedTick> newTicks = card->TickLog();
+        side.OutputWrites(card->OutputHistory());
+        side.DacWords(card->DacLog());
         card->ClearLogs();
         commands.insert(commands.end(), newCommands.begin(), newCommands.end());
         ticks.insert(ticks.end(), newTicks.begin(), newTicks.end());
+        // A wait for the operator ends as the operator ends it, with one Enter: one the
+        // engine has not taken yet is not pressed again.
+        if (IsDwellWaiting() && Load(g_SharedMemory, shm::StopRequest) != kEnterPending) {
+            side.OperatorEnter(card->NowPs());
+            ClearRunState();
+        }
     };
     const auto wallEnd = std::chrono::steady_clock::now() + kWallBudget;
     const auto outOfTime = [&] {
@@ -157,32 +187,39 @@ TraceOutcome RunJobTrace(const TraceRequest& request) {
     // Every advance takes the card's logs, so they never hold more than one interrupt's
     // commands and ticks and keep them all.
     machine.AfterAdvance(takeLogs);
-    const auto advance = [&] { machine.AdvanceOneInterrupt(); };
 
+    // The job runs through the job thread's own loops on this thread (rows of an image
+    // reach the driver's buffers as they do there), and each of their pauses is one
+    // interrupt's worth of card time. A trace cut at its record limit, or out of time,
+    // closes the loops as the program's close does.
+    bool timedOut = false;
+    int lastDeferred = Load(g_SharedMemory, shm::DeferredState);
+    g_TracePause = [&] {
+        // The runner cleared the ring at a synchronisation point: the engine starts again
+        // at its first record.
+        if (lastDeferred == kSyncReached && Load(g_SharedMemory, shm::DeferredState) != kSyncReached) ring.Restart();
+        machine.AdvanceOneInterrupt();
+        lastDeferred = Load(g_SharedMemory, shm::DeferredState);
+        if (cut() || (timedOut = outOfTime())) g_AppRunning = 0;
+    };
+    const JobThreadPauseFunction savedPause = g_JobThreadPause;
+    g_JobThreadPause = TracePause;
     g_LineError = 0;
-    for (;;) {
-        const bool syncReached = Load(g_SharedMemory, shm::DeferredState) == kSyncReached;
-        if (RunJobStep(jobText.c_str()) == -1) break;
-        if (syncReached && Load(g_SharedMemory, shm::DeferredState) != kSyncReached) ring.Restart();
-        const bool waiting = MotionQueueFull(kFreeRecordsForLine) || Load(g_SharedMemory, shm::DeferredState) != 0;
-        if (waiting) advance();
-        if (cut()) break;
-        if (outOfTime()) {
-            outcome.failure = "the job never ended; line " + std::to_string(g_LineCounter);
-            return outcome;
-        }
-    }
+    JobLoop(jobText);
     outcome.lineError = g_LineError;
     const std::string errorText = g_LineErrorText;
-    while (!cut() && !(GetQueueRunFlag() < 0 && card->State().fifoFill == 0)) {
-        if (outOfTime()) {
-            outcome.failure = "the run never ended";
-            return outcome;
-        }
-        advance();
+    WaitMotionDone();
+    while (g_AppRunning.load() != 0 && !(GetQueueRunFlag() < 0 && card->State().fifoFill == 0)) TracePause();
+    g_JobThreadPause = savedPause;
+    g_TracePause = nullptr;
+    g_AppRunning = 1;
+    if (timedOut) {
+        outcome.failure = "the job never ended; line " + std::to_string(g_LineCounter);
+        return outcome;
     }
     takeLogs();
     machine.AfterAdvance(nullptr);
+    g_DriverLink.SetMessageTrace(nullptr);
     cardkit::SetRegisterObserver(g_DriverLink.DeviceHandle(), nullptr);
     CloseJobStreams();
     outcome.cut = cut();
@@ -195,17 +232,15 @@ TraceOutcome RunJobTrace(const TraceRequest& request) {
     summary += " records=" + std::to_string(outcome.records.size());
     if (outcome.cut) summary += " cutAtRecords=" + std::to_string(request.recordLimit);
     summary += " cardUs=" + std::to_string((card->NowPs() - setup.startPs) / 1'000'000);
-    for (int axis = 0; axis < kTraceAxes; ++axis) {
+    for (int axis = 0; axis < axes; ++axis) {
         const int channel = std::countr_zero(static_cast<unsigned>(Load(g_SharedMemory, shm::AxisStepMask, axis)));
-        outcome.engineSteps[static_cast<std::size_t>(axis)] = Load(g_SharedMemory, shm::AxisPosition, axis);
-        if (channel < cardsim::kStepLines) {
-            outcome.cardSteps[static_cast<std::size_t>(axis)] = end.lines[static_cast<std::size_t>(channel)].position;
-            outcome.cardPulses[static_cast<std::size_t>(axis)] = end.lines[static_cast<std::size_t>(channel)].pulses;
-        }
-        const std::string name = axis < static_cast<int>(letters.size()) ? std::string(1, letters[static_cast<std::size_t>(axis)])
-                                                                          : std::to_string(axis);
-        summary += " engineSteps" + name + "=" + std::to_string(outcome.engineSteps[static_cast<std::size_t>(axis)]);
-        summary += " cardSteps" + name + "=" + std::to_string(outcome.cardSteps[static_cast<std::size_t>(axis)]);
+        const bool onCard = channel < cardsim::kStepLines;
+        outcome.engineSteps.push_back(Load(g_SharedMemory, shm::AxisPosition, axis));
+        outcome.cardSteps.push_back(onCard ? end.lines[static_cast<std::size_t>(channel)].position : 0);
+        outcome.cardPulses.push_back(onCard ? end.lines[static_cast<std::size_t>(channel)].pulses : 0);
+        const std::string name(1, letters[static_cast<std::size_t>(axis)]);
+        summary += " engineSteps" + name + "=" + std::to_string(outcome.engineSteps.back());
+        summary += " cardSteps" + name + "=" + std::to_string(outcome.cardSteps.back());
     }
 
     outcome.text = "# job " + jobText + "\n";
@@ -216,6 +251,9 @@ TraceOutcome RunJobTrace(const TraceRequest& request) {
     outcome.text += CardCommandsText(setup, commands, RecordTicks(outcome.records));
     outcome.text += "# card: signed steps per second of card time\n";
     outcome.text += StepsPerSecondText(setup, ticks);
+    outcome.text += "# beside the ring: plug-in messages the controller sent, waits the operator ended, the card's output "
+                    "lines as they changed and the words its D/A latched\n";
+    outcome.text += side.Text();
     outcome.text += summary + '\n';
     return outcome;
 }

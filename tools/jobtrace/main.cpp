@@ -1,11 +1,14 @@
 // jobtrace: runs one job on the simulated card and prints its trace.
 //
-//   jobtrace [--records N] [--every-command] [-o FILE] PROGRAM_FOLDER JOB_FILE [CALLED_FILE...]
+//   jobtrace [--records N] [--every-command] [--keep] [-o FILE] PROGRAM_FOLDER JOB_FILE [CALLED_FILE...]
 //
 // A test tool, built with the tests and not installed: the controller's globals are the
-// process's own, so it runs one job and ends.
+// process's own, so it runs one job and ends. The job runs in a copy of the program
+// folder; --keep leaves that copy, with what the job and the exit wrote there (CNC.POS,
+// the files of L400 and the like), and names it on stderr.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -16,7 +19,7 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: jobtrace [--records N] [--every-command] [-o FILE] PROGRAM_FOLDER JOB_FILE [CALLED_FILE...]\n";
+    "usage: jobtrace [--records N] [--every-command] [--keep] [-o FILE] PROGRAM_FOLDER JOB_FILE [CALLED_FILE...]\n";
 
 }  // namespace
 
@@ -36,8 +39,12 @@ int main(int argc, char** argv) {
             request.recordLimit = static_cast<int>(value);
         } else if (arg == "--every-command") {
             request.everyCommand = true;
+        } else if (arg == "--keep") {
+            request.keepFolder = true;
         } else if (arg == "-o" && i + 1 < argc) {
-            output = argv[++i];
+            // The run changes the current folder; the output is named from here.
+            std::error_code error;
+            output = std::filesystem::absolute(argv[++i], error).string();
         } else if (!arg.empty() && arg[0] == '-') {
             std::cerr << "jobtrace: unknown option " << arg << '\n' << kUsage;
             return 2;
@@ -54,6 +61,7 @@ int main(int argc, char** argv) {
     request.extraFiles.assign(positional.begin() + 2, positional.end());
 
     const jobtrace::TraceOutcome outcome = jobtrace::RunJobTrace(request);
+    if (request.keepFolder && !outcome.folder.empty()) std::cerr << "jobtrace: kept the program folder " << outcome.folder << '\n';
     if (!outcome.failure.empty()) {
         std::cerr << "jobtrace: " << outcome.failure << '\n';
         return 1;

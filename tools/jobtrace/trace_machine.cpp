@@ -1,61 +1,40 @@
 // Bring-up and take-down of the machine a trace runs on.
 #include "trace_machine.h"
 
+#include <strings.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
-#include "data/settings/settings.h"
-#include "data/settings/settings_axes.h"
-#include "data/settings/settings_limits.h"
-#include "data/settings/settings_motion.h"
-#include "data/settings/settings_runtime.h"
-#include "files/settings_file/default_settings.h"
-#include "files/settings_file/machine_ini.h"
+#include "commands/program_flow.h"
+#include "data/shared/controller_access.h"
+#include "data/shared/shared_fields.h"
+#include "data/state/run_state.h"
 #include "data/state/job_levels.h"
 #include "data/state/job_mode.h"
-#include "data/texts/app_object.h"
-#include "data/texts/messages.h"
-#include "files/user_data/state.h"
-#include "interp/command_table.h"
-#include "commands/command_state.h"
-#include "commands/program_flow.h"
-#include "interp/macros.h"
-#include "machine/machine_commands.h"
-#include "motion/axis_masks.h"
-#include "motion/cardlink/card_link.h"
-#include "motion/display/display_queue.h"
-#include "motion/feed_rate.h"
+#include "files/settings_file/machine_ini.h"
 #include "jobs/job_runner.h"
-#include "jobs/job_state.h"
-#include "motion/levels/sub_files.h"
-#include "motion/levels/temp_program.h"
+#include "motion/cardlink/card_link.h"
 #include "motion/motion_queue.h"
 #include "motion/move_target.h"
 #include "motion/planner_mode.h"
-#include "data/shared/controller_access.h"
-#include "data/shared/shared_fields.h"
-#include "motion/soft_limits.h"
-#include "motion/state.h"
 #include "platform/cardkit/cardkit.h"
+#include "platform/operator_services.h"
+#include "startup/controller_reset.h"
+#include "startup/shutdown.h"
+#include "startup/startup.h"
 
 namespace jobtrace {
 namespace {
 
-constexpr int kAxes = 3;
-constexpr int kRingRecords = 500;
-// Highest step rate and acceleration of each axis before the settings file gives its own.
-constexpr int kAxisMaxRate[kAxes] = {16'000, 12'000, 8'000};
-constexpr int kAxisAccel[kAxes] = {200'000, 150'000, 100'000};
-constexpr float kStepsPerUnit = 1000.0f;
-// The output image start-up leaves: the card's run line set.
-constexpr std::int32_t kRunLineImage = 0x04000000;
-constexpr std::uint16_t kFeedFactorCeiling = 0xFFFF;
 // Card time of an idle interrupt when the card reports no period.
 constexpr std::int64_t kIdlePeriodCounts = cardsim::kTickClockHz / 1000;
+constexpr char kDemoModeKey[] = "DEMOMODE=";
 
 TraceMachine* g_machine = nullptr;
 
@@ -63,6 +42,16 @@ TraceMachine* g_machine = nullptr;
 void PauseForRoom() {
     if (g_machine != nullptr) g_machine->AdvanceOneInterrupt();
 }
+
+// No window: start-up's screen steps stand, and nothing shows.
+class NoScreen : public StartupScreen {
+public:
+    void ShowSplashWindow() override {}
+    int CloseSplashWindow() override { return 0; }
+    bool CreateMainWindow() override { return true; }
+    void SetWindowTitle(const std::string&) override {}
+    void ShowMainWindow() override {}
+};
 
 std::string MakeTempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "jobtrace-XXXXXX").string();
@@ -77,115 +66,56 @@ std::string CopyInto(const std::filesystem::path& from, const std::string& folde
     return error ? "cannot copy " + from.string() + ": " + error.message() : std::string();
 }
 
-// The plug-in's side of the machine: three axes on step and direction lines 0 to 2, no
-// limit switches wired, the iterative junction of the first method.
-void SetUpBlock() {
-    AppDriverSharedMemory* block = g_SharedMemory;
-    Store(block, shm::MotionQueueLength, kRingRecords);
-    Store(block, shm::TickClock, static_cast<std::int32_t>(cardsim::kTickClockHz));
-    Store(block, shm::AxisCount, kAxes);
-    Store(block, shm::MaxSpeedStep, std::uint16_t{50});
-    Store(block, shm::LoopsPerInterrupt, 50);
-    Store(block, shm::OutputImage, kRunLineImage);
-    Store(block, shm::OutputRegister, kRunLineImage);
-    Store(block, shm::IdleAndMask, -1);
-    Store(block, shm::RunAndMask, -1);
-    Store(block, shm::FeedOverride, kFeedFactorCeiling);
-    Store(block, shm::KnifeAxis, -1);
-    Store(block, shm::HeightAxis, -1);
-    for (int axis = 0; axis < app::kMaxAxes; ++axis) {
-        Store(block, shm::SlaveMaster, axis, -1);
-        Store(block, shm::MasterSlave, axis, -1);
-        g_AxisJumpSpeed[axis] = 20;
-        g_CornerFactor[axis] = 1.0f;
-        g_AxisCornerSpeed[axis] = 50;
+// The trace runs the machine with its card, the simulated one, whatever the program
+// folder's settings say of demo mode: the copy's DEMOMODE= lines go.
+void RunWithTheCard(const std::string& folder) {
+    const std::string path = folder + "/" + app::kMachineIniFile;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return;
+    std::string kept;
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start != std::string::npos && strncasecmp(line.c_str() + start, kDemoModeKey, sizeof kDemoModeKey - 1) == 0) {
+            continue;
+        }
+        kept += line + '\n';
     }
-    for (int axis = 0; axis < kAxes; ++axis) {
-        Store(block, shm::AxisStepMask, axis, 1 << axis);
-        Store(block, shm::AxisDirMask, axis, 1 << axis);
-        g_AxisAccel[axis] = kAxisAccel[axis];
-        g_StepsPerUnit[axis] = kStepsPerUnit;
-        g_AxisVelocity[axis] = static_cast<float>(kAxisMaxRate[axis]) * 60.0f / kStepsPerUnit;
-    }
-    g_MatchThreshold = 0.98f;
-    g_PlannerVariant = 2;
-    g_PlannerMode = motion::kPlannerIterative;
-    g_MoveTarget[motion::kTargetDwell] = 1e8f;
+    in.close();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << kept;
 }
 
-// The interpreter's side: three present, unscaled axes in absolute distance.
-std::string SetUpInterpreter(const std::string& folder) {
-    LoadDefaultMessages(GetApp());
-    ResetCommandState();
+void ResetTraceState() {
+    ResetControllerState();
+    ResetJobRunner();
     ResetJobLevels();
-    ResetJobState();
     ResetJobMode();
     ResetProgramFlow();
-    std::snprintf(g_AxisLetters, sizeof g_AxisLetters, "%-8s", "XYZ");
-    for (int axis = 0; axis < kAxes; ++axis) {
-        Store(g_SharedMemory, shm::AxisPresent, axis, 1);
-        g_AxisKinds[axis] = static_cast<std::uint8_t>(axis + 1);
-    }
-    for (int axis = 0; axis < app::kMaxAxes; ++axis) {
-        g_ScaleFactor[axis] = 1.0f;
-        g_CornerFactorBase[axis] = 1.0f;
-    }
-    g_DistanceMode = app::kDistanceAbsolute;
-    g_MaxTargetValue = 99999.0f;
-    g_RapidScale = 1.0f;
-    std::snprintf(g_ProgramFolder, sizeof g_ProgramFolder, "%s", folder.c_str());
-    g_WorkFolder[0] = '\0';
-    if (RegisterBuiltinCommands() != 1 || RegisterMachineCommands() != 1) return "the command table did not register";
-    if (OpenTempProgram() == nullptr) return "the temporary program did not open";
-    return {};
+    ResetPlannerMode();
+    ResetMoveTarget();
 }
 
-// Each axis's rapid and normal feed from the settings, as start-up sets them.
-void SetAxisVelocities() {
-    for (int axis = 0; axis < kAxes; ++axis) {
-        char mask[motion::kFeedMaskLength + 1];
-        std::fill(mask, mask + motion::kFeedMaskLength, ' ');
-        mask[motion::kFeedMaskLength] = '\0';
-        mask[axis] = '1';
-        SetFeedRate(mask, g_AxisVelocity[axis], motion::kFeedRapid);
-        SetFeedRate(mask, g_AxisDefaultFeed[axis], motion::kFeedNormal);
+// Why start-up stopped: the boxes it showed, else the last step startup.log names.
+std::string StartupFailure(const platform::RecordingOperatorPrompt& prompt, const std::string& folder) {
+    std::string why;
+    for (const auto& box : prompt.Boxes()) why += (why.empty() ? "" : "; ") + box.text;
+    if (why.empty()) {
+        std::ifstream log(folder + "/" + app::kStartupLogFile);
+        for (std::string line; std::getline(log, line);) why = "at " + line;
     }
-}
-
-void OpenSoftLimits() {
-    float low[motion::kLimitAxes];
-    float high[motion::kLimitAxes];
-    std::fill(low, low + motion::kLimitAxes, 1e8f);
-    std::fill(high, high + motion::kLimitAxes, 1e8f);
-    SetSoftLimitLow(low);
-    SetSoftLimitHigh(high);
-    EnableSoftLimits(0);
-}
-
-// The program folder's settings and macros over the machine; the ring, the card and the
-// soft limits stay the trace's.
-void LoadProgramFolder(const std::string& folder) {
-    ResetJobRunner();
-    SetDefaultSettings();
-    SetDefaultAxisParameters();
-    const std::string ini = folder + "/" + app::kMachineIniFile;
-    if (std::filesystem::exists(ini)) LoadMachineIni(ini.c_str());
-    g_MotionQueueLength = kRingRecords;
-    Store(g_SharedMemory, shm::MotionQueueLength, kRingRecords);
-    Store(g_SharedMemory, shm::DemoMode, 0);
-    OpenSoftLimits();
-    ResetAxisGroups();
-    SetAxisVelocities();
-    LoadMacroFile();
+    std::replace(why.begin(), why.end(), '\n', ' ');
+    return "start-up stopped: " + why;
 }
 
 }  // namespace
 
 std::string TraceMachine::BringUp(const std::string& machineFolder, const std::vector<std::string>& extraFiles,
                                   const std::string& pluginFolder) {
-    folder_ = MakeTempFolder();
-    if (folder_.empty()) return "no temporary folder";
     std::error_code error;
+    if (!std::filesystem::is_directory(machineFolder, error)) return "cannot read the program folder " + machineFolder;
+    root_ = MakeTempFolder();
+    if (root_.empty()) return "no temporary folder";
+    folder_ = root_ + "/machine";
+    for (const char* sub : {"/machine", "/registry", "/run"}) std::filesystem::create_directory(root_ + sub, error);
     for (const auto& entry : std::filesystem::directory_iterator(machineFolder, error)) {
         if (!entry.is_regular_file()) continue;
         if (std::string failed = CopyInto(entry.path(), folder_); !failed.empty()) return failed;
@@ -194,40 +124,37 @@ std::string TraceMachine::BringUp(const std::string& machineFolder, const std::v
     for (const std::string& file : extraFiles) {
         if (std::string failed = CopyInto(file, folder_); !failed.empty()) return failed;
     }
+    RunWithTheCard(folder_);
 
-    ResetAppState();
-    ResetMotionState();
-    ResetPlannerMode();
-    ResetMoveTarget();
-    ResetCardLinkState();
+    ResetTraceState();
     if (cardkit::ResetToolkit() != kKpStatusOk) return "the toolkit did not reset";
     setenv(cardsim::kSimCardVariable, "1", 1);
+    char here[4096];
+    startFolder_ = getcwd(here, sizeof here) != nullptr ? here : "/";
     up_ = true;
-    cardkit::OpenOptions options;
-    options.pluginFolder = pluginFolder;
+    // Start-up takes the program folder from the current folder, as at a real start.
+    if (chdir(folder_.c_str()) != 0) return "cannot enter " + folder_;
+    platform::SetOperatorPrompt(&prompt_);
+    StartupOptions options;
+    options.registryFolder = root_ + "/registry";
+    options.runtimeFolder = root_ + "/run";
+    options.pluginFolder = pluginFolder.empty() ? std::string() : std::filesystem::absolute(pluginFolder, error).string();
     options.cardClockByHand = true;
-    g_DriverLink.SetToolkitOptions(options);
-    if (g_DriverLink.Open(false) != motion::kOpenCard) return "the simulated card did not open";
-    if (g_DriverLink.CheckVersion() != 1) return "the plug-in's version does not match";
-    g_MotionQueueLength = kRingRecords;
-    if (g_DriverLink.AllocSharedMemory() != 1 || g_DriverLink.AllocMotionQueue() != 1 ||
-        g_DriverLink.SetupCardRegisters() != 1 || g_DriverLink.SetupPortAddresses() != 1) {
-        return "the shared buffers or registers were not set up";
-    }
+    NoScreen screen;
+    if (!InitInstance(options, screen)) return StartupFailure(prompt_, folder_);
     card_ = cardkit::SimulatedCard();
     if (card_ == nullptr) return "no simulated card behind the device";
-    SetUpBlock();
-    if (g_DriverLink.ResetCard() != 2 || g_DriverLink.ResetEngineState() != 1 || g_DriverLink.StartCardInterrupt() != 1) {
-        return "the card did not reset and start its interrupt";
-    }
-    ResetMotionQueue();
-    AllocDisplayQueue();
+    // The drives are wired as the settings' direction polarity says, so a move the
+    // machine makes forward counts forward on the card's step lines.
+    directionInversion_ = static_cast<std::uint8_t>(Load(g_SharedMemory, shm::DirInvertMask));
+    card_->SetDirectionInversion(directionInversion_);
+    // The engine runs on this thread, one card interrupt at a time, so card time alone
+    // orders what the trace sees: the toolkit's interrupt thread stops, and the first
+    // engine step unmasks the card's interrupt again.
+    g_DriverLink.DisableInterrupt();
     g_machine = this;
     g_MotionQueuePause = PauseForRoom;
-    // The first engine step unmasks the card's interrupt; from here on the card raises them.
     if (g_DriverLink.SimulateInterrupt() != 1) return "the engine did not take its first step";
-    if (std::string failed = SetUpInterpreter(folder_); !failed.empty()) return failed;
-    LoadProgramFolder(folder_);
     return {};
 }
 
@@ -235,19 +162,18 @@ TraceMachine::~TraceMachine() {
     if (g_machine == this) g_machine = nullptr;
     if (up_) {
         if (g_DriverLink.DeviceHandle() != nullptr) cardkit::SetRegisterObserver(g_DriverLink.DeviceHandle(), nullptr);
-        CloseJobStreams();
-        CloseTempProgram();
-        ResetCommandState();
-        ResetCardLinkState();
-        ResetMotionState();
-        ResetAppState();
-        FreeDisplayQueue();
+        ShutdownOptions shutdown;
+        shutdown.registryFolder = root_ + "/registry";
+        ExitInstance(shutdown);
+        platform::SetOperatorPrompt(nullptr);
+        ResetTraceState();
         cardkit::ResetToolkit();
         unsetenv(cardsim::kSimCardVariable);
+        [[maybe_unused]] const int back = chdir(startFolder_.c_str());
     }
-    if (!folder_.empty()) {
+    if (!root_.empty() && !keep_) {
         std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+        std::filesystem::remove_all(root_, ignored);
     }
 }
 

@@ -1,15 +1,16 @@
-// The controller and the simulated card a trace runs on: bring-up through the card link
-// with the real plug-in, the program folder's settings and macros, and the clock stepped
-// by hand. The same machine as the tests' corpus rig: three axes on step lines 0 to 2, a
-// 500-record ring, a card that is there (not demo mode) and soft limits open, because
-// the jobs carry no work offsets for the machine's table.
+// The controller and the simulated card a trace runs on: the program folder's machine,
+// brought up by the controller's own start-up (settings, macros, output masks, soft
+// limits, axis letters, CNC.POS and SPOS.POS), on the simulated card in place of demo
+// mode, its clock stepped by hand and its interrupts served on the calling thread.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/cardsim/sim_card.h"
+#include "platform/recording_services.h"
 
 namespace jobtrace {
 
@@ -20,8 +21,9 @@ public:
     TraceMachine(const TraceMachine&) = delete;
     TraceMachine& operator=(const TraceMachine&) = delete;
 
-    // Copies the program folder's files and `extraFiles` into a fresh temporary folder
-    // and brings the machine up there; an empty text when it stands, else what failed.
+    // Copies the program folder's files and `extraFiles` into a fresh temporary program
+    // folder and starts the controller there; an empty text when it stands, else what
+    // failed (with the boxes start-up showed).
     std::string BringUp(const std::string& machineFolder, const std::vector<std::string>& extraFiles,
                         const std::string& pluginFolder);
     // One interrupt's worth of card time; every interrupt it raised is served by an
@@ -30,14 +32,24 @@ public:
     // Called after every advance, wherever it came from, so the card's logs can be taken
     // before they fill.
     void AfterAdvance(std::function<void()> call) { afterAdvance_ = std::move(call); }
+    // The temporary folders stay after the take-down, for what the job wrote there.
+    void KeepFolder() { keep_ = true; }
 
+    // The program folder the controller runs in.
     const std::string& Folder() const { return folder_; }
     cardsim::SimCard* Card() const { return card_; }
+    // The step lines whose drives count forward with the direction line high.
+    std::uint8_t DirectionInversion() const { return directionInversion_; }
 
 private:
-    std::string folder_;
+    std::string root_;    // the temporary folder: the program folder, registry and runtime folders
+    std::string folder_;  // the program folder
+    std::string startFolder_;
     cardsim::SimCard* card_ = nullptr;
+    std::uint8_t directionInversion_ = 0;
     bool up_ = false;
+    bool keep_ = false;
+    platform::RecordingOperatorPrompt prompt_;
     std::function<void()> afterAdvance_;
 };
 

@@ -1,6 +1,7 @@
 // CNC.POS keys read one at a time: clamps, ranges, case, the letters that are missing,
 // the button override limit and the virtual inputs' start modes.
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -70,6 +71,20 @@ TEST_F(MachineStateKeysTest, EdgeCasesOfSingleKeys) {
          [] {
              return std::string(g_WorkFolder) == "C:\\JOBS\\NEW" &&
                     g_ManualDigitizeFile == "PART ONE";
+         }},
+        {"empty folder and file keys keep the program folder's defaults",
+         [] {
+             std::snprintf(g_WorkFolder, sizeof g_WorkFolder, "%s", "/PROGRAM");
+             g_AutoDigitizeFile = "/PROGRAM/scan.stl";
+             g_ManualDigitizeFolder = "/PROGRAM";
+             g_LaserScanFile = "/PROGRAM/Scan.stl";
+             g_LaserScanDataFile = "/PROGRAM/Scan.bin";
+         },
+         "AUTODIGFILE=N\"\" S2\nMANDIGPATH=\nLASERSCANFILE=  \nLASERSCANDATFILE=\nLDIR=\n",
+         [] {
+             return std::string(g_WorkFolder) == "/PROGRAM" && g_AutoDigitizeFile == "/PROGRAM/scan.stl" &&
+                    g_AutoDigitizeSettings.tileCount == 2 && g_ManualDigitizeFolder == "/PROGRAM" &&
+                    g_LaserScanFile == "/PROGRAM/Scan.stl" && g_LaserScanDataFile == "/PROGRAM/Scan.bin";
          }},
         {"the quoted digitize file keeps its case", none, "AUTODIGFILE=N\"Mixed.stl\" S3\n",
          [] { return g_AutoDigitizeFile == "Mixed.stl" && g_AutoDigitizeSettings.tileCount == 3; }},

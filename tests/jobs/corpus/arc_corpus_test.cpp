@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "data/settings/settings_gcode.h"
@@ -18,18 +19,22 @@ struct ArcCase {
     const char* group;
     const char* file;
     double x, y, z;  // the end position in the units in force at the end
+    // The first line as written, which the sample machine refuses whole (a unit change and
+    // the work mode G54 both wait for the line's end); the job runs with its G54 on a line
+    // of its own instead. Empty: the file runs as it is.
+    const char* splitFirstLine = "";
 };
 
 // The facts of the corpus's own notes. Left out: ugs-g17-g18-g19.gcode, whose R arcs in
 // G18 and G19 are XY arcs here (a radius arc always lies in the XY plane); and
-// gcode-extra/ugs-circle-m0.gcode, whose first line holds M0, a code this controller has
-// neither built in nor in the sample machine's macros.
+// gcode-extra/ugs-circle-m0.gcode, whose first line holds a unit change, the work mode
+// G54 and the program stop M0, three commands that each wait for the line's end.
 const ArcCase kArcCases[] = {
     {"gcode", "cncjs-arc-xz-plane.gcode", 20.0, 0.0, 0.0},
     {"gcode", "cncjs-arc-yz-plane.gcode", 0.0, 20.0, 0.0},
     {"gcode", "cncjs-g2-arc.gcode", 10.0, 10.0, 0.0},
-    {"gcode", "cncjs-circle.gcode", 0.0, 0.0, 5.0},
-    {"gcode", "cncjs-circle-inch.gcode", 0.0, 0.0, 0.25},
+    {"gcode", "cncjs-circle.gcode", 0.0, 0.0, 5.0, "G17 G21 G90 G94 G54"},
+    {"gcode", "cncjs-circle-inch.gcode", 0.0, 0.0, 0.25, "G17 G20 G90 G94 G54"},
     {"gcode", "ugs-arc_rword_test.gcode", 0.0, 0.0, 0.25},
     {"gcode", "ugs-spiral.gcode", 0.0, 0.0, 0.0},
 };
@@ -42,13 +47,32 @@ std::string TestName(std::string name) {
     return name;
 }
 
-class ArcCorpusTest : public CorpusRunTest, public ::testing::WithParamInterface<ArcCase> {};
+class ArcCorpusRun : public CorpusRunTest {
+protected:
+    // The job of `c` at `path`, with its first line split when the case asks for it.
+    CorpusResult RunArcCase(const ArcCase& c, const std::string& path) {
+        const std::string first = c.splitFirstLine;
+        if (first.empty()) return RunCorpusJob(path);
+        std::ifstream original(path, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
+        const std::size_t work = first.rfind(" G54");
+        if (text.compare(0, first.size(), first) != 0 || work == std::string::npos) {
+            ADD_FAILURE() << path << " does not begin with " << first;
+            return {};
+        }
+        text.replace(0, first.size(), first.substr(0, work) + "\nG54");
+        WriteFile("SPLIT.NC", text);
+        return RunJobText("SPLIT.NC");
+    }
+};
+
+class ArcCorpusTest : public ArcCorpusRun, public ::testing::WithParamInterface<ArcCase> {};
 
 TEST_P(ArcCorpusTest, RunsToItsEndPosition) {
     const ArcCase& c = GetParam();
     const std::string path = CorpusFile(c.group, c.file);
     ASSERT_FALSE(path.empty()) << "corpus file missing from tests/testdata/corpus";
-    const CorpusResult result = RunCorpusJob(path);
+    const CorpusResult result = RunArcCase(c, path);
     EXPECT_EQ(result.error, 0) << result.errorText << " at line " << result.line;
     EXPECT_TRUE(result.drained);
     const double expected[] = {c.x, c.y, c.z};
@@ -111,7 +135,7 @@ const ArcCase kChainCases[] = {
     {"gcode", "camotics-locket_inside.ngc", 24.8875, 0.0, 5.0},
 };
 
-class CurveDetectionCorpusTest : public CorpusRunTest, public ::testing::WithParamInterface<ArcCase> {};
+class CurveDetectionCorpusTest : public ArcCorpusRun, public ::testing::WithParamInterface<ArcCase> {};
 
 TEST_P(CurveDetectionCorpusTest, RunsToItsEndPosition) {
     const ArcCase& c = GetParam();
@@ -120,7 +144,7 @@ TEST_P(CurveDetectionCorpusTest, RunsToItsEndPosition) {
     g_LookAheadEnabled = 1;
     // Segments up to 1 mm count as short, so the runs of these files are found.
     g_LookAheadMaxLength = 1.0f;
-    const CorpusResult result = RunCorpusJob(path);
+    const CorpusResult result = RunArcCase(c, path);
     EXPECT_EQ(result.error, 0) << result.errorText << " at line " << result.line;
     EXPECT_TRUE(result.drained);
     const double expected[] = {c.x, c.y, c.z};

@@ -14,6 +14,7 @@
 #include "files/settings_file/machine_ini.h"
 #include "data/settings/settings.h"
 #include "data/settings/settings_axes.h"
+#include "data/settings/settings_limits.h"
 #include "data/settings/units.h"
 #include "interp/macros.h"
 #include "interp/state.h"
@@ -35,7 +36,6 @@ namespace {
 
 constexpr char kSampleFolder[] = MORVEX_SOURCE_DIR "/examples/machine";
 constexpr char kCorpusFolder[] = MORVEX_SOURCE_DIR "/tests/testdata/corpus";
-constexpr const char* kSampleFiles[] = {"MORVEX.INI", "CNC.MAC"};
 // The runner reads a line only with this many records free.
 constexpr int kFreeRecordsForLine = 17;
 constexpr auto kWallBudget = std::chrono::minutes(2);
@@ -96,14 +96,14 @@ std::string CorpusFile(const std::string& group, const std::string& name) {
 }
 
 // The runner's machine, then the sample machine's settings and macros over it; only the
-// ring, the card and the soft limits stay the rig's.
+// ring, the card and (unless a test keeps the sample's) the soft limits stay the rig's.
 void CorpusRunTest::SetUp() {
     JobRunTest::SetUp();
     if (HasFatalFailure()) return;
     ResetJobRunner();
-    for (const char* name : kSampleFiles) {
-        const std::string source = std::string(kSampleFolder) + "/" + name;
-        if (std::filesystem::exists(source)) CopyInto(source, folder_.Path());
+    // Every file of the sample's program folder, so its macros find their sub-programs.
+    for (const auto& entry : std::filesystem::directory_iterator(kSampleFolder)) {
+        if (entry.is_regular_file()) CopyInto(entry.path().string(), folder_.Path());
     }
     const std::string iniPath = folder_.Path() + "/" + app::kMachineIniFile;
     if (std::filesystem::exists(iniPath)) WriteText(iniPath, MachineIni(ReadText(iniPath)));
@@ -113,7 +113,14 @@ void CorpusRunTest::SetUp() {
     g_MotionQueueLength = ringRecords_;
     Store(g_SharedMemory, shm::MotionQueueLength, ringRecords_);
     Store(g_SharedMemory, shm::DemoMode, 0);
-    OpenSoftLimits();
+    if (KeepsSoftLimits()) {
+        // The fences as the settings file gave them, in steps of the axes it set up, and
+        // on as its SOFTLIM= starts them.
+        RecomputeStepLimits();
+        EnableSoftLimits(g_SoftLimitMode == 1 ? 1 : 0);
+    } else {
+        OpenSoftLimits();
+    }
     ResetAxisGroups();
     SetAxisVelocities();
     LoadMacroFile();

@@ -1,9 +1,9 @@
 // The corpus rig: a job file written by others run on the sample machine, line by line
 // through the job runner onto the real engine on the simulated card, to its end.
 //
-// The rig loads the sample program folder's MORVEX.INI and CNC.MAC (copied into a
-// temporary program folder), so a job runs with the macros and settings the sample
-// machine ships with. The rig keeps its own ring and card (a card that is there, not demo
+// The rig copies the sample program folder's files into a temporary program folder and
+// loads its MORVEX.INI and CNC.MAC, so a job runs with the macros, sub-programs and
+// settings the sample machine ships with. The rig keeps its own ring and card (a card that is there, not demo
 // mode) and opens the soft limits, because the jobs come without work offsets for that
 // machine's table. The card clock runs by hand, one interrupt's
 // worth of ticks at a time, and only while the job waits for the machine, so a long job
@@ -58,6 +58,9 @@ protected:
     // The sample machine's MORVEX.INI as the job's machine has it; a test of another
     // machine changes its lines here, before the rig loads it.
     virtual std::string MachineIni(std::string sampleText) const { return sampleText; }
+    // True: the soft limits stay as the settings file sets them up, for a test of the
+    // machine as it ships.
+    virtual bool KeepsSoftLimits() const { return false; }
 
     // Hands every tick the card executes to `watcher`, a batch per interrupt, and keeps no
     // log of its own, so a long job can be checked tick by tick in little memory.

@@ -37,8 +37,10 @@ std::vector<TraceCase> Cases() {
     return {
         {"three_lines", kTraceFolder + "/jobs/THREE.TAP", {}, 0},
         {"slant_lines", kCorpusFolder + "/gcode/camotics-slant_test.nc", {}, 0},
-        {"circle_arcs", kCorpusFolder + "/gcode/cncjs-circle.gcode", {}, kArcRecords},
-        {"circle_inch", kCorpusFolder + "/gcode/cncjs-circle-inch.gcode", {}, kArcRecords},
+        // The corpus's two circles with their G54 on a line of its own: the sample machine
+        // refuses a line that holds both a unit change and a work mode.
+        {"circle_arcs", kTraceFolder + "/jobs/CIRCLE.NC", {}, kArcRecords},
+        {"circle_inch", kTraceFolder + "/jobs/CIRCLEIN.NC", {}, kArcRecords},
         {"sub_program", kTraceFolder + "/jobs/SUBCALL.TAP", {kTraceFolder + "/jobs/POCKET.TAP"}, 0},
     };
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 #include <string>
 
 #include "motion/record_text.h"
@@ -52,10 +53,10 @@ TEST(ThreeLineTrace, RecordsAndEndStepsMatchTheHandWorkedValues) {
 
     // X 10 - 7.5 = 2.5 mm, Y 5 mm, Z -1 mm; the card's step lines agree with the engine,
     // and X's line pulsed 2000 + 1500 times.
-    const std::array<std::int64_t, 3> end = {500, 1000, -400};
+    const std::vector<std::int64_t> end = {500, 1000, -400};
     EXPECT_EQ(outcome.engineSteps, end);
     EXPECT_EQ(outcome.cardSteps, end);
-    EXPECT_EQ(outcome.cardPulses, (std::array<std::int64_t, 3>{3500, 1000, 400}));
+    EXPECT_EQ(outcome.cardPulses, (std::vector<std::int64_t>{3500, 1000, 400}));
     // The card's ticks fall to the records one for one.
     EXPECT_EQ(outcome.text.find("ticksMissing"), std::string::npos) << outcome.text;
     EXPECT_NE(outcome.text.find("ticks tUs="), std::string::npos);

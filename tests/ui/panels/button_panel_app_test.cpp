@@ -4,6 +4,7 @@
 #include <QPixmap>
 
 #include <filesystem>
+#include <string>
 
 #include "data/settings/settings_motion.h"
 #include "ui/command_run_fixture.h"
@@ -13,6 +14,7 @@
 #include "data/shared/shared_fields.h"
 #include "motion/state.h"
 #include "platform/operator_services.h"
+#include "platform/temp_folder.h"
 #include "ui/core/jobs/document_outputs.h"
 #include "ui/core/view/jog_modes.h"
 #include "ui/panels/smart_button.h"
@@ -78,6 +80,19 @@ TEST_F(ButtonPanelAppTest, PendantKeyThreeThenZeroClicksTheHomeButton) {
     ASSERT_TRUE(platform::GetViewPost().Post(view::UM_PANEL_KEYCODE, 0, 0));
     EXPECT_TRUE(ProcessEventsUntil([&] { return EngineSteps(0) == 0 && EngineSteps(1) == 0; }));
     EXPECT_TRUE(JobEnds());
+}
+
+// The README tells a new operator what the sample screen's Home button sends, which keys
+// jog, and what File > Open and View do; what it says of the button is what the button
+// of the running program sends.
+TEST_F(ButtonPanelAppTest, TheReadmeTellsWhatTheHomeButtonAndTheJogKeysDo) {
+    const std::string readme = testing_support::ReadAll(std::string(MORVEX_SOURCE_DIR) + "/README.md");
+    const std::string home = Button("Home")->SecondText();
+    ASSERT_EQ(home, "G0 X0 Y0");
+    const std::string told[] = {"Home button", "`" + home + "`", "`G28` is the command that homes",
+                                "Right and Left move X", "Page Up and Page Down Z", "F2, F3 and F4",
+                                "F6 to F9", "F10", "File > Open only puts", "File > View"};
+    for (const std::string& text : told) EXPECT_NE(readme.find(text), std::string::npos) << text;
 }
 
 TEST_F(ButtonPanelAppTest, OutputLampsFollowTheImageAndAStateOneClickSwitchesTheCard) {
