@@ -290,14 +290,15 @@ void ReportJobEnd(const JobEndFacts& facts, const std::string& jobText) {
     }
 }
 
-// The logged job's end: its time texts for a real run that was not stopped, its line
-// outside preview.
+// The logged job's end outside preview: "Finished" only for a run that ended without
+// an error or a stop (after an error, the error stays the job's last word), the elapsed
+// time for any run that was not stopped, and the job's line.
 void EndLoggedJob(const JobEndFacts& facts) {
     std::string name;
     std::string time;
     if (g_JobTimeHooks.endJob == nullptr || !g_JobTimeHooks.endJob(name, time)) return;
     if (!facts.preview && !facts.aborted) {
-        ReportMessage(app::kReportNotice, 23, name.c_str(), app::kColourBlue);
+        if (facts.error == 0) ReportMessage(app::kReportNotice, 23, name.c_str(), app::kColourBlue);
         ReportMessage(app::kReportNotice, 24, time.c_str(), app::kColourBlue);
     }
     if (!facts.preview && g_JobTimeHooks.writeJobLine != nullptr) g_JobTimeHooks.writeJobLine();
