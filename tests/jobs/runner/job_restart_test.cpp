@@ -3,18 +3,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "data/settings/current_tools.h"
 #include "data/settings/settings_axes.h"
 #include "data/settings/settings_limits.h"
 #include "data/settings/settings_commands.h"
 #include "data/settings/settings_outputs.h"
+#include "data/settings/settings_runtime.h"
 #include "data/settings/units.h"
 #include "data/state/job_levels.h"
 #include "data/state/run_state.h"
 #include "files/user_data/positions.h"
 #include "interp/state.h"
 #include "job_thread_fixture.h"
+#include "motion/display/display_records.h"
 #include "motion/display/display_replay.h"
 #include "motion/file_restart.h"
 #include "motion/run_control.h"
@@ -220,6 +223,42 @@ TEST_F(JobRestartTest, TheViewPassStopsAtASoftLimit) {
     ASSERT_TRUE(RunOnThread("MAIN.TAP", 2));
     EXPECT_EQ(g_LineError, 8);
     EXPECT_EQ(ReadFile("CNC.TMP").find("~L100"), std::string::npos);
+}
+
+// At the restart point the path view is told that the pass's moves are behind it (record
+// 62 with the Auto Preview option), but only while the path is drawn at all.
+TEST_F(JobRestartTest, TheRestartPointTellsThePathViewWhileThePathIsDrawn) {
+    class Opcodes final : public DisplayReplaySink {
+    public:
+        void OnDisplayRecord(const DecodedDisplayRecord& record) override {
+            if (record.opcode == static_cast<std::uint8_t>(DisplayOpcode::ViewRefreshCount)) {
+                flags.push_back(record.ints[0]);
+            }
+        }
+        std::vector<int> flags;
+    };
+    struct Case {
+        int drawing;
+        int autoPreview;
+        std::vector<int> written;
+    };
+    const Case cases[] = {{1, 0, {0}}, {1, 1, {1}}, {0, 0, {}}, {0, 1, {}}};
+    WriteFile("MAIN.TAP", "G1 X1 F600\nG1 X2\nG1 X3\n");
+    g_RestartOptions.moveVertical = 0;
+    size_t ends = 0;
+    for (const Case& c : cases) {
+        Opcodes seen;
+        replaySink_ = &seen;
+        g_GraphicsEnabled = c.drawing;
+        g_AutoView = c.autoPreview;
+        g_FileRestart.BeginRestart(2);
+        ASSERT_TRUE(RunOnThread("MAIN.TAP", ++ends));
+        EXPECT_EQ(g_LineError, 0) << g_LineErrorText;
+        EXPECT_EQ(seen.flags, c.written) << "drawing " << c.drawing << ", Auto Preview " << c.autoPreview;
+        replaySink_ = nullptr;
+    }
+    g_GraphicsEnabled = 0;
+    g_AutoView = 0;
 }
 
 TEST_F(JobRestartTest, OnlyTextJobsRestart) {
