@@ -162,4 +162,6 @@ void InstallPathRecording() {
     g_PathRecordingHooks.beginJob = BeginJobDrawing;
     g_PathRecordingHooks.recordSegment = RecordDrawSegment;
     g_PathRecordingHooks.endJob = EndJobDrawing;
+    g_PathRecordingHooks.showBitmapJob = ShowBitmapJob;
+    g_PathRecordingHooks.showEngraveRow = ShowEngraveRow;
 }
