@@ -4,7 +4,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "ui/application_fixture.h"
@@ -42,7 +46,7 @@ protected:
         ApplicationTest::TearDown();
     }
 
-    pid_t StartProgram() {
+    pid_t StartProgram(const std::string& job = {}) {
         const std::string program = std::string(MORVEX_BIN_DIR) + "/morvex";
         std::vector<std::string> settings = {
             "QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + options_.startup.runtimeFolder,
@@ -53,13 +57,19 @@ protected:
             environment.push_back(setting.data());
         }
         environment.push_back(nullptr);
-        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        std::string jobArgument = job;
+        char* argv[] = {const_cast<char*>(program.c_str()), job.empty() ? nullptr : jobArgument.data(), nullptr};
         pid_t child = -1;
         if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environment.data()) != 0) {
             return -1;
         }
         children_.push_back(child);
         return child;
+    }
+
+    std::string ReadFile(const char* name) const {
+        std::ifstream file(folder_ / (std::string("machine/") + name));
+        return std::string(std::istreambuf_iterator<char>(file), {});
     }
 
     std::string LastLogLine() const {
@@ -115,6 +125,33 @@ TEST_F(ProgramTest, ASecondStartEndsAndSigtermSavesTheMachineState) {
     ASSERT_EQ(kill(first, SIGTERM), 0);
     EXPECT_EQ(WaitForEnd(first), 1) << "a clean exit";
     EXPECT_TRUE(std::filesystem::exists(folder_ / "machine/CNC.POS"));
+}
+
+// The Z of POS= in CNC.POS, in millimetres; NaN without one.
+double ProgramSavedZ(const std::string& positions) {
+    const std::size_t at = positions.find("\nPOS=");
+    const std::size_t z = at == std::string::npos ? at : positions.find('Z', at);
+    return z == std::string::npos ? std::nan("") : std::strtod(positions.c_str() + z + 1, nullptr);
+}
+
+// SIGTERM to the program while its job moves: no box waits for an answer, the job is
+// stopped where it is, and the program saves that place and exits.
+TEST_F(ProgramTest, SigtermDuringAJobStopsItSavesThePositionAndExitsWithoutABox) {
+    folder_.Write("machine/SQUARE.TAP", ReadExample("SQUARE.TAP"));
+    const pid_t program = StartProgram("SQUARE.TAP");
+    ASSERT_GT(program, 0);
+    ASSERT_TRUE(WaitForStart()) << "last line: " << LastLogLine();
+    // The job is on file as started once it runs; it moves for seconds after that.
+    for (int round = 0; round < 2000 && ReadFile("RESTART.POS").find("SQUARE.TAP") == std::string::npos; ++round) {
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_NE(ReadFile("RESTART.POS").find("SQUARE.TAP"), std::string::npos);
+    std::this_thread::sleep_for(2500ms);
+    ASSERT_EQ(kill(program, SIGTERM), 0);
+    EXPECT_EQ(WaitForEnd(program), 1) << "a clean exit, no box waiting";
+    const std::string positions = ReadFile("CNC.POS");
+    // The job ends at Z5: a program that ran the job on before it went would save that.
+    EXPECT_GT(std::abs(ProgramSavedZ(positions) - 5.0), 0.5) << "stopped mid-job, not run on to its end: " << positions;
 }
 
 }  // namespace
