@@ -85,6 +85,25 @@ TEST_F(JobRestartTest, AnInchFileIsSavedBackInTheMachinesMillimetres) {
               "G92=A0.000000 B0.000000 C12.700000 D0.000000 E0.000000 F2.540000\n");
 }
 
+// A job file's start marks the file until its end is recorded; a start reads the mark
+// back, and a file without it (as every older file) reads as ended.
+TEST_F(JobRestartTest, TheFileIsMarkedRunningFromAJobsStartToItsEnd) {
+    g_Positions.m_RestartLoaded = 1;
+    g_FileRestart.AddFile("A.TAP");
+    g_Positions.SaveRestartState();
+    const std::string started = ReadFile("RESTART.POS");
+    EXPECT_NE(started.find("\nUSEG92=0\nRUNNING=1\nNUMFILES=1\n"), std::string::npos) << started;
+    g_Positions.LoadRestartState();
+    EXPECT_EQ(g_FileRestart.unfinishedOnFile, 1);
+
+    g_FileRestart.recording = 1;
+    g_FileRestart.RecordJobEnd(1);
+    g_Positions.SaveRestartState();
+    EXPECT_EQ(ReadFile("RESTART.POS").find("RUNNING"), std::string::npos) << "a stopped job has ended too";
+    g_Positions.LoadRestartState();
+    EXPECT_EQ(g_FileRestart.unfinishedOnFile, 0);
+}
+
 TEST_F(JobRestartTest, TheFilesCountIsHeldWithinTheLargestList) {
     g_RestartOptions.maxEntries = 3;
     WriteFile("RESTART.POS", "[Do Not Change This File]\nUNIT=IN\nNUMFILES=25\nNAME=A\nG92=A1\n");

@@ -11,7 +11,15 @@
 #include <string>
 #include <vector>
 
+#include <QListWidget>
+#include <QTest>
+
+#include "data/shared/shared_fields.h"
+#include "data/texts/messages.h"
 #include "ui/application_fixture.h"
+#include "ui/core/jobs/run_control_commands.h"
+#include "ui/panels/colour_controls.h"
+#include "ui/view/command_window.h"
 
 extern char** environ;
 
@@ -152,6 +160,62 @@ TEST_F(ProgramTest, SigtermDuringAJobStopsItSavesThePositionAndExitsWithoutABox)
     const std::string positions = ReadFile("CNC.POS");
     // The job ends at Z5: a program that ran the job on before it went would save that.
     EXPECT_GT(std::abs(ProgramSavedZ(positions) - 5.0), 0.5) << "stopped mid-job, not run on to its end: " << positions;
+}
+
+constexpr char kProgramUnfinishedJob[] = "The last job did not end - the position may be wrong";
+
+// The lines of the started application's message list.
+QStringList ProgramListLines(MorvexApplication& application) {
+    QStringList lines;
+    const auto* list = application.Frame()->View()->CommandWindow().List();
+    for (int row = 0; row < list->count(); ++row) lines << list->item(row)->text();
+    return lines;
+}
+
+// The program killed during a job: the next start says in one red line that the last job
+// did not end. A job stopped by Esc and a normal exit leave no such line.
+TEST_F(ProgramTest, AStartAfterAKillDuringAJobSaysTheLastJobDidNotEnd) {
+    folder_.Write("machine/SQUARE.TAP", ReadExample("SQUARE.TAP"));
+    const pid_t program = StartProgram("SQUARE.TAP");
+    ASSERT_GT(program, 0);
+    ASSERT_TRUE(WaitForStart()) << "last line: " << LastLogLine();
+    for (int round = 0; round < 2000 && ReadFile("RESTART.POS").find("RUNNING=1") == std::string::npos; ++round) {
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_NE(ReadFile("RESTART.POS").find("RUNNING=1"), std::string::npos) << "the job runs";
+    ASSERT_EQ(kill(program, SIGKILL), 0);
+    EXPECT_EQ(WaitForEnd(program), 128 + SIGKILL);
+
+    {
+        MorvexApplication next(options_);
+        ASSERT_TRUE(next.Start());
+        ASSERT_TRUE(ProcessEventsUntil([&] { return ProgramListLines(next).contains(kProgramUnfinishedJob); }))
+            << ProgramListLines(next).join(" | ").toStdString();
+        const auto* list = next.Frame()->View()->CommandWindow().List();
+        const auto rows = list->findItems(kProgramUnfinishedJob, Qt::MatchExactly);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0]->data(kLineColourRole).toUInt(), static_cast<unsigned>(app::kColourRed));
+        // A job run to a stop, then a normal exit.
+        next.Frame()->View()->CommandWindow().Edit()->setText("SQUARE.TAP");
+        QTest::keyClick(next.Frame()->View()->CommandWindow().Edit(), Qt::Key_Return);
+        ASSERT_TRUE(ProcessEventsUntil([] { return g_SharedMemory != nullptr && Load(g_SharedMemory, shm::QueueRunFlag) > 0; }));
+        QTest::keyClick(next.Frame()->View()->CommandWindow().Edit(), Qt::Key_Escape);
+        ASSERT_TRUE(ProcessEventsUntil([] { return g_JobThread.load() == nullptr && uicore::g_ViewJobsRunning == 0; }));
+        // The list comes back at the next start: only a new report may show the line there.
+        next.Frame()->View()->CommandWindow().ClearMessageList();
+        next.Frame()->close();
+        next.Exit();
+    }
+    ResetController();
+    ASSERT_EQ(cardkit::ResetToolkit(), kKpStatusOk);
+    MorvexApplication again(options_);
+    ASSERT_TRUE(again.Start());
+    int passes = 0;
+    ProcessEventsUntil([&] { return ++passes > 200; });
+    EXPECT_FALSE(ProgramListLines(again).contains(kProgramUnfinishedJob)) << "the stopped job ended";
+    again.Frame()->close();
+    again.Exit();
+    ResetController();
 }
 
 }  // namespace
