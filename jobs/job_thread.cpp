@@ -328,6 +328,7 @@ int JobThreadProc(const std::string& jobText, int run) {
     platform::GetViewPost().Post(view::UM_COMMAND_LINE_LOCK, 1, 0);
 
     std::string lastLine = JobLoop(jobText, run);
+    EndRunLines(run);
     WaitMotionDone();
     SimulationResult simulation{g_LineCounter, {}, {}, {}};
     if (g_CommandLineJob == 0) {

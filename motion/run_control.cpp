@@ -53,6 +53,8 @@ std::atomic<int> g_HeldStopCode{0};
 std::atomic<int> g_HeldStopRun{0};
 std::atomic<int> g_StopRequestRun{0};
 std::atomic<int> g_RunStateRequestRun{0};
+// The run whose job thread reads its lines now; 0 between runs.
+std::atomic<int> g_ActiveRun{0};
 
 bool Stops(int code) { return code != 0 && code != kStopClear; }
 
@@ -149,7 +151,7 @@ void RequestStop(int code) {
   }
   const int run = g_RunSerial.load();
   RunUnderInterruptLock([&] {
-    if (Load(g_SharedMemory, shm::QueueRunFlag) > 0) {
+    if (Load(g_SharedMemory, shm::QueueRunFlag) > 0 || (run != 0 && g_ActiveRun.load() == run)) {
       if (code > Load(g_SharedMemory, shm::StopCodeActive)) {
         Store(g_SharedMemory, shm::StopRequest, code);
         g_StopRequestRun = run;
@@ -165,14 +167,25 @@ void RequestStop(int code) {
 
 int BeginRun() { return ++g_RunSerial; }
 
+void EndRunLines(int run) {
+  int expected = run;
+  g_ActiveRun.compare_exchange_strong(expected, 0);
+}
+
 int CurrentRun() { return g_RunSerial.load(); }
 
 void DropEarlierRequests(int run) {
+  g_ActiveRun = run;
   if (g_SharedMemory == nullptr) {
     g_HeldStopCode = 0;
     return;
   }
   RunUnderInterruptLock([&] {
+    // A ring marked ended before this run read a line was ended for an earlier run.
+    if (Load(g_SharedMemory, shm::QueueRunFlag) < 0) {
+      Store(g_SharedMemory, shm::QueueRunFlag, 0);
+      Store(g_SharedMemory, shm::StopCodeActive, 0);
+    }
     if (g_HeldStopRun.load() != run) g_HeldStopCode = 0;
     if (g_StopRequestRun.load() != run && Load(g_SharedMemory, shm::StopRequest) != 0) {
       Store(g_SharedMemory, shm::StopRequest, 0);
@@ -216,6 +229,7 @@ void ResetRunRequests() {
   g_HeldStopRun = 0;
   g_StopRequestRun = 0;
   g_RunStateRequestRun = 0;
+  g_ActiveRun = 0;
 }
 
 int GetRunStatus() {

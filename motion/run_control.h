@@ -47,10 +47,10 @@ bool IsInputWaiting();  // RunState 14: a wait for inputs runs
 // StopRequest 3, unconditionally: ends an operator wait and any hold.
 void ClearRunState();
 // Stop code 1 to 5 for the run the request belongs to (below). While a run is in the
-// ring, StopRequest = code when the code is above StopCodeActive. While none is (a job
-// starting, a preview pass, a deferred command, a job's end), the stop is held for its
-// run instead: an idle engine would mark the ring ended with nothing to end, so that no
-// run could start any more.
+// ring or its job thread reads its lines, StopRequest = code when the code is above
+// StopCodeActive. Between runs (a run numbered but not yet reading, a run writing its
+// end), the stop is held for its run instead: an idle engine would mark the ring ended
+// for whichever run came next, or for none, so that no run could start any more.
 void RequestStop(int code);
 
 // Runs and the requests that belong to them. Every job thread's run is numbered when it
@@ -61,8 +61,11 @@ void RequestStop(int code);
 // A new run's number; the caller starts the run's job thread with it.
 int BeginRun();
 int CurrentRun();
-// At the start of run `run`: drops the requests made for earlier runs.
+// At the start of run `run`: drops the requests made for earlier runs (a ring still
+// marked ended among them); the run reads its lines from here.
 void DropEarlierRequests(int run);
+// Run `run` has read its last line: stops asked for from here on are held, not written.
+void EndRunLines(int run);
 // The stop held for `run` reaches it: StopRequest while its ring runs, else the ring is
 // marked ended by that stop code (QueueRunFlag -3, StopCodeActive = code) so the run ends
 // as stopped at its next step. True when there was one; a stop held for another run is
