@@ -46,6 +46,7 @@
 #include "motion/motion_queue.h"
 #include "motion/move_execution.h"
 #include "motion/record_writers.h"
+#include "motion/run_control.h"
 #include "data/shared/controller_access.h"
 #include "data/shared/shared_fields.h"
 #include "machine/run_state_snapshot.h"
@@ -170,11 +171,14 @@ void FeedRasterRows() {
 
 }  // namespace
 
-std::string JobLoop(const std::string& jobText) {
+std::string JobLoop(const std::string& jobText, int run) {
+    if (run == 0) run = CurrentRun();
     std::string lastLine;
     int result = 0;
     while (result != -1 && !Closing()) {
         result = RunJobStep(jobText.c_str());
+        // A stop asked for while none of the run's motion was in the ring ends it now.
+        if (result != -1) TakeHeldStop(run);
         if (g_LineBuffer[0] != '\0') lastLine = g_LineBuffer;
         FeedRasterRows();
         if (g_PreviewMode.load() != 0) ReleaseDoneRecords();
@@ -290,14 +294,15 @@ void ReportJobEnd(const JobEndFacts& facts, const std::string& jobText) {
     }
 }
 
-// The logged job's end: its time texts for a real run that was not stopped, its line
-// outside preview.
+// The logged job's end outside preview: "Finished" only for a run that ended without
+// an error or a stop (after an error, the error stays the job's last word), the elapsed
+// time for any run that was not stopped, and the job's line.
 void EndLoggedJob(const JobEndFacts& facts) {
     std::string name;
     std::string time;
     if (g_JobTimeHooks.endJob == nullptr || !g_JobTimeHooks.endJob(name, time)) return;
     if (!facts.preview && !facts.aborted) {
-        ReportMessage(app::kReportNotice, 23, name.c_str(), app::kColourBlue);
+        if (facts.error == 0) ReportMessage(app::kReportNotice, 23, name.c_str(), app::kColourBlue);
         ReportMessage(app::kReportNotice, 24, time.c_str(), app::kColourBlue);
     }
     if (!facts.preview && g_JobTimeHooks.writeJobLine != nullptr) g_JobTimeHooks.writeJobLine();
@@ -305,8 +310,11 @@ void EndLoggedJob(const JobEndFacts& facts) {
 
 }  // namespace
 
-int JobThreadProc(const std::string& jobText) {
+int JobThreadProc(const std::string& jobText, int run) {
+    if (run == 0) run = CurrentRun();
     if (!TakeAliveFlag()) return -2;
+    // What was asked of the runs before this one must not end or hold it.
+    DropEarlierRequests(run);
     g_JobErrorFlag = 0;
     g_JobAbortFlag = 0;
     if (InputsRefuseStart()) {
@@ -319,7 +327,8 @@ int JobThreadProc(const std::string& jobText) {
     g_DriverLink.ResetEngineState();
     platform::GetViewPost().Post(view::UM_COMMAND_LINE_LOCK, 1, 0);
 
-    std::string lastLine = JobLoop(jobText);
+    std::string lastLine = JobLoop(jobText, run);
+    EndRunLines(run);
     WaitMotionDone();
     SimulationResult simulation{g_LineCounter, {}, {}, {}};
     if (g_CommandLineJob == 0) {
@@ -370,10 +379,12 @@ int JobThreadProc(const std::string& jobText) {
 }
 
 void StartJobThread(const std::string& jobText) {
+    // The run is numbered now: a stop asked for from here on belongs to it.
+    const int run = BeginRun();
     std::thread* earlier = g_JobThread.exchange(nullptr);
-    auto* thread = new std::thread([jobText, earlier] {
+    auto* thread = new std::thread([jobText, earlier, run] {
         JoinAndDelete(earlier);
-        JobThreadProc(jobText);
+        JobThreadProc(jobText, run);
     });
     g_JobThread.store(thread);
 }
@@ -386,6 +397,7 @@ void ResetJobThread() {
     g_FollowUpJob = 0;
     g_QuitDuringJob = 0;
     g_RepeatRequest = 0;
+    ResetRunRequests();
     g_JobThreadPause = PauseOneMillisecond;
     {
         std::lock_guard lock(g_simulationMutex);

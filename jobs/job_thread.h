@@ -32,12 +32,13 @@ void StartJobThread(const std::string& jobText);
 // every wait of the job at once).
 void JoinJobThread();
 
-// The whole job on the calling thread: returns -2 when it could not start (the program
-// is closing), else 0.
-int JobThreadProc(const std::string& jobText);
+// The whole job on the calling thread, as run `run` (BeginRun; 0: the run numbered last):
+// returns -2 when it could not start (the program is closing), else 0.
+int JobThreadProc(const std::string& jobText, int run = 0);
 
-// Repeats the job step until the job is over or the program closes; the last line read.
-std::string JobLoop(const std::string& jobText);
+// Repeats the job step until the job is over or the program closes, taking the stops held
+// for `run` (0: the run numbered last); the last line read.
+std::string JobLoop(const std::string& jobText, int run = 0);
 // Waits until the engine has run the ring empty; 0 when the program closes first.
 int WaitMotionDone();
 

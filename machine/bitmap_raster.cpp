@@ -29,6 +29,7 @@
 #include "motion/levels/level_lines.h"
 #include "motion/levels/sub_files.h"
 #include "motion/motion_queue.h"
+#include "motion/path_recording.h"
 #include "motion/record_writers.h"
 #include "data/shared/controller_access.h"
 #include "data/shared/motion_record.h"
@@ -80,6 +81,17 @@ void UnlockFeedOverride() {
     g_OverrideEnabled = e.savedOverrideLock;
     e.savedOverrideLock = -1;
     g_OverrideChanged = 1;
+}
+
+// The path view's share of an engraving: the image once it starts, the rows done.
+void ShowImageInPathView(int direction) {
+    if (Previewing() || g_PathRecordingHooks.showBitmapJob == nullptr) return;
+    g_PathRecordingHooks.showBitmapJob(g_BitmapEngrave.GetFileName(), direction);
+}
+
+void ShowRowsInPathView() {
+    if (Previewing() || g_PathRecordingHooks.showEngraveRow == nullptr) return;
+    g_PathRecordingHooks.showEngraveRow(g_BitmapEngrave.GetRowNumber() - 1);
 }
 
 void SetLaserState(int state) {
@@ -156,6 +168,7 @@ int StartBitmapEngrave(int direction) {
     if (opened != 0) return Fail(opened);
     if (g_DriverLink.AllocRasterBuffers(static_cast<int>(e.RowBytes())) != 1) return Fail(kErrorInvalidHeader);
     Store(block, shm::RasterMode, 1);
+    ShowImageInPathView(direction);
     const int scanned = direction == 0 || direction == 2 ? e.firstAxis : e.secondAxis;
     ScanAxis axis;
     axis.stepsPerUnit = g_StepsPerUnit[scanned];
@@ -214,9 +227,11 @@ int FinishRow() {
         SetLineDisplay(0);
         EmitRasterMoves(moves.from, moves.to, moves.cross);
         if (!Previewing()) SetLineDisplay(1);
+        if (g_LineError == 0) ShowRowsInPathView();
     }
     if (g_LineError != 0) return 0;
     if (e.GetRowNumber() <= e.Height()) return 1;
+    ShowRowsInPathView();
     EndImage();
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "data/settings/settings.h"
 #include "data/settings/settings_axes.h"
 #include "data/settings/settings_commands.h"
+#include "data/settings/settings_limits.h"
 #include "data/settings/settings_runtime.h"
 #include "data/settings/settings_tools.h"
 #include "data/state/axis_positions.h"
@@ -171,6 +172,8 @@ void WriteRestartPreamble() {
     g_PreviewMode = 0;
     g_RestartLine = 0;
     g_LineBuffer[0] = '\0';
+    // The path view counted the pass's moves as skipped; from here on they are done.
+    if (g_GraphicsEnabled != 0) WriteDisplayViewRefreshCount(g_AutoView);
     SetLineDisplay(1);
 
     int compCode = 0;

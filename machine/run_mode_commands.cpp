@@ -30,8 +30,9 @@ void CmdL100(char* text) {
     WriteDisplayAll();
     std::memcpy(g_LineBuffer, g_RestartSaved.line, sizeof g_LineBuffer);
     g_LineBuffer[sizeof g_LineBuffer - 1] = '\0';
-    ExecuteLine(0);
+    // The restart line is the job's own again: the path view records and draws its move.
     g_RestartPreamble = 0;
+    ExecuteLine(0);
 }
 
 void CmdL910(char*) {

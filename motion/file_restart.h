@@ -32,6 +32,9 @@ public:
     int useOffsets;
     RestartEntry entries[app::kMaxRestartEntries];  // oldest first
     int recording;
+    // Read from RESTART.POS: the last job started there never wrote its end (the program
+    // was killed or crashed during it), so the saved position may be wrong.
+    int unfinishedOnFile;
     int entryCount;
     int currentEntry;
     float restartOffsets[app::kMaxAxes];

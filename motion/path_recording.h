@@ -10,5 +10,9 @@ struct PathRecordingHooks {
     // Job thread, at the end of every job: the run mode and whether it ended by an error or
     // a stop.
     void (*endJob)(int runMode, int incomplete) = nullptr;
+    // Bitmap engraving, outside preview: the image as an engraving starts (the job thread
+    // waits until the screen has shown it), and the rows engraved so far after each row.
+    void (*showBitmapJob)(const char* imageFile, int n) = nullptr;
+    void (*showEngraveRow)(int row) = nullptr;
 };
 extern PathRecordingHooks g_PathRecordingHooks;

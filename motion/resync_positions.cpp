@@ -54,5 +54,7 @@ void ResyncPositions() {
     }
     // A tilting head stopped between two attitudes: its offsets follow where it stands.
     if (TiltHeadSelected()) SelectWorkMode(g_WorkMode, 0.0f, 0.0f, 0.0f, 0.0f);
-    ShowCurrentLine(0);
+    // The stopped line is shown as the run showed its lines: a stopped job's line comes
+    // back, a jog (submitted to run unseen) leaves the message list alone.
+    if (g_SubmitState.submitter != 0) ShowCurrentLine(0);
 }

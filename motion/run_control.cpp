@@ -2,6 +2,7 @@
 #include "motion/run_control.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <utility>
 
@@ -25,6 +26,8 @@ constexpr int kRunInputWait = 14;
 constexpr int kStopClear = 3;
 constexpr int kLowestStop = 1;
 constexpr int kHighestStop = 5;
+// QueueRunFlag of a ring a stop code ended.
+constexpr int kRunFlagStopped = -3;
 constexpr auto kDelaySlice = std::chrono::milliseconds(20);
 
 // RunState from -> to in one step under the interrupt lock; true when it was `from`.
@@ -42,6 +45,18 @@ bool SwapRunState(int from, int to) {
 }
 
 int RunState() { return g_SharedMemory == nullptr ? kRunNormal : Load(g_SharedMemory, shm::RunState); }
+
+// The runs: written by BeginRun (screen thread) and read by every requester; the held
+// stop and the owners of the block's requests change only under the interrupt lock.
+std::atomic<int> g_RunSerial{0};
+std::atomic<int> g_HeldStopCode{0};
+std::atomic<int> g_HeldStopRun{0};
+std::atomic<int> g_StopRequestRun{0};
+std::atomic<int> g_RunStateRequestRun{0};
+// The run whose job thread reads its lines now; 0 between runs.
+std::atomic<int> g_ActiveRun{0};
+
+bool Stops(int code) { return code != 0 && code != kStopClear; }
 
 void WaitWhileRunning(std::chrono::milliseconds delay) {
   const auto end = std::chrono::steady_clock::now() + delay;
@@ -79,9 +94,19 @@ const RunControlServices& StandardRunControl() {
   return services;
 }
 
-bool RequestPause() { return SwapRunState(kRunNormal, kRunPauseRequested); }
+bool RequestPause() {
+  const int run = g_RunSerial.load();
+  if (!SwapRunState(kRunNormal, kRunPauseRequested)) return false;
+  g_RunStateRequestRun = run;
+  return true;
+}
 
-bool RequestDecelStop() { return SwapRunState(kRunNormal, kRunEndRequested); }
+bool RequestDecelStop() {
+  const int run = g_RunSerial.load();
+  if (!SwapRunState(kRunNormal, kRunEndRequested)) return false;
+  g_RunStateRequestRun = run;
+  return true;
+}
 
 bool IsPaused(const RunControlServices& services) {
   if (SwapRunState(kRunPaused, kRunPausedOutputsSaved)) {
@@ -124,11 +149,87 @@ void RequestStop(int code) {
   if (g_SharedMemory == nullptr || code < kLowestStop || code > kHighestStop) {
     return;
   }
+  const int run = g_RunSerial.load();
   RunUnderInterruptLock([&] {
-    if (code > Load(g_SharedMemory, shm::StopCodeActive)) {
-      Store(g_SharedMemory, shm::StopRequest, code);
+    if (Load(g_SharedMemory, shm::QueueRunFlag) > 0 || (run != 0 && g_ActiveRun.load() == run)) {
+      if (code > Load(g_SharedMemory, shm::StopCodeActive)) {
+        Store(g_SharedMemory, shm::StopRequest, code);
+        g_StopRequestRun = run;
+      }
+      return;
+    }
+    if (g_HeldStopRun.load() != run || code > g_HeldStopCode.load()) {
+      g_HeldStopCode = code;
+      g_HeldStopRun = run;
     }
   });
+}
+
+int BeginRun() { return ++g_RunSerial; }
+
+void EndRunLines(int run) {
+  int expected = run;
+  g_ActiveRun.compare_exchange_strong(expected, 0);
+}
+
+int CurrentRun() { return g_RunSerial.load(); }
+
+void DropEarlierRequests(int run) {
+  g_ActiveRun = run;
+  if (g_SharedMemory == nullptr) {
+    g_HeldStopCode = 0;
+    return;
+  }
+  RunUnderInterruptLock([&] {
+    // A ring marked ended before this run read a line was ended for an earlier run.
+    if (Load(g_SharedMemory, shm::QueueRunFlag) < 0) {
+      Store(g_SharedMemory, shm::QueueRunFlag, 0);
+      Store(g_SharedMemory, shm::StopCodeActive, 0);
+    }
+    if (g_HeldStopRun.load() != run) g_HeldStopCode = 0;
+    if (g_StopRequestRun.load() != run && Load(g_SharedMemory, shm::StopRequest) != 0) {
+      Store(g_SharedMemory, shm::StopRequest, 0);
+    }
+    const int state = Load(g_SharedMemory, shm::RunState);
+    if (g_RunStateRequestRun.load() != run && (state == kRunPauseRequested || state == kRunEndRequested)) {
+      Store(g_SharedMemory, shm::RunState, kRunNormal);
+    }
+  });
+}
+
+bool TakeHeldStop(int run) {
+  if (g_HeldStopCode.load() == 0 || g_SharedMemory == nullptr) return false;
+  return RunUnderInterruptLock([&] {
+    const int code = g_HeldStopCode.exchange(0);
+    if (code == 0 || g_HeldStopRun.load() != run) return false;
+    if (Load(g_SharedMemory, shm::QueueRunFlag) > 0) {
+      if (code > Load(g_SharedMemory, shm::StopCodeActive)) {
+        Store(g_SharedMemory, shm::StopRequest, code);
+        g_StopRequestRun = run;
+      }
+    } else {
+      Store(g_SharedMemory, shm::QueueRunFlag, kRunFlagStopped);
+      Store(g_SharedMemory, shm::StopCodeActive, code);
+    }
+    return true;
+  });
+}
+
+bool StopAskedForRun() {
+  if (g_HeldStopCode.load() != 0 && g_HeldStopRun.load() == g_RunSerial.load()) return true;
+  if (g_SharedMemory == nullptr) return false;
+  return RunUnderInterruptLock([] {
+    return Stops(Load(g_SharedMemory, shm::StopRequest)) || Stops(Load(g_SharedMemory, shm::StopCodeActive));
+  });
+}
+
+void ResetRunRequests() {
+  g_RunSerial = 0;
+  g_HeldStopCode = 0;
+  g_HeldStopRun = 0;
+  g_StopRequestRun = 0;
+  g_RunStateRequestRun = 0;
+  g_ActiveRun = 0;
 }
 
 int GetRunStatus() {

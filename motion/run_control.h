@@ -46,7 +46,34 @@ bool IsDwellWaiting();  // RunState 12: a wait for the operator runs
 bool IsInputWaiting();  // RunState 14: a wait for inputs runs
 // StopRequest 3, unconditionally: ends an operator wait and any hold.
 void ClearRunState();
-// StopRequest = code (1 to 5) when the code is above StopCodeActive.
+// Stop code 1 to 5 for the run the request belongs to (below). While a run is in the
+// ring or its job thread reads its lines, StopRequest = code when the code is above
+// StopCodeActive. Between runs (a run numbered but not yet reading, a run writing its
+// end), the stop is held for its run instead: an idle engine would mark the ring ended
+// for whichever run came next, or for none, so that no run could start any more.
 void RequestStop(int code);
+
+// Runs and the requests that belong to them. Every job thread's run is numbered when it
+// is started; a stop, pause or end request belongs to the run numbered last when it was
+// made. A run takes the stop held for it at its next step; when a run starts, what was
+// asked of an earlier run (a held stop, a pause or end the engine has not taken yet) is
+// dropped, so it never ends or holds the new one.
+// A new run's number; the caller starts the run's job thread with it.
+int BeginRun();
+int CurrentRun();
+// At the start of run `run`: drops the requests made for earlier runs (a ring still
+// marked ended among them); the run reads its lines from here.
+void DropEarlierRequests(int run);
+// Run `run` has read its last line: stops asked for from here on are held, not written.
+void EndRunLines(int run);
+// The stop held for `run` reaches it: StopRequest while its ring runs, else the ring is
+// marked ended by that stop code (QueueRunFlag -3, StopCodeActive = code) so the run ends
+// as stopped at its next step. True when there was one; a stop held for another run is
+// dropped.
+bool TakeHeldStop(int run);
+// A stop (any code but 3) is asked for the current run: held, requested or being handled.
+bool StopAskedForRun();
+// Puts the run numbers and the held stop back to their start values.
+void ResetRunRequests();
 // 0 idle, 1 running, 2 pausing, 3 paused, 4 ramping, 5 waiting for the operator, -1 other.
 int GetRunStatus();

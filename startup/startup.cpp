@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "data/texts/app_object.h"
+#include "data/texts/messages.h"
 #include "files/settings_file/preread_ini.h"
 #include "data/settings/settings_folders.h"
 #include "data/settings/settings_screen.h"
@@ -21,12 +22,15 @@
 #include "motion/cardlink/card_link.h"
 #include "motion/cardlink/dio_boards.h"
 #include "motion/axis_masks.h"
+#include "motion/file_restart.h"
 #include "data/shared/shared_fields.h"
 #include "motion/state.h"
 #include "platform/operator_services.h"
 #include "platform/registry.h"
 
 namespace {
+
+constexpr char kUnfinishedJobText[] = "The last job did not end - the position may be wrong";
 
 constexpr int kTextSize = 512;
 
@@ -177,6 +181,13 @@ bool BringUpCard() {
 }
 
 // Steps 34 to 41: splash, main window, command-line job, title, and the last notices.
+// The last job started from a file never wrote its end: the position the program took
+// back was saved before it and may be wrong. One red line, no box: nobody may be there.
+void ReportUnfinishedJob() {
+    if (g_FileRestart.unfinishedOnFile == 0) return;
+    ReportMessage(app::kReportRaw, 0, kUnfinishedJobText, app::kColourRed);
+}
+
 bool BringUpScreen(const StartupOptions& options, StartupScreen& screen) {
     WriteStartupLog("Showing program splash screen...\n", 0);
     screen.ShowSplashWindow();
@@ -195,6 +206,7 @@ bool BringUpScreen(const StartupOptions& options, StartupScreen& screen) {
     [[maybe_unused]] const int changed = chdir(g_WorkFolder);
     WriteStartupLog("Initializing operation log file...\n", 0);
     screen.StartOperationLog();
+    ReportUnfinishedJob();
     if (LaserProbeEnabled() && g_LaserScan.Connect() == 0) {
         ReportMessage(app::kReportNotice, 17, nullptr, 0);
     }

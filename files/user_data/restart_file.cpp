@@ -22,6 +22,12 @@ void WriteRestartList(UserDataWriter& writer) {
     writer.Header(g_MachineUnit);
     writer.Append("USEG92=%d", restart.useOffsets);
     writer.EndLine();
+    // Only from a job file's start until its end is written: a start that finds it knows the
+    // last job never ended. At rest the file is as it always was; without the line, ended.
+    if (restart.recording != 0) {
+        writer.Append("RUNNING=1");
+        writer.EndLine();
+    }
     const int count = std::clamp(restart.entryCount, 0, app::kMaxRestartEntries);
     writer.Append("NUMFILES=%d", count);
     writer.EndLine();
@@ -50,6 +56,7 @@ void CCncPositions::SaveRestartState() {
 void CCncPositions::LoadRestartState() {
     m_RestartLoaded = 1;
     CFileRestart& restart = g_FileRestart;
+    restart.unfinishedOnFile = 0;
     int reading = 0;
     Load(app::kRestartFile, kRestartRules, m_RestartLoaded, nullptr, &CCncPositions::SaveRestartState,
          [&](UserDataReader& reader) {
@@ -59,6 +66,8 @@ void CCncPositions::LoadRestartState() {
                  reader.ReadUnit();
              } else if (reader.KeyIs("USEG92=")) {
                  restart.useOffsets = static_cast<int>(reader.Integer());
+             } else if (reader.KeyIs("RUNNING=")) {
+                 restart.unfinishedOnFile = reader.Integer() != 0 ? 1 : 0;
              } else if (reader.KeyIs("NUMFILES=")) {
                  // A count past the list's room would save entries that were never read.
                  restart.entryCount = std::clamp(static_cast<int>(reader.Integer()), 0, CFileRestart::MaxEntries());

@@ -145,6 +145,8 @@ TEST_F(RunControlTest, AStopIsWrittenOnlyAboveTheCodeBeingHandled) {
         SCOPED_TRACE(::testing::Message() << "active " << c.active << " code " << c.code);
         Store(buffer_->bytes, shm::StopRequest, 0);
         Store(buffer_->bytes, shm::StopCodeActive, c.active);
+        // A run in the ring: between runs a stop is held for its run instead.
+        Store(buffer_->bytes, shm::QueueRunFlag, 1);
         RequestStop(c.code);
         EXPECT_EQ(Load(buffer_->bytes, shm::StopRequest), c.request);
     }

@@ -25,6 +25,7 @@ struct ProgramChild {
     std::string programFolder;  // empty: the fixture's machine folder
     std::string runtimeFolder;  // empty: the fixture's runtime folder
     std::vector<std::string> environment;  // further NAME=value settings
+    std::string job;  // the job named on the command line, if any
 };
 
 class ProgramTest : public ApplicationTest {
@@ -51,6 +52,8 @@ protected:
     }
 
     std::string MachineFolder() const { return folder_ / "machine"; }
+    // A file of the fixture's machine folder, empty when there is none.
+    std::string ReadFile(const char* name) const { return testing_support::ReadAll(MachineFolder() + "/" + name); }
 
     // Starts the program in the child's program folder; its stderr goes to
     // "<folder>/stderr.txt" of the test's folder, named by the child's pid.
@@ -69,7 +72,8 @@ protected:
         std::vector<char*> environment;
         for (std::string& setting : settings) environment.push_back(setting.data());
         environment.push_back(nullptr);
-        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        std::string job = how.job;
+        char* argv[] = {const_cast<char*>(program.c_str()), job.empty() ? nullptr : job.data(), nullptr};
         const std::string errors = folder_ / ("stderr-" + std::to_string(children_.size()) + ".txt");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);

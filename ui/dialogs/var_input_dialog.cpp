@@ -13,9 +13,7 @@
 
 #include "data/settings/settings.h"
 #include "data/texts/texts.h"
-#include "data/shared/controller_access.h"
-#include "data/shared/shared_fields.h"
-#include "motion/state.h"
+#include "motion/run_control.h"
 #include "platform/c_numbers.h"
 #include "ui/dialogs/dialog_controls.h"
 
@@ -29,17 +27,6 @@ constexpr int kOk = 1;
 constexpr int kCancel = 2;
 constexpr int kFieldChars = 255;
 constexpr int kStopPollMs = 10;
-
-// Stop code 3 only clears a hold or an operator wait; every other code stops the run.
-constexpr int kStopClearsWait = 3;
-
-bool Stops(int code) { return code != 0 && code != kStopClearsWait; }
-
-bool StopRequested() {
-    AppDriverSharedMemory* block = g_SharedMemory;
-    return block != nullptr &&
-           (Stops(LockedLoad(block, shm::StopRequest)) || Stops(LockedLoad(block, shm::StopCodeActive)));
-}
 
 }  // namespace
 
@@ -64,7 +51,7 @@ CVarInputDlg::CVarInputDlg(QWidget* parent) : QDialog(parent) {
     m_Field->setFocus();
     m_StopWatch = new QTimer(this);
     connect(m_StopWatch, &QTimer::timeout, this, [this] {
-        if (StopRequested()) reject();
+        if (StopAskedForRun()) reject();
     });
     m_StopWatch->start(kStopPollMs);
 }

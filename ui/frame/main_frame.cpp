@@ -3,11 +3,16 @@
 
 #include <QCloseEvent>
 #include <QIcon>
+#include <QTimer>
+
+#include <chrono>
 
 #include "data/settings/settings.h"
 #include "data/texts/texts.h"
 #include "digitize/laser_scan.h"
 #include "digitize/manual_digitize.h"
+#include "data/state/machine_busy.h"
+#include "motion/run_control.h"
 #include "motion/state.h"
 #include "platform/operator_services.h"
 #include "platform/files.h"
@@ -83,6 +88,33 @@ void CMainFrame::BringToFront() {
 
 void CMainFrame::OnAppExit() { close(); }
 
+namespace {
+constexpr int kSignalCloseCheckMs = 10;
+// Longer than any stop ramp and the end a stopped job writes: a job still not over by
+// then (waiting in a box of its own) must not keep the program from ending.
+constexpr auto kSignalJobEndLimit = std::chrono::seconds(30);
+}  // namespace
+
+void CMainFrame::CloseOnSignal() {
+    if (m_ClosingOnSignal) return;
+    m_ClosingOnSignal = true;
+    if (g_JogContinuous.load() != 0) {
+        m_View->HandlePostedMessage(view::UM_JOG_STOP, uicore::JogWord(uicore::kJogAllAxes, uicore::kJogAllAxes), 0);
+    } else if (g_JobThread.load() != nullptr) {
+        m_View->StopJob();
+        // Stop leaves a follow-up command alone; a termination stops it too.
+        if (IsMachineBusy()) RequestStop(1);
+    }
+    const auto limit = std::chrono::steady_clock::now() + kSignalJobEndLimit;
+    auto* check = new QTimer(this);
+    connect(check, &QTimer::timeout, this, [this, check, limit] {
+        if (g_JobThread.load() != nullptr && std::chrono::steady_clock::now() < limit) return;
+        check->stop();
+        close();
+    });
+    check->start(kSignalCloseCheckMs);
+}
+
 // Every thread leaves its loop once the keep-running flag drops; the waits for them are
 // bounded so a stuck thread never keeps the window from closing.
 //
@@ -93,7 +125,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         m_View->HandlePostedMessage(view::UM_JOG_STOP, uicore::JogWord(uicore::kJogAllAxes, uicore::kJogAllAxes), 0);
     }
     if (g_JobThread.load() != nullptr) {
-        if (!m_AskQuit()) {
+        if (!m_ClosingOnSignal && !m_AskQuit()) {
             event->ignore();
             return;
         }

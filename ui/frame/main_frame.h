@@ -54,6 +54,10 @@ public:
 
     // The Exit command: the same as closing the window.
     void OnAppExit();
+    // A termination signal: nobody may be at the screen to answer the quit question, and
+    // the machine must not move on meanwhile. A running job is stopped as Stop does; once
+    // its thread has written its end (positions saved), the window closes without asking.
+    void CloseOnSignal();
 
     // Where THC Configuration hands its command: the torch height panel, once it exists.
     // Without one the command reports that the feature is not set up.
@@ -117,6 +121,8 @@ private:
     std::unique_ptr<ui::FrameStatusBar> m_StatusBar;
     QTimer* m_IdleTimer = nullptr;
     bool m_Placed = false;
+    // A termination signal closes the window: the close asks nothing.
+    bool m_ClosingOnSignal = false;
     std::function<bool()> m_AskQuit;
     std::function<void()> m_ThcConfigure;
     std::function<void()> m_OnClosing;

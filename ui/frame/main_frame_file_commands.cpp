@@ -20,6 +20,7 @@
 #include "ui/frame/main_frame.h"
 #include "ui/frame/menus.h"
 #include "ui/frame/toolbars.h"
+#include "ui/view/command_window.h"
 
 namespace cmd = uicore::cmd;
 
@@ -32,6 +33,8 @@ void CMainFrame::RegisterFileCommands() {
         m_Commands.Register(id, [this, id] { m_View->SendCommand(id); }, [id] { return uicore::OptionCommandState(id); });
     }
     m_Commands.Register(cmd::kView, [this] { m_View->SendCommand(cmd::kView); }, [] { return uicore::ViewCommandState(); });
+    m_Commands.Register(cmd::kSimulate, [this] { m_View->SendCommand(cmd::kSimulate); },
+                        [this] { return uicore::SimulateCommandState(m_View->CommandWindow().GetCommandText()); });
     for (int id : {cmd::kRefreshView, cmd::kClearScreen}) {
         m_Commands.Register(id, [this, id] { m_View->SendCommand(id); });
     }

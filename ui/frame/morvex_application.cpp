@@ -111,7 +111,8 @@ void MorvexApplication::WatchRaiseRequests() {
     });
 }
 
-// A termination signal closes the window as the Exit command does.
+// A termination signal stops a running job and closes the window without the quit
+// question (the close button and the Exit command keep it).
 void MorvexApplication::WatchTerminationSignals() {
     const int fd = StartWatchingTerminationSignals();
     if (fd < 0) {
@@ -120,7 +121,7 @@ void MorvexApplication::WatchTerminationSignals() {
     m_SignalNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     QObject::connect(m_SignalNotifier.get(), &QSocketNotifier::activated, [this] {
         if (TakeTerminationSignal() && m_Frame) {
-            m_Frame->OnAppExit();
+            m_Frame->CloseOnSignal();
         }
     });
 }

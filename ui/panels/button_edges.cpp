@@ -51,6 +51,17 @@ void DrawEtchedEdge(QPainter& painter, const QRect& area) {
     Ring(painter, area.adjusted(1, 1, -1, -1), kHighlight, kShadow);
 }
 
+void DrawEtchedTopAndBottom(QPainter& painter, const QRect& area) {
+    const int left = area.left();
+    const int right = area.right();
+    painter.setPen(kShadow);
+    painter.drawLine(left, area.top(), right, area.top());
+    painter.drawLine(left, area.bottom() - 1, right, area.bottom() - 1);
+    painter.setPen(kHighlight);
+    painter.drawLine(left, area.top() + 1, right, area.top() + 1);
+    painter.drawLine(left, area.bottom(), right, area.bottom());
+}
+
 void DrawArrow(QPainter& painter, QPoint centre, bool up) {
     constexpr int kHalf = 6;
     const int tip = up ? -kHalf : kHalf;

@@ -18,6 +18,8 @@ QColor LayoutMainColour(const QPalette& palette);
 void DrawEdge(QPainter& painter, const QRect& area, bool down);
 // A two-pixel etched edge around `area`.
 void DrawEtchedEdge(QPainter& painter, const QRect& area);
+// The top and the bottom side alone of an etched edge around `area`.
+void DrawEtchedTopAndBottom(QPainter& painter, const QRect& area);
 // An arrow with its middle at `centre`, pointing up or down.
 void DrawArrow(QPainter& painter, QPoint centre, bool up);
 

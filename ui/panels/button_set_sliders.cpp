@@ -24,6 +24,9 @@ void EnableSliderSlots() {
     enable(uicore::kSpindleSlider, g_SpindleSlider);
     enable(uicore::kDacSlider, g_DacSlider);
     enable(uicore::kLaserSlider, g_LaserSlider);
+    // The pump output's rate with "PUMPCONT=", its burst in pump mode 1.
+    enable(uicore::kPumpMaxSlider, {g_FeedTimer.enabled, 0, 0, 99});
+    enable(uicore::kPumpRevSlider, {g_FeedTimer.modeOne, 0, 0, 99});
 }
 
 void MoveSlider(int n, float value) {

@@ -9,10 +9,13 @@
 
 HeightPanelReplay g_HeightPanelReplay;
 
+// The torch panel needs its place from a THCWindow record: without one it would sit at the
+// view's corner under the command window. The height loop runs on THC= alone.
 void CreateHeightPanels(QWidget* view, const std::function<void(const std::string&)>& submit) {
-    if (g_ActiveThcConfig.ThcPanelWanted != 0 && g_ThcWindow == nullptr) {
-        const uicore::SideWindowPlace& place = g_ScreenLayoutExtras.thcWindow;
-        (new CCncTHCWindow(view, submit))->Create(place.x, place.y);
+    const uicore::SideWindowPlace& thcPlace = g_ScreenLayoutExtras.thcWindow;
+    if (g_ActiveThcConfig.ThcPanelWanted != 0 && g_ActiveThcConfig.ThcEnabled != 0 && thcPlace.on &&
+        g_ThcWindow == nullptr) {
+        (new CCncTHCWindow(view, submit))->Create(thcPlace.x, thcPlace.y);
     }
     if (g_LhcSettings.configured != 0 && g_LhcWindow == nullptr) {
         const uicore::SideWindowPlace& place = g_ScreenLayoutExtras.lhcWindow;

@@ -3,6 +3,7 @@
 // panels of the layout file join it as they are built.
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <cstdint>
@@ -104,6 +105,11 @@ public:
     void OnThcControl(intptr_t wParam, intptr_t lParam);
     void OnLhcControl(intptr_t wParam, intptr_t lParam);
 
+protected:
+    // The main colour, the background bitmap at the top-left and the Borders option's
+    // etched edges along the top and the bottom (cnc_view_paint.cpp).
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void OnKeypadKey(int sign, bool shift);
     // UM_INPUT_EVENT, UM_CONTROL_LIBRARY, UM_KEYPAD_EVENT and UM_SERIAL_MPG
@@ -140,4 +146,6 @@ private:
     CCncPositionsDisp* m_PositionsStrip = nullptr;
     std::function<bool(int)> m_RunFrameCommand;
     int m_PostedMessages = 0;
+    // Loaded at the first paint that finds the file, then kept for the program's life.
+    QPixmap m_BackgroundPicture;
 };

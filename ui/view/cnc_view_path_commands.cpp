@@ -1,7 +1,11 @@
 // The path view commands over the toolkit-free rules: View previews the command line's
-// job (a view pass) or bitmap, Clear Screen empties the message list and the drawing,
-// Refresh View repaints, Draw GCode puts the drawing's origin where the screen shows it.
+// job (a view pass) or bitmap, Simulate runs it as a Simulate pass, Clear Screen empties
+// the message list and the drawing, Refresh View repaints, Draw GCode puts the drawing's
+// origin where the screen shows it.
 #include "ui/view/cnc_view_path_commands.h"
+
+#include <optional>
+#include <string>
 
 #include "data/settings/settings_limits.h"
 #include "data/state/machine_busy.h"
@@ -32,6 +36,14 @@ void OnView(CncView& view) {
     }
 }
 
+// The pass's figures come from the job runner's own Simulate pass; its end opens the
+// Simulation sheet.
+void OnSimulate(CncView& view) {
+    if (const std::optional<std::string> path = uicore::DecideSimulate(view.CommandWindow().GetCommandText())) {
+        view.GetDocument().SubmitCommand(*path, 1, 1);
+    }
+}
+
 void OnClearScreen(CncView& view) {
     if (IsMachineBusy()) return;
     view.CommandWindow().ClearMessageList();
@@ -57,6 +69,7 @@ bool HandlePathViewMessage(CncView& target, std::uint32_t message, intptr_t wPar
     if (message != platform::kCommandMessage) return false;
     switch (static_cast<int>(wParam)) {
         case cmd::kView: OnView(target); return true;
+        case cmd::kSimulate: OnSimulate(target); return true;
         case cmd::kRefreshView: target.repaint(); return true;
         case cmd::kClearScreen: OnClearScreen(target); return true;
         case cmd::kDrawGcode: OnDrawGcode(target); return true;

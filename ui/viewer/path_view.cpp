@@ -144,10 +144,10 @@ void CViewDispDraw::RedrawPath(int refreshCount) {
     ViewWindow path;
     m_File.GetExtents(path.left, path.bottom, path.right, path.top);
     ZoomTo(path, 0);
-    if (refreshCount != 0) {
-        m_PlannedCount = m_File.GetCount();
-        m_DoneCount = m_DoneDrawn = m_SkippedCount;
-    }
+    // The moves before the restart point are shown as planned only when the recording
+    // holds the whole job (the flag); the ones after it are counted as done from here.
+    if (refreshCount != 0) m_PlannedCount = m_File.GetCount();
+    m_DoneCount = m_DoneDrawn = m_SkippedCount;
     ShowCursorText(g_LastCursorPoint, true);
     update();
 }

@@ -50,6 +50,7 @@ public:
     const PathViewGeometry& Geometry() const { return m_Geometry; }
     const QImage& PathImage() const { return m_Image; }
     int DoneCount() const { return m_DoneCount; }
+    int EngravedRow() const { return m_EngravedRow; }
     int PlannedCount() const { return m_PlannedCount; }
     int GridStepShown() const { return m_GridStep; }
 

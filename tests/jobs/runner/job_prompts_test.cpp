@@ -12,6 +12,7 @@
 #include "data/state/registers.h"
 #include "data/shared/controller_access.h"
 #include "data/shared/shared_fields.h"
+#include "motion/run_control.h"
 #include "motion/state.h"
 #include "platform/comma_locale.h"
 #include "platform/operator_services.h"
@@ -47,9 +48,12 @@ protected:
         JobRunTest::SetUp();
         ResetPromptCommands();
         platform::SetOperatorPrompt(&operator_);
+        // The prompts are answered inside a run reading its lines, as the job thread runs them.
+        DropEarlierRequests(BeginRun());
     }
     void TearDown() override {
         platform::SetOperatorPrompt(nullptr);
+        ResetRunRequests();
         JobRunTest::TearDown();
     }
 

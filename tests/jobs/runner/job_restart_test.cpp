@@ -3,18 +3,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "data/settings/current_tools.h"
 #include "data/settings/settings_axes.h"
 #include "data/settings/settings_limits.h"
 #include "data/settings/settings_commands.h"
 #include "data/settings/settings_outputs.h"
+#include "data/settings/settings_runtime.h"
 #include "data/settings/units.h"
 #include "data/state/job_levels.h"
 #include "data/state/run_state.h"
 #include "files/user_data/positions.h"
 #include "interp/state.h"
 #include "job_thread_fixture.h"
+#include "motion/display/display_records.h"
 #include "motion/display/display_replay.h"
 #include "motion/file_restart.h"
 #include "motion/run_control.h"
@@ -80,6 +83,25 @@ TEST_F(JobRestartTest, AnInchFileIsSavedBackInTheMachinesMillimetres) {
               "G92=A25.400000 B-12.700000 C0.000000 D0.000000 E0.000000 F0.000000\n"
               "NAME=\"Sub/b.tap\"\nLINENUM=3\nSTATUS=0\n"
               "G92=A0.000000 B0.000000 C12.700000 D0.000000 E0.000000 F2.540000\n");
+}
+
+// A job file's start marks the file until its end is recorded; a start reads the mark
+// back, and a file without it (as every older file) reads as ended.
+TEST_F(JobRestartTest, TheFileIsMarkedRunningFromAJobsStartToItsEnd) {
+    g_Positions.m_RestartLoaded = 1;
+    g_FileRestart.AddFile("A.TAP");
+    g_Positions.SaveRestartState();
+    const std::string started = ReadFile("RESTART.POS");
+    EXPECT_NE(started.find("\nUSEG92=0\nRUNNING=1\nNUMFILES=1\n"), std::string::npos) << started;
+    g_Positions.LoadRestartState();
+    EXPECT_EQ(g_FileRestart.unfinishedOnFile, 1);
+
+    g_FileRestart.recording = 1;
+    g_FileRestart.RecordJobEnd(1);
+    g_Positions.SaveRestartState();
+    EXPECT_EQ(ReadFile("RESTART.POS").find("RUNNING"), std::string::npos) << "a stopped job has ended too";
+    g_Positions.LoadRestartState();
+    EXPECT_EQ(g_FileRestart.unfinishedOnFile, 0);
 }
 
 TEST_F(JobRestartTest, TheFilesCountIsHeldWithinTheLargestList) {
@@ -220,6 +242,42 @@ TEST_F(JobRestartTest, TheViewPassStopsAtASoftLimit) {
     ASSERT_TRUE(RunOnThread("MAIN.TAP", 2));
     EXPECT_EQ(g_LineError, 8);
     EXPECT_EQ(ReadFile("CNC.TMP").find("~L100"), std::string::npos);
+}
+
+// At the restart point the path view is told that the pass's moves are behind it (record
+// 62 with the Auto Preview option), but only while the path is drawn at all.
+TEST_F(JobRestartTest, TheRestartPointTellsThePathViewWhileThePathIsDrawn) {
+    class Opcodes final : public DisplayReplaySink {
+    public:
+        void OnDisplayRecord(const DecodedDisplayRecord& record) override {
+            if (record.opcode == static_cast<std::uint8_t>(DisplayOpcode::ViewRefreshCount)) {
+                flags.push_back(record.ints[0]);
+            }
+        }
+        std::vector<int> flags;
+    };
+    struct Case {
+        int drawing;
+        int autoPreview;
+        std::vector<int> written;
+    };
+    const Case cases[] = {{1, 0, {0}}, {1, 1, {1}}, {0, 0, {}}, {0, 1, {}}};
+    WriteFile("MAIN.TAP", "G1 X1 F600\nG1 X2\nG1 X3\n");
+    g_RestartOptions.moveVertical = 0;
+    size_t ends = 0;
+    for (const Case& c : cases) {
+        Opcodes seen;
+        replaySink_ = &seen;
+        g_GraphicsEnabled = c.drawing;
+        g_AutoView = c.autoPreview;
+        g_FileRestart.BeginRestart(2);
+        ASSERT_TRUE(RunOnThread("MAIN.TAP", ++ends));
+        EXPECT_EQ(g_LineError, 0) << g_LineErrorText;
+        EXPECT_EQ(seen.flags, c.written) << "drawing " << c.drawing << ", Auto Preview " << c.autoPreview;
+        replaySink_ = nullptr;
+    }
+    g_GraphicsEnabled = 0;
+    g_AutoView = 0;
 }
 
 TEST_F(JobRestartTest, OnlyTextJobsRestart) {

@@ -93,7 +93,7 @@ void JobThreadTest::TickerPause() {
     } else {
         g_ringPause();
     }
-    if (self->replay_) ReplayDisplayRecords(nullptr);
+    if (self->replay_) ReplayDisplayRecords(self->replaySink_);
 }
 
 bool JobThreadTest::RunOnThread(const std::string& jobText, size_t ends) {

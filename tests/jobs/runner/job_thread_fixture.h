@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/texts/message_queue.h"
+#include "motion/display/display_replay.h"
 #include "platform/recording_services.h"
 #include "runner_fixture.h"
 
@@ -39,6 +40,8 @@ protected:
     std::function<bool()> atPause_;
     // False: nobody replays the display records (no screen answers the job thread).
     bool replay_ = true;
+    // Where the replayed records the replay does not handle itself go; null drops them.
+    DisplayReplaySink* replaySink_ = nullptr;
 
     platform::RecordingViewPost view_;
     platform::RecordingOperatorPrompt prompt_;

@@ -1,7 +1,14 @@
-// Closing the main window while a job or a jog runs, by SIGTERM as the Exit command
-// would: the question, and with Yes the stop, the wait for every thread and the close.
+// Closing the main window while a job or a jog runs: by the close button, the question,
+// and with Yes the stop, the wait for every thread and the close; by a termination
+// signal, no question: the job is stopped, writes its end and the window closes.
+#include <cmath>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
+#include "data/settings/settings.h"
 #include "data/settings/settings_runtime.h"
 #include "ui/run_stop_fixture.h"
 #include "ui/core/view/jog_control.h"
@@ -20,7 +27,7 @@ TEST_F(RunStopTest, ClosingDuringAJobAndAnsweringNoLeavesTheJobRunning) {
     AnswerQuitQuestionWhenAsked();
     TypeAndRun(kSlowLine);
     ASSERT_TRUE(UntilRingRuns());
-    ASSERT_EQ(std::raise(SIGTERM), 0);
+    Frame()->close();
     ASSERT_TRUE(ProcessEventsUntil([this] { return questionsAsked_ == 1; }));
     ProcessEventsFor(20);
     EXPECT_TRUE(Frame()->isVisible());
@@ -38,7 +45,7 @@ TEST_F(RunStopTest, ClosingDuringAJobAndAnsweringYesStopsWaitsForTheThreadsAndCl
     TypeAndRun(kSlowLine);
     ASSERT_TRUE(UntilRingRuns());
     ASSERT_GT(g_TickerThreadAlive.load(), 0) << "demo mode runs its ticker thread";
-    ASSERT_EQ(std::raise(SIGTERM), 0);
+    Frame()->close();
     ASSERT_TRUE(ProcessEventsUntil([this] { return !Frame()->isVisible(); }));
     EXPECT_EQ(questionsAsked_, 1);
     EXPECT_EQ(Block(shm::StopRequest), 1) << "the operator stop was requested";
@@ -48,6 +55,35 @@ TEST_F(RunStopTest, ClosingDuringAJobAndAnsweringYesStopsWaitsForTheThreadsAndCl
     EXPECT_EQ(g_JobThread.load(), nullptr) << "the job thread was ended, not left behind";
     EXPECT_EQ(uicore::g_ViewJobsRunning, 0) << "its end, posted to a closed view, is not awaited";
     EXPECT_EQ(g_TickerThreadAlive.load(), 0);
+}
+
+// The X of POS= in CNC.POS, in millimetres; NaN without one.
+double CloseSignalSavedX(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("POS=X", 0) == 0) return std::strtod(line.c_str() + 5, nullptr);
+    }
+    return std::nan("");
+}
+
+// Nobody answers a box after a termination signal: the moving job stops within its ramp,
+// its thread writes the end (CNC.POS holds where it stopped) and the window closes.
+TEST_F(RunStopTest, ATerminationSignalStopsTheJobSavesAndClosesWithoutAQuestion) {
+    Watchdog watchdog(120s);
+    AnswerQuitQuestionWhenAsked();
+    TypeAndRun("G1 X50 F600");
+    ASSERT_TRUE(ProcessEventsUntil([] { return XSteps() > 2 * g_StepsPerUnit[0]; }));
+    const int atSignal = XSteps();
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !Frame()->isVisible(); }));
+    EXPECT_EQ(questionsAsked_, 0);
+    EXPECT_EQ(g_JobThread.load(), nullptr) << "the job's end was awaited and handled";
+    EXPECT_EQ(uicore::g_ViewJobsRunning, 0);
+    const int stoppedAt = XSteps();
+    EXPECT_LT(stoppedAt - atSignal, 3 * g_StepsPerUnit[0]) << "stopped within the ramp, not run on";
+    const double saved = CloseSignalSavedX(folder_ / "machine/CNC.POS");
+    EXPECT_NEAR(saved, stoppedAt / g_StepsPerUnit[0], 0.01) << "the stopped position is on file";
 }
 
 }  // namespace

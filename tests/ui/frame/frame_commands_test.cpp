@@ -3,6 +3,9 @@
 // nothing, and the accelerators keep their keys while the command line has the focus.
 #include <QLineEdit>
 
+#include <QTabWidget>
+
+#include <filesystem>
 #include <set>
 
 #include "data/settings/settings_folders.h"
@@ -10,6 +13,9 @@
 #include "data/settings/settings_laser.h"
 #include "digitize/manual_digitize.h"
 #include "ui/frame_fixture.h"
+#include "ui/modal_driver.h"
+#include "ui/dialogs/dialog_controls.h"
+#include "ui/dialogs/property_sheets.h"
 #include "data/texts/app_object.h"
 #include "data/state/run_state.h"
 #include "jobs/job_runner.h"
@@ -49,15 +55,32 @@ TEST_F(FrameTest, OnlyCommandsWithWorkBehindThemAreEnabled) {
     for (int id = cmd::kTransitSlow; id <= cmd::kJogCustom; ++id) expected.insert(id);
     EXPECT_EQ(enabled, expected);
 
+    // Simulate waits for a file name on the command line; a disabled item runs nothing.
     RecordCommands({cmd::kExit, cmd::kHelpTopics});
-    QAction* open = nullptr;
+    QAction* simulate = nullptr;
     for (QAction* action : actions) {
-        if (ui::ActionCommand(action) == cmd::kSimulate) open = action;
+        if (ui::ActionCommand(action) == cmd::kSimulate) simulate = action;
     }
-    ASSERT_NE(open, nullptr);
-    ClickMenuItem(Frame()->menuBar(), open);
+    ASSERT_NE(simulate, nullptr);
+    ClickMenuItem(Frame()->menuBar(), simulate);
     EXPECT_TRUE(ran_.empty()) << "a disabled item runs nothing";
     EXPECT_FALSE(Frame()->RunCommand(cmd::kSimulate));
+
+    // With a job file named, the item runs a real Simulate pass whose end opens the
+    // Simulation sheet.
+    std::filesystem::copy_file(std::string(MORVEX_EXAMPLE_DIR) + "/SQUARE.TAP", "SQUARE.TAP");
+    Frame()->View()->CommandWindow().SetCommandText("SQUARE.TAP");
+    ui::UpdateCommandActions({simulate}, Frame()->Commands());
+    ASSERT_TRUE(simulate->isEnabled());
+    QString fileName;
+    ModalDriver<CViewSimSheet> sheet([&](CViewSimSheet* shown) {
+        fileName = ui::FindControlAs<QLineEdit>(shown->Tabs()->widget(0), ui::kSimFileName)->text();
+        shown->accept();
+    });
+    ClickMenuItem(Frame()->menuBar(), simulate);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return sheet.Times() == 1; })) << "the pass's end opens the sheet";
+    EXPECT_EQ(fileName, "SQUARE.TAP");
+    EXPECT_EQ(g_PreviewMode.load(), 0);
 }
 
 TEST_F(FrameTest, SingleStepFromTheMenuReachesTheViewAndChecksItsItem) {
@@ -96,6 +119,8 @@ TEST_F(FrameTest, EveryEnabledMenuItemReachesItsCommandByMouse) {
     g_LogEnabled = 1;
     // The digitizing dialogs are enabled with the touch probe of type 2.
     g_ScanType = 2;
+    // Simulate is enabled with a name on the command line.
+    Frame()->View()->CommandWindow().SetCommandText("SQUARE.TAP");
     // Run Scan and Reprocess Data are enabled with the laser probe on.
     Store(g_SharedMemory, shm::ScannerPresent, 1);
     RecordCommands(expected);
@@ -122,6 +147,8 @@ TEST_F(FrameTest, EveryAcceleratorReachesItsCommandWhileTheCommandLineHasTheFocu
     auto* edit = Frame()->View()->findChild<QLineEdit*>();
     ASSERT_NE(edit, nullptr);
     edit->setFocus();
+    // Simulate is enabled with a name on the command line.
+    edit->setText("SQUARE.TAP");
     for (const uicore::Accelerator& accelerator : uicore::AcceleratorTable()) {
         const QKeyCombination keys = ui::AcceleratorKeys(accelerator);
         ran_.clear();

@@ -62,6 +62,7 @@ class HeightPanelsAppTest : public RunStopTest {
 protected:
     void BeforeStart() override {
         folder_.Write("machine/MORVEX.INI", ReadExample("MORVEX.INI") + settings_);
+        folder_.Write("machine/CncScrn.ini", ReadExample("CncScrn.ini") + layout_);
         folder_.Write("machine/THC.POS", kSavedList);
     }
     void TearDown() override {
@@ -87,7 +88,27 @@ protected:
     }
 
     std::string settings_ = "THC=A2 F10 V100\nLHC=A2 F10 V5\n";
+    std::string layout_ = "Display THCWindow 480 380\n";
 };
+
+// The torch panel takes its place from the THCWindow record; THC= alone starts the loop but
+// makes no panel, which would have nowhere to go but the view's corner.
+class ThcPanelPlaceAppTest : public HeightPanelsAppTest {
+protected:
+    void BeforeStart() override {
+        settings_ = "THC=A2 F100 V120\n";
+        layout_.clear();
+        HeightPanelsAppTest::BeforeStart();
+    }
+};
+
+TEST_F(ThcPanelPlaceAppTest, ThcWithoutAWindowRecordGivesNoPanelButTheLoopRuns) {
+    EXPECT_EQ(g_ThcWindow, nullptr);
+    EXPECT_EQ(g_THCControlThreadAlive.load(), 1) << "the height loop runs on THC= alone";
+    for (QWidget* child : View()->findChildren<QWidget*>()) {
+        EXPECT_EQ(qobject_cast<CCncTHCWindow*>(child), nullptr);
+    }
+}
 
 TEST_F(HeightPanelsAppTest, ThcAutoAndTorchButtonsSubmitTheirCommandsAndTheLampsFollowTheReplay) {
     Watchdog watchdog(120s);
@@ -424,6 +445,13 @@ TEST_F(HeightPanelsAppTest, TheGasConsoleDialectRelabelsAndOpensTheEditorsFields
         EXPECT_TRUE(enabled(10105));
     }
     g_AutoGasSettings = {};
+}
+
+TEST_F(HeightPanelsAppTest, WithItsRecordTheTorchPanelSitsAtItsLayoutPlace) {
+    ASSERT_NE(g_ThcWindow, nullptr);
+    EXPECT_EQ(g_ThcWindow->pos(), QPoint(480, 380));
+    EXPECT_TRUE(g_ThcWindow->isVisible());
+    EXPECT_EQ(g_THCControlThreadAlive.load(), 1);
 }
 
 class HiddenButtonsAppTest : public HeightPanelsAppTest {

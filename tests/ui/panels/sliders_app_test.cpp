@@ -6,12 +6,16 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 
+#include <cstdlib>
+#include <string>
+
 #include "data/settings/settings_laser.h"
 #include "data/settings/settings_outputs.h"
 #include "ui/command_run_fixture.h"
 #include "machine/dac_maps.h"
 #include "data/shared/controller_access.h"
 #include "data/shared/shared_fields.h"
+#include "platform/cardsim/sim_card.h"
 #include "ui/panels/button_set.h"
 
 namespace uitest {
@@ -123,6 +127,67 @@ TEST_F(SlidersAppTest, TheTimerPostsTheDacWordAgainAtItsRefreshPeriod) {
         Store(g_SharedMemory, shm::DacSendState, 0);
     });
     EXPECT_TRUE(ProcessEventsUntil([word] { return LockedLoad(g_SharedMemory, shm::DacValue) == word; }));
+}
+
+std::string PumpSettingsWithoutDemoMode(std::string settings) {
+    for (size_t at = settings.find("DEMOMODE="); at != std::string::npos; at = settings.find("DEMOMODE=")) {
+        const size_t end = settings.find('\n', at);
+        settings.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+    }
+    return settings;
+}
+
+// The pump output's Max and Rev sliders on the simulated card, with "PUMPCONT=" in pump
+// mode 1: the pulse maximum is 20000 and the timer updates every 200 ticks.
+class PumpSlidersAppTest : public SlidersAppTest {
+protected:
+    void BeforeStart() override {
+        setenv(cardsim::kSimCardVariable, "1", 1);
+        folder_.Write("machine/MORVEX.INI",
+                      PumpSettingsWithoutDemoMode(ReadExample("MORVEX.INI")) + "PUMPCONT=T1 L100 H1000 I10\n");
+        folder_.Write("machine/CncScrn.ini", ReadExample("CncScrn.ini") +
+                                                 "SLIDECONTROL 10 170 300 50 3 0 \"\" \"\" \"\" 0 0 \"\" 0\n"
+                                                 "SLIDECONTROL 320 170 300 50 4 0 \"\" \"\" \"\" 0 0 \"\" 0\n");
+        options_.startup.cardClockByHand = false;
+    }
+    void TearDown() override {
+        SlidersAppTest::TearDown();
+        unsetenv(cardsim::kSimCardVariable);
+    }
+    static std::uint32_t CounterLoaded() { return cardkit::SimulatedCard()->State().counters[0].loadedCount; }
+    // Drags the slot's slider to `value` and lets go.
+    static void DragAndRelease(int slot, int value) {
+        QSlider* slider = g_Sliders[slot].slider;
+        const QPoint at = DragTo(slider, value);
+        ASSERT_EQ(slider->value(), value);
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, at);
+    }
+};
+
+TEST_F(PumpSlidersAppTest, MaxSetsThePulseRateAndRevTheBurst) {
+    ASSERT_NE(cardkit::SimulatedCard(), nullptr);
+    for (int slot : {3, 4}) {
+        ASSERT_NE(g_Sliders[slot].slider, nullptr) << "slot " << slot;
+        EXPECT_EQ(g_Sliders[slot].slider->maximum(), 99);
+    }
+    // L59 stores its rate for the slider through the engine's command 16; the refresh
+    // takes it once.
+    ASSERT_TRUE(RunTyped("L59 M49"));
+    ASSERT_TRUE(ProcessEventsUntil([] { return Readout(3) == "Max: 49.0"; }));
+    EXPECT_EQ(g_Sliders[3].slider->value(), 49);
+    EXPECT_EQ(LockedLoad(g_SharedMemory, shm::TimerOutputFlag), -1) << "taken once";
+    EXPECT_EQ(LockedLoad(g_SharedMemory, shm::TimerOutputValue), 10000);
+
+    DragAndRelease(3, 30);
+    ASSERT_TRUE(ProcessEventsUntil([] { return Readout(3) == "Max: 30.0"; }));
+    EXPECT_EQ(g_Sliders[3].slider->value(), 30) << "the program's value does not come back";
+    EXPECT_EQ(LockedLoad(g_SharedMemory, shm::TimerOutputValue), 6200);
+    EXPECT_EQ(LockedLoad(g_SharedMemory, shm::Counter0Divisor), 6200);
+    EXPECT_TRUE(ProcessEventsUntil([] { return CounterLoaded() == 6200; })) << "message 12 loads the counter";
+
+    DragAndRelease(4, 40);
+    ASSERT_TRUE(ProcessEventsUntil([] { return Readout(4) == "Rev: 40.0"; }));
+    EXPECT_EQ(Load(g_SharedMemory, shm::TimerOutputScaled), 606) << "200 ticks x 40 x 0.07575";
 }
 
 }  // namespace

@@ -72,6 +72,39 @@ TEST_F(JobTimeLogAppTest, ADemoJobWritesItsLineBetweenTheStartAndExitLines) {
     EXPECT_EQ(lines[3].rfind("Exiting, ", 0), 0u);
 }
 
+// A job that an error ends is not "Finished": the error stays the job's last word in
+// the list (the elapsed time may follow), and the log's job line carries the error as
+// its status.
+TEST_F(JobTimeLogAppTest, AJobEndedByAnErrorDoesNotSayFinished) {
+    Start("LOGFILE=JOBLOG.TXT\n");
+    Frame()->View()->CommandWindow().ClearMessageList();
+    folder_.Write("machine/ERR.TAP", "G0 X10\nG0 X700\nG0 X20\n");
+    TypeAndRun("ERR.TAP");
+    ASSERT_TRUE(JobsDone());
+    ASSERT_TRUE(ListShowsStart("Error - Soft Limit Exceeded [X+]"));
+    ASSERT_TRUE(ListShowsStart("Elapsed Time: "));
+    QStringList after;
+    bool seen = false;
+    const auto* list = Frame()->View()->CommandWindow().List();
+    for (int row = 0; row < list->count(); ++row) {
+        const QString text = list->item(row)->text();
+        if (seen) after << text;
+        seen = seen || text.startsWith("Error - Soft Limit Exceeded");
+    }
+    for (const QString& text : after) {
+        EXPECT_TRUE(text.startsWith("Elapsed Time: ")) << "after the error: " << text.toStdString();
+    }
+    EXPECT_FALSE(after.isEmpty());
+
+    StopApplication();
+    const std::string log = testing_support::ReadAll(folder_ / "machine/JOBLOG.TXT");
+    const std::size_t at = log.find("ERR.TAP,");
+    ASSERT_NE(at, std::string::npos) << log;
+    const std::vector<std::string> job = Split(log.substr(at, log.find("\r\n", at) - at), ",");
+    ASSERT_GT(job.size(), 5u) << log;
+    EXPECT_EQ(job[5], "Error - Soft Limit Exceeded [X+]") << "the job line's status";
+}
+
 TEST_F(JobTimeLogAppTest, TheJobWindowsShowTheBookkeepingCommandsAndTheJobEnd) {
     Start("", "Display JobWindow 400 10\nDisplay JobCountWindow 400 90\nDisplay CounterWindow 400 150 2 \"Parts\"\n");
     ASSERT_NE(g_JobWindow, nullptr);

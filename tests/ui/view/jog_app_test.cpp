@@ -7,6 +7,7 @@
 
 #include "data/settings/settings.h"
 #include "data/state/run_state.h"
+#include "data/texts/messages.h"
 #include "ui/command_run_fixture.h"
 #include "data/shared/controller_access.h"
 #include "data/shared/shared_fields.h"
@@ -36,6 +37,29 @@ protected:
         }
         ADD_FAILURE() << "no button " << caption;
         return nullptr;
+    }
+    // Every message list line that shows a jog's generated line.
+    QStringList JogLinesShown() const {
+        QStringList shown;
+        for (int row = 0; row < list_->count(); ++row) {
+            if (list_->item(row)->text().contains("L310")) shown << list_->item(row)->text();
+        }
+        return shown;
+    }
+    // An arrow key held down as the desktop sends it: the press, repeats, the release.
+    void HoldKey(Qt::Key key, int repeats) {
+        QTest::keyPress(edit_, key);
+        for (int i = 0; i < repeats; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(edit_, &repeat);
+            ProcessEventsFor(5);
+        }
+        ASSERT_TRUE(Moves(key == Qt::Key_Right ? 0 : 1, 1.0));
+        QTest::keyRelease(edit_, key);
+    }
+    static void ProcessEventsFor(int rounds) {
+        int passes = 0;
+        ProcessEventsUntil([&] { return ++passes > rounds; });
     }
     void Press(CSmartButton* b) { QTest::mousePress(b, Qt::LeftButton, {}, b->rect().center()); }
     void Release(CSmartButton* b) { QTest::mouseRelease(b, Qt::LeftButton, {}, b->rect().center()); }
@@ -69,6 +93,31 @@ TEST_F(JogAppTest, HoldingAnAxisButtonMovesTheAxisAndReleasingItRampsItDown) {
     EXPECT_GT(EngineSteps(0), StepsFor(0, 1.0));
     EXPECT_LT(EngineSteps(0), StepsFor(0, 599.5)) << "stopped short of the soft limit";
     ExpectStill(0);
+}
+
+// Jogs run their generated lines unseen, also the line the stop's resynchronisation shows:
+// a day of jogging leaves the job's messages in the list.
+TEST_F(JogAppTest, JogsByButtonAndKeyAddNoLineToTheMessageList) {
+    Watchdog watchdog(120s);
+    ReportMessage(app::kReportRaw, 0, "the job's message", 0);
+    ASSERT_TRUE(Shows("the job's message"));
+    for (int axis : {0, 1}) {
+        CSmartButton* plus = AxisButton(axis, 1);
+        Press(plus);
+        ASSERT_TRUE(Moves(axis, 1.0));
+        Release(plus);
+        ASSERT_TRUE(JobsEnd());
+    }
+    g_KeyboardJog = 1;
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Up}) {
+        HoldKey(key, 5);
+        ASSERT_TRUE(JobsEnd());
+    }
+    ProcessEventsFor(20);
+    EXPECT_TRUE(JogLinesShown().isEmpty()) << JogLinesShown().join("; ").toStdString();
+    EXPECT_EQ(list_->item(list_->count() - 1)->text(), "the job's message");
+    ASSERT_TRUE(RunTyped("G0 X0"));
+    EXPECT_TRUE(Shows("G0 X0")) << "a job after the jogs shows its lines again";
 }
 
 TEST_F(JogAppTest, AnArrowKeyJogsOnlyWithKeyboardJoggingOn) {

@@ -12,7 +12,10 @@
 #include <string>
 #include <thread>
 
+#include "tests/import/bmp_test_image.h"
 #include "data/settings/settings.h"
+#include "data/settings/settings_axes.h"
+#include "data/settings/settings_laser.h"
 #include "data/settings/settings_limits.h"
 #include "data/settings/settings_runtime.h"
 #include "data/settings/settings_screen.h"
@@ -20,7 +23,9 @@
 #include "files/settings_file/default_settings_parts.h"
 #include "data/state/run_state.h"
 #include "machine/material_rect_commands.h"
+#include "import/bitmap_engrave.h"
 #include "interp/state.h"
+#include "machine/bitmap_raster.h"
 #include "motion/display/display_queue.h"
 #include "motion/display/display_replay.h"
 #include "motion/display/display_state.h"
@@ -120,6 +125,28 @@ protected:
             if (afterStep) afterStep();
         }
         DriveUntil([] { return GetQueueRunFlag() < 0; });
+        CloseJobStreams();
+        g_PathRecordingHooks.endJob(g_PreviewMode.load(), g_LineError != 0 ? 1 : 0);
+        g_PreviewMode = 0;
+        for (int i = 0; i < 3; ++i) Screen();
+    }
+
+    // A bitmap job to its end as the job thread runs it: the rows reach the driver's
+    // buffers between the steps, and the screen replays after each.
+    void RunEngraving(const std::string& name) {
+        ResetMotionQueue();
+        RestartCaptures();
+        int steps = 0;
+        while (Step(name) != -1 && ++steps < 4'000'000) {
+            FillRowBuffers();
+            if (g_PreviewMode.load() != 0) ReleaseDoneRecords();
+            Screen();
+        }
+        DriveUntil([this] {
+            FillRowBuffers();
+            Screen();
+            return GetQueueRunFlag() < 0;
+        });
         CloseJobStreams();
         g_PathRecordingHooks.endJob(g_PreviewMode.load(), g_LineError != 0 ? 1 : 0);
         g_PreviewMode = 0;
@@ -275,6 +302,58 @@ TEST_F(PathViewJobTest, CursorTextAndMouseZooms) {
     Release(QPoint(52, 80), Qt::LeftButton);
     EXPECT_NEAR(window().right - window().left, 38.0f / 1.1f * (300.0f / 300.0f), 0.5f)
         << "a band under 4 pixels wide zooms in by 1.1 about the centre";
+}
+
+// The path view's records 50 to 64 on their way to the pane, in the order replayed.
+class PathRecordSpy final : public ReplayPanels {
+public:
+    explicit PathRecordSpy(CViewDisp& pane) : pane_(pane) {}
+    void PathViewRecord(const DecodedDisplayRecord& record) override {
+        if (record.opcode == 50 || record.opcode == 51) {
+            seen.push_back(record.opcode == 50 ? "image" : "row " + std::to_string(record.ints[0]));
+        }
+        pane_.PathViewRecord(record);
+    }
+    void SetWorkOrigin(float x, float y) override { pane_.SetWorkOrigin(x, y); }
+    std::vector<std::string> seen;
+
+private:
+    CViewDisp& pane_;
+};
+
+// A 3 x 3 image engraved by the raster commands: the job thread shows the image in the
+// pane before the first row (and waits for the screen), then each engraved row; a View
+// pass of the same job shows neither.
+TEST_F(PathViewJobTest, AnEngravingShowsItsImageAndItsRowsButAViewPassNeither) {
+    ResetBitmapEngrave();
+    Store(g_SharedMemory, shm::VectorLaserEnabled, 1);
+    Store(g_SharedMemory, shm::UnitsPerMetre, 1000.0f);
+    g_BitmapEngrave.SetRasterAxes(0, 1);
+    g_BitmapEngrave.SetStartCommand("F300");
+    for (int axis = 0; axis < e2etest::kAxes; ++axis) g_AxisLaserVelocity[axis] = g_AxisVelocity[axis];
+    g_LaserClockFactor = 1;
+    g_LaserPowerPercent = 50.0f;
+    g_LaserFeedFraction = 1.0f;
+    bmptest::Image image;
+    image.rows = {"X.X", ".X.", "XXX"};
+    WriteFile("IMG.BMP", bmptest::Bytes(image));
+
+    PathRecordSpy spy(*pane_);
+    driver_ = std::make_unique<ReplayDriver>(&spy, nullptr);
+    RunEngraving("IMG.BMP");
+    EXPECT_EQ(g_LineError, 0);
+    EXPECT_EQ(spy.seen, (std::vector<std::string>{"image", "row 1", "row 2", "row 3", "row 3"}))
+        << "the last row is shown again as the image ends";
+    EXPECT_EQ(Drawing()->Mode(), CViewDispDraw::kBitmapEngrave);
+    EXPECT_EQ(Drawing()->EngravedRow(), 3);
+
+    spy.seen.clear();
+    g_PreviewMode = 4;
+    RunEngraving("IMG.BMP");
+    EXPECT_EQ(g_LineError, 0);
+    EXPECT_TRUE(spy.seen.empty()) << ::testing::PrintToString(spy.seen);
+    CloseBitmap();
+    ResetBitmapEngrave();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "machine/bitmap_raster.h"
 #include "machine/dac_maps.h"
 #include "machine/spindle_output.h"
+#include "motion/cardlink/card_link.h"
 #include "data/shared/controller_access.h"
 #include "data/shared/shared_fields.h"
 
@@ -22,6 +23,12 @@ namespace uicore {
 namespace {
 
 constexpr float kPercent = 100.0f;
+// The pump output's timer set-ups: 3 divides the pulse clock by the base value.
+constexpr int kPulseClockSetup = 3;
+constexpr int kBurstSetup = 1;
+constexpr double kBurstPerTick = 0.07575;
+// The word program command 16 leaves for the Max slider; -1 when none waits.
+constexpr std::int32_t kNoPulseCommand = -1;
 
 std::string Status(const char* label, const char* format, double value) {
     char number[64];
@@ -82,6 +89,8 @@ void SliderStatus::Update(SliderScreen& screen) {
     UpdateSpindle(screen);
     UpdateDac(screen);
     UpdateLaser(screen);
+    UpdatePumpMax(screen);
+    UpdatePumpRev(screen);
 }
 
 void SliderStatus::UpdateSpindle(SliderScreen& screen) {
@@ -151,6 +160,50 @@ void SliderStatus::UpdateLaser(SliderScreen& screen) {
     if (screen.Built(kLaserSlider)) {
         screen.SetStatusText(kLaserSlider, Status("Laser:", "%.0f%%", screen.Value(kLaserSlider)));
     }
+}
+
+// The pulse rate: the base value of the pump output's counter from the slider's percent
+// of the pulse maximum, loaded at once unless the pulses follow the feed (the engine
+// loads the counter then).
+void SliderStatus::UpdatePumpMax(SliderScreen& screen) {
+    AppDriverSharedMemory* block = g_SharedMemory;
+    if (!screen.Built(kPumpMaxSlider) || block == nullptr) return;
+    const std::int32_t commanded = LockedLoad(block, shm::TimerOutputFlag);
+    if (commanded != kNoPulseCommand) {
+        LockedStore(block, shm::TimerOutputFlag, kNoPulseCommand);
+        screen.Move(kPumpMaxSlider, static_cast<float>(commanded));
+    }
+    const float value = screen.Value(kPumpMaxSlider);
+    if (value == m_PumpMax) return;
+    m_PumpMax = value;
+    screen.Move(kPumpMaxSlider, value);
+    screen.SetStatusText(kPumpMaxSlider, Status("Max:", "%.01f", value));
+    if (Load(block, shm::FeedTimerEnabled) != 1) return;
+    const auto base = static_cast<std::uint16_t>(
+        static_cast<std::int32_t>((value + 1.0f) * 0.01f * static_cast<float>(Load(block, shm::FeedTimerHigh))));
+    LockedStore(block, shm::TimerOutputValue, base);
+    if (Load(block, shm::FeedTimerState) == 1) return;
+    std::int32_t divisor = base;
+    if (Load(block, shm::TimerClockMode) == kPulseClockSetup) {
+        // A base of 0 would divide the clock by nothing: the counter keeps its count.
+        if (base == 0) return;
+        divisor = Load(block, shm::TimerBaseHz) / base;
+    }
+    LockedStore(block, shm::Counter0Divisor, static_cast<std::uint16_t>(divisor));
+    g_DriverLink.LoadCounter0();
+}
+
+// The burst after the pulses stop, in timer set-up 1 only.
+void SliderStatus::UpdatePumpRev(SliderScreen& screen) {
+    AppDriverSharedMemory* block = g_SharedMemory;
+    if (!screen.Built(kPumpRevSlider) || block == nullptr) return;
+    const float value = screen.Value(kPumpRevSlider);
+    if (value == m_PumpRev || Load(block, shm::TimerClockMode) != kBurstSetup) return;
+    m_PumpRev = value;
+    screen.Move(kPumpRevSlider, value);
+    screen.SetStatusText(kPumpRevSlider, Status("Rev:", "%.01f", value));
+    const double burst = static_cast<double>(Load(block, shm::TimerUpdateTicks)) * value * kBurstPerTick;
+    Store(block, shm::TimerOutputScaled, static_cast<std::uint16_t>(static_cast<std::int32_t>(burst)));
 }
 
 }  // namespace uicore

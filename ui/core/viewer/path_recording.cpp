@@ -19,9 +19,11 @@
 #include "motion/display/display_replay.h"
 #include "motion/display/display_state.h"
 #include "motion/display/display_writers.h"
+#include "motion/file_restart.h"
 #include "motion/move_target.h"
 #include "motion/move_transform.h"
 #include "motion/path_recording.h"
+#include "motion/restart_preamble.h"
 #include "motion/segment_positions.h"
 
 CViewDispFile g_DrawFile;
@@ -102,13 +104,17 @@ void BeginJobDrawing(const char* jobPath) {
         g_PendingRestartLine = 0;
         zoomToPath = candidate && g_PreviewMode.load() == 0 ? 1 : 0;
     }
-    WriteDisplayViewStart(g_PreviewMode.load() != 0 ? 1 : 0, zoomToPath);
+    // A restart's View pass is no preview for the operator: no "Generating..." over it.
+    WriteDisplayViewStart(g_PreviewMode.load() != 0 && g_RestartLine == 0 ? 1 : 0, zoomToPath);
     g_DrawRecording = 1;
 }
 
+// A restart's preamble moves are the machine's way back into the job, not the job's path:
+// neither recorded nor counted. The moves of the restart's View pass are counted with the
+// restart line, so the path view knows them as passed.
 void RecordDrawSegment() {
     if (g_GraphicsEnabled == 0 || g_DrawRecording.load() != 1 ||
-        g_PreviewMode.load() == kPreviewSimulating) {
+        g_PreviewMode.load() == kPreviewSimulating || g_RestartPreamble != 0) {
         return;
     }
     const float toInch = UnitFactor(g_CurrentUnit, app::kUnitInch);
@@ -124,7 +130,7 @@ void RecordDrawSegment() {
     const bool rapid = g_MoveKind == kMoveKindRapid || g_MoveKind == kMoveKindMachineRapid;
     g_DrawFile.Append(rapid ? kDrawRapid : kDrawFeed, start, end);
     const int preview = g_PreviewMode.load() != 0 ? 1 : 0;
-    WriteDisplayViewRefresh(preview, 0);
+    WriteDisplayViewRefresh(preview, g_RestartLine);
     if (preview) PublishDisplayPosition();
 }
 
@@ -156,4 +162,6 @@ void InstallPathRecording() {
     g_PathRecordingHooks.beginJob = BeginJobDrawing;
     g_PathRecordingHooks.recordSegment = RecordDrawSegment;
     g_PathRecordingHooks.endJob = EndJobDrawing;
+    g_PathRecordingHooks.showBitmapJob = ShowBitmapJob;
+    g_PathRecordingHooks.showEngraveRow = ShowEngraveRow;
 }

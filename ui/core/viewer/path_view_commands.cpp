@@ -1,4 +1,4 @@
-// The View command's rules on the real machine state.
+// The View and Simulate commands' rules on the real machine state.
 #include "ui/core/viewer/path_view_commands.h"
 
 #include <strings.h>
@@ -19,7 +19,9 @@
 namespace uicore {
 namespace {
 
+constexpr int kNoticeSimulating = 19;
 constexpr int kNoticeViewing = 20;
+constexpr int kSimulateChosen = 1;
 constexpr int kViewChosen = 2;
 
 // A drawing is imported by running it, never viewed.
@@ -46,5 +48,18 @@ ViewChoice DecideView(const std::string& commandText) {
 }
 
 CommandState ViewCommandState() { return {.enabled = g_GraphicsEnabled != 0 && !IsMachineBusy()}; }
+
+std::optional<std::string> DecideSimulate(const std::string& commandText) {
+    if (IsMachineBusy() || commandText.empty()) return std::nullopt;
+    const std::optional<std::string> found = FindCommandLineFile(commandText);
+    if (!found || IsDrawingName(*found)) return std::nullopt;
+    ReportNotice(kNoticeSimulating, *found);
+    g_PreviewMode = kSimulateChosen;
+    return found;
+}
+
+CommandState SimulateCommandState(const std::string& commandText) {
+    return {.enabled = !IsMachineBusy() && !commandText.empty()};
+}
 
 }  // namespace uicore

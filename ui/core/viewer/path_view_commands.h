@@ -1,7 +1,9 @@
-// The job file's View command without the toolkit: whether it may run, and what it makes
-// of the command line's text (a job run as a view pass, a bitmap shown, or nothing).
+// The job file's View and Simulate commands without the toolkit: whether they may run,
+// and what they make of the command line's text (a job run as a view or Simulate pass, a
+// bitmap shown, or nothing).
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "ui/core/frame/frame_commands.h"
@@ -23,5 +25,14 @@ ViewChoice DecideView(const std::string& commandText);
 
 // View is enabled while path drawing is on and the machine is idle.
 CommandState ViewCommandState();
+
+// The Simulate command on the command line's text: only while the machine is idle and
+// the text is not empty. A found job file (a bitmap too, but not a drawing to import)
+// reports notice 19 with its path and sets run mode 1, which the caller's direct
+// submission turns into a Simulate pass; the path, or nothing.
+std::optional<std::string> DecideSimulate(const std::string& commandText);
+
+// Simulate is enabled while the machine is idle and the command line holds a text.
+CommandState SimulateCommandState(const std::string& commandText);
 
 }  // namespace uicore
