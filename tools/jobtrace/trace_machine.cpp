@@ -138,6 +138,9 @@ std::string TraceMachine::BringUp(const std::string& machineFolder, const std::v
     StartupOptions options;
     options.registryFolder = root_ + "/registry";
     options.runtimeFolder = root_ + "/run";
+    // The simulated card is this process's own: a controller running beside the trace,
+    // or another trace, holds a card of its own.
+    options.cardLockFolder = root_ + "/run";
     options.pluginFolder = pluginFolder.empty() ? std::string() : std::filesystem::absolute(pluginFolder, error).string();
     options.cardClockByHand = true;
     NoScreen screen;

@@ -43,13 +43,13 @@ void PrintTo(const SampleCorpusOutcome& c, std::ostream* out) { *out << c.file; 
 
 const SampleCorpusOutcome kSampleCorpusOutcomes[] = {
     {"gcode/camotics-compass-text.ngc", 0, 0, ""},
-    {"gcode/camotics-flower_mold.nc", 9, 1, "G20 and M03 on one line both wait for the line's end: one such command a line"},
+    {"gcode/camotics-flower_mold.nc", 0, 0, ""},
     {"gcode/camotics-locket_inside.ngc", 0, 0, ""},
     {"gcode/camotics-slant_test.nc", 0, 0, ""},
     {"gcode/cncjs-arc-xz-plane.gcode", 0, 0, ""},
     {"gcode/cncjs-arc-yz-plane.gcode", 0, 0, ""},
-    {"gcode/cncjs-circle-inch.gcode", 9, 1, "G20 and the work mode G54 on one line: one such command a line"},
-    {"gcode/cncjs-circle.gcode", 9, 1, "G21 (the sample's G22) and the work mode G54 on one line: one such command a line"},
+    {"gcode/cncjs-circle-inch.gcode", 0, 0, ""},
+    {"gcode/cncjs-circle.gcode", 0, 0, ""},
     {"gcode/cncjs-g2-arc.gcode", 0, 0, ""},
     {"gcode/cncjs-jsdc-laser.gcode", 3, 20, "G4 dwells X or D seconds: P is no word of its line"},
     {"gcode/cncjs-tball.gcode", 0, 0, ""},

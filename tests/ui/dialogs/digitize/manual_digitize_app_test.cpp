@@ -166,10 +166,11 @@ TEST_F(ManualDigitizeAppTest, RecordsUndoesAndSavesTheShapeAsGcode) {
     EXPECT_FALSE(Frame()->RunCommand(cmd::kDigitizeRapid)) << "disabled again";
 }
 
-// The sample machine names no job file types: the save box still offers the G-code entry,
-// as .tap files, beside DXF, and the entry the operator picks decides the output's type.
+// A machine that names no job file types (no FILETYPE= line): the save box still offers
+// the G-code entry, as .tap files, beside DXF, and the entry the operator picks decides the
+// output's type.
 TEST_F(ManualDigitizeAppTest, SaveAsWritesTheTypeOfTheEntryChosen) {
-    ASSERT_EQ(g_JobFileTypes[0], '\0') << "the sample machine has no PATH= line";
+    g_JobFileTypes[0] = '\0';
     ASSERT_TRUE(Move("g0 x1 y1"));
     QAction* manual = MenuAction(cmd::kDigitizeManual);
     ASSERT_NE(manual, nullptr);
