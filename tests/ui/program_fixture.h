@@ -22,10 +22,10 @@ inline constexpr char kProgramLastStartLine[] = "Initializing operation log file
 
 // How one child is started.
 struct ProgramChild {
-    std::string programFolder;  // empty: the fixture's machine folder
-    std::string runtimeFolder;  // empty: the fixture's runtime folder
-    std::vector<std::string> environment;  // further NAME=value settings
-    std::string job;  // the job named on the command line, if any
+    std::string programFolder{};  // empty: the fixture's machine folder
+    std::string runtimeFolder{};  // empty: the fixture's runtime folder
+    std::vector<std::string> environment{};  // further NAME=value settings
+    std::string job{};  // the job named on the command line, if any
 };
 
 class ProgramTest : public ApplicationTest {
