@@ -31,27 +31,36 @@ struct ArcFenceCase {
 
 std::ostream& operator<<(std::ostream& out, const ArcFenceCase& c) { return out << c.name; }
 
+// SOFTLIM= on with HILIM= X600 and no other limit or boundary.
+void ArcFenceSoftLimitAtX600() {
+    g_SoftLimitMode = 1;
+    EnableSoftLimits(1);
+    const float none[motion::kLimitAxes] = {1e8f, 1e8f, 1e8f, 1e8f, 1e8f, 1e8f};
+    SetSoftLimitLow(none);
+    SetBoundaryLow(1, none);
+    SetBoundaryHigh(1, none);
+    const float high[motion::kLimitAxes] = {600.0f, 1e8f, 1e8f, 1e8f, 1e8f, 1e8f};
+    SetSoftLimitHigh(high);
+}
+
+void ArcFenceLiftAll() {
+    const float none[motion::kLimitAxes] = {1e8f, 1e8f, 1e8f, 1e8f, 1e8f, 1e8f};
+    SetSoftLimitHigh(none);
+    SetBoundaryHigh(1, none);
+    EnableSoftLimits(0);
+    g_SoftLimitMode = 0;
+}
+
 class ArcFenceTest : public ArcJobTest, public ::testing::WithParamInterface<ArcFenceCase> {
 protected:
     void SetUp() override {
         ArcJobTest::SetUp();
         if (HasFatalFailure()) return;
-        // SOFTLIM= on, HILIM= X600; the ring machine's Y is fast enough for the arcs.
-        g_SoftLimitMode = 1;
-        EnableSoftLimits(1);
-        const float none[motion::kLimitAxes] = {1e8f, 1e8f, 1e8f, 1e8f, 1e8f, 1e8f};
-        SetSoftLimitLow(none);
-        SetBoundaryLow(1, none);
-        SetBoundaryHigh(1, none);
-        const float high[motion::kLimitAxes] = {600.0f, 1e8f, 1e8f, 1e8f, 1e8f, 1e8f};
-        SetSoftLimitHigh(high);
+        // The ring machine's Y is fast enough for the arcs.
+        ArcFenceSoftLimitAtX600();
     }
     void TearDown() override {
-        const float none[motion::kLimitAxes] = {1e8f, 1e8f, 1e8f, 1e8f, 1e8f, 1e8f};
-        SetSoftLimitHigh(none);
-        SetBoundaryHigh(1, none);
-        EnableSoftLimits(0);
-        g_SoftLimitMode = 0;
+        ArcFenceLiftAll();
         g_Rotation = {};
         ArcJobTest::TearDown();
     }
@@ -97,20 +106,10 @@ protected:
         arctest::SetArcDefaults();
         SetFeedRate("***     ", 900.0f, motion::kFeedRapid);
         SetFeedRate("***     ", 600.0f, motion::kFeedNormal);
-        g_SoftLimitMode = 1;
-        EnableSoftLimits(1);
-        const float none[motion::kLimitAxes] = {1e8f, 1e8f, 1e8f, 1e8f, 1e8f, 1e8f};
-        SetSoftLimitLow(none);
-        SetBoundaryLow(1, none);
-        SetBoundaryHigh(1, none);
-        const float high[motion::kLimitAxes] = {600.0f, 1e8f, 1e8f, 1e8f, 1e8f, 1e8f};
-        SetSoftLimitHigh(high);
+        ArcFenceSoftLimitAtX600();
     }
     void TearDown() override {
-        const float none[motion::kLimitAxes] = {1e8f, 1e8f, 1e8f, 1e8f, 1e8f, 1e8f};
-        SetSoftLimitHigh(none);
-        EnableSoftLimits(0);
-        g_SoftLimitMode = 0;
+        ArcFenceLiftAll();
         JobThreadTest::TearDown();
     }
 };
