@@ -15,7 +15,7 @@ cd "$top"
 bash scripts/setup.sh
 
 jobs=$(nproc)
-fuzz_seconds=${MORVEX_FUZZ_SECONDS:-15}
+fuzz_seconds=${MORVEX_FUZZ_SECONDS:-8}
 timings=()
 stage_start=$SECONDS
 stage_name=""

@@ -140,11 +140,21 @@ protected:
         while (Step(name) != -1 && ++steps < 4'000'000) {
             FillRowBuffers();
             if (g_PreviewMode.load() != 0) ReleaseDoneRecords();
-            Screen();
+            // The replay after every step, a paint now and then, as in RunToEnd.
+            if (steps % 16 == 0) {
+                Screen();
+            } else {
+                driver_->ReadDisplayQueue();
+            }
         }
-        DriveUntil([this] {
+        int drives = 0;
+        DriveUntil([this, &drives] {
             FillRowBuffers();
-            Screen();
+            if (++drives % 16 == 0) {
+                Screen();
+            } else {
+                driver_->ReadDisplayQueue();
+            }
             return GetQueueRunFlag() < 0;
         });
         CloseJobStreams();
