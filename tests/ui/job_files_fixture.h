@@ -84,14 +84,8 @@ protected:
     std::int32_t StepsFor(int axis, double units) const {
         return static_cast<std::int32_t>(std::lround(units * g_StepsPerUnit[axis]));
     }
-    QAction* MenuAction(int id) const {
-        for (QAction* action : ui::MenuCommandActions(Frame()->menuBar())) {
-            if (ui::ActionCommand(action) == id) return action;
-        }
-        return nullptr;
-    }
     void ClickMenu(int id) {
-        QAction* action = MenuAction(id);
+        QAction* action = CommandMenuAction(id);
         ASSERT_NE(action, nullptr) << id;
         ui::UpdateCommandActions({action}, Frame()->Commands());
         ClickMenuItem(Frame()->menuBar(), action);

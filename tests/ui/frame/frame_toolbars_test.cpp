@@ -20,19 +20,13 @@ namespace cmd = uicore::cmd;
 
 class FrameToolbarTest : public FrameTest {
 protected:
-    QAction* MenuAction(int id) const {
-        for (QAction* action : ui::MenuCommandActions(Frame()->menuBar())) {
-            if (ui::ActionCommand(action) == id) return action;
-        }
-        return nullptr;
-    }
     void Click(int id) {
-        QAction* action = MenuAction(id);
+        QAction* action = CommandMenuAction(id);
         ASSERT_NE(action, nullptr) << id;
         ClickMenuItem(Frame()->menuBar(), action);
     }
     bool Checked(int id) const {
-        QAction* action = MenuAction(id);
+        QAction* action = CommandMenuAction(id);
         ui::UpdateCommandActions({action}, Frame()->Commands());
         return action->isChecked();
     }

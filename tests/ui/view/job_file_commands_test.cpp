@@ -119,8 +119,8 @@ TEST_F(JobFilesTest, TogglesAndUnitsFollowTheUpdateTable) {
     ClickMenu(cmd::kInches);
     EXPECT_EQ(g_CurrentUnit, app::kUnitInch);
     EXPECT_NEAR(g_StepsPerUnit[0], stepsPerMm * 25.4f, 0.01f);
-    QAction* inches = MenuAction(cmd::kInches);
-    QAction* millimetres = MenuAction(cmd::kMillimeters);
+    QAction* inches = CommandMenuAction(cmd::kInches);
+    QAction* millimetres = CommandMenuAction(cmd::kMillimeters);
     ui::UpdateCommandActions({inches, millimetres}, Frame()->Commands());
     EXPECT_TRUE(inches->isChecked());
     EXPECT_FALSE(millimetres->isChecked());

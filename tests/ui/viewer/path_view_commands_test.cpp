@@ -24,12 +24,12 @@ class PathViewCommandsTest : public JobFilesTest {
 protected:
     CViewDispDraw* Drawing() const { return Frame()->GraphicPane()->Drawing(); }
     bool Enabled(int id) {
-        QAction* action = MenuAction(id);
+        QAction* action = CommandMenuAction(id);
         ui::UpdateCommandActions({action}, Frame()->Commands());
         return action->isEnabled();
     }
     bool Checked(int id) {
-        QAction* action = MenuAction(id);
+        QAction* action = CommandMenuAction(id);
         ui::UpdateCommandActions({action}, Frame()->Commands());
         return action->isChecked();
     }

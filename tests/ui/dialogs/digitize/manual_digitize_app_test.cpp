@@ -63,12 +63,6 @@ protected:
         QTest::keyClick(Edit(), key, Qt::ControlModifier);
         return WaitIdle();
     }
-    QAction* MenuAction(int id) const {
-        for (QAction* action : ui::MenuCommandActions(Frame()->menuBar())) {
-            if (ui::ActionCommand(action) == id) return action;
-        }
-        return nullptr;
-    }
     void ClickToolbarButton(QToolBar* bar, int id) {
         for (QAction* action : bar->actions()) {
             if (ui::ActionCommand(action) != id) continue;
@@ -90,7 +84,7 @@ protected:
 TEST_F(ManualDigitizeAppTest, RecordsUndoesAndSavesTheShapeAsGcode) {
     ASSERT_TRUE(Move("g0 x1 y1"));
     EXPECT_FALSE(Frame()->RunCommand(cmd::kDigitizeRapid)) << "disabled until digitizing starts";
-    QAction* manual = MenuAction(cmd::kDigitizeManual);
+    QAction* manual = CommandMenuAction(cmd::kDigitizeManual);
     ASSERT_NE(manual, nullptr);
     ClickMenuItem(Frame()->menuBar(), manual);
     QToolBar* bar = Frame()->Toolbars().Digitize(Frame()->ToolbarState().size);
@@ -172,7 +166,7 @@ TEST_F(ManualDigitizeAppTest, RecordsUndoesAndSavesTheShapeAsGcode) {
 TEST_F(ManualDigitizeAppTest, SaveAsWritesTheTypeOfTheEntryChosen) {
     g_JobFileTypes[0] = '\0';
     ASSERT_TRUE(Move("g0 x1 y1"));
-    QAction* manual = MenuAction(cmd::kDigitizeManual);
+    QAction* manual = CommandMenuAction(cmd::kDigitizeManual);
     ASSERT_NE(manual, nullptr);
     ClickMenuItem(Frame()->menuBar(), manual);
     ClickToolbarButton(Frame()->Toolbars().Digitize(Frame()->ToolbarState().size), cmd::kDigitizeStart);
@@ -220,7 +214,7 @@ TEST_F(ManualDigitizeAppTest, SaveAsWritesTheTypeOfTheEntryChosen) {
 // end the button reads "Calibrate" again.
 TEST_F(ManualDigitizeAppTest, CalibrateReadsAbortUntilItsJobEnds) {
     g_ScanType = 2;
-    QAction* frame = MenuAction(cmd::kDigitizeFrame);
+    QAction* frame = CommandMenuAction(cmd::kDigitizeFrame);
     ASSERT_NE(frame, nullptr);
     Frame()->UpdateCommandUi();
     ASSERT_TRUE(frame->isEnabled());
