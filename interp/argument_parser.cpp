@@ -17,6 +17,10 @@ using interp::kArgumentTextSize;
 constexpr char kBlanks[] = " \t";
 constexpr char kSeparators[] = " ,\t";
 
+// How much of g_ArgumentText the values since the last clear may have written (all of it
+// before the first clear): a clear, twice a line, need zero no more than that.
+std::size_t g_ArgumentTextWritten = kArgumentTextSize;
+
 // Appends NUL-terminated values to g_ArgumentText one after the other.
 class ValueWriter {
 public:
@@ -30,6 +34,7 @@ public:
         std::memcpy(copy, value, length);
         copy[length] = '\0';
         used_ += length + 1;
+        g_ArgumentTextWritten = std::max(g_ArgumentTextWritten, used_);
         return copy;
     }
 
@@ -39,7 +44,8 @@ private:
 
 void ClearArguments() {
     std::fill(std::begin(g_ArgumentSlots), std::end(g_ArgumentSlots), nullptr);
-    std::memset(g_ArgumentText, 0, sizeof g_ArgumentText);
+    std::memset(g_ArgumentText, 0, g_ArgumentTextWritten);
+    g_ArgumentTextWritten = 0;
 }
 
 // A positive leading count in `spec`, at most the slot count; 0 when `spec` is a letter

@@ -25,14 +25,6 @@ void CopyRun(const char* text, std::size_t length, char (&out)[kLineLength]) {
 
 }  // namespace
 
-bool IsCommentChar(char c) { return c != '\0' && std::strchr(g_CommentChars, c) != nullptr; }
-
-void CutAtLineEnd(char* text) { text[std::strcspn(text, "\r\n")] = '\0'; }
-
-char* Skip(char* text, const char* set) { return text + std::strspn(text, set); }
-
-const char* Skip(const char* text, const char* set) { return text + std::strspn(text, set); }
-
 double ReadDecimal(const char* text, std::size_t length) {
     char run[kLineLength];
     CopyRun(text, length, run);

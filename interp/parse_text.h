@@ -3,20 +3,42 @@
 
 #include <cstddef>
 
+#include "data/settings/settings_program.h"
+
 namespace interp {
 
 // Characters of a number as the parser reads it.
 constexpr char kNumberChars[] = "0123456789+-.";
 
+// Whether `c` is one of the characters of `set`. NUL never is. The sets are a few
+// characters and the texts a line's words, which the parser asks about several times a
+// word: a plain loop, not a library scan that first builds a table of the set.
+inline bool InSet(char c, const char* set) {
+    if (c == '\0') return false;
+    for (; *set != '\0'; ++set) {
+        if (*set == c) return true;
+    }
+    return false;
+}
+
 // Whether `c` starts a comment (g_CommentChars). NUL never does.
-bool IsCommentChar(char c);
+inline bool IsCommentChar(char c) { return InSet(c, g_CommentChars); }
 
 // Cuts `text` at its first line feed or carriage return.
-void CutAtLineEnd(char* text);
+inline void CutAtLineEnd(char* text) {
+    while (*text != '\0' && *text != '\n' && *text != '\r') ++text;
+    *text = '\0';
+}
 
 // `text` with the leading characters of `set` skipped.
-char* Skip(char* text, const char* set);
-const char* Skip(const char* text, const char* set);
+inline char* Skip(char* text, const char* set) {
+    while (InSet(*text, set)) ++text;
+    return text;
+}
+inline const char* Skip(const char* text, const char* set) {
+    while (InSet(*text, set)) ++text;
+    return text;
+}
 
 // Decimal readings of the first `length` characters of `text` (a number run, which may
 // be followed by more text): as a double, and as an int clamped to the int range.

@@ -228,11 +228,12 @@ int StopAfterLine() {
     return g_LineError != 0 ? -1 : 1;
 }
 
-void StripLineEnd() {
-    std::size_t length = std::strlen(g_LineBuffer);
+// Drops the line ends of the line of `length` characters; returns its new length.
+std::size_t StripLineEnd(std::size_t length) {
     while (length > 0 && (g_LineBuffer[length - 1] == '\n' || g_LineBuffer[length - 1] == '\r')) {
         g_LineBuffer[--length] = '\0';
     }
+    return length;
 }
 
 }  // namespace
@@ -426,14 +427,13 @@ int RunJobStep(const char* jobText) {
     }
 
     if (g_LevelCounted[g_JobLevel] != 0 && countIt != 0) ++g_LineCounter;
-    CMorvexApp::UpperCaseOutsideQuotes(g_LineBuffer);
-    StripLineEnd();
+    const std::size_t length = StripLineEnd(static_cast<std::size_t>(CMorvexApp::UpperCaseOutsideQuotes(g_LineBuffer)));
     if (g_RestartLine != 0 && g_LineCounter >= g_RestartLine && g_FileRestart.AtRestartPoint(g_LineBuffer)) {
         g_LevelDisplayOff[g_JobLevel] = 0;
         WriteRestartPreamble();
         return g_LineError != 0 ? FailJob() : 1;
     }
-    if (std::strlen(g_LineBuffer) > kLongestLine) g_LineError = interp::kErrorLineTooLong;
+    if (length > kLongestLine) g_LineError = interp::kErrorLineTooLong;
     if (g_LineHeldNul != 0) g_LineError = interp::kErrorSyntax;
     if (g_LineBuffer[0] != '\0' && g_LineError == 0) {
         ExecuteLine(fromCutterComp);

@@ -186,7 +186,9 @@ void RateForShiftedLead(int lead) {
                                              std::abs(g_StepDelta[fastest]) * g_AxisMoveSpeed[fastest]);
 }
 
-void QueuePieces(int pieces) {
+// `wholeLead`: the leading axis DeriveSteps found for the whole move, which a single
+// piece keeps (its steps and distances are the whole move's).
+void QueuePieces(int pieces, int wholeLead) {
     float start[app::kMaxAxes];
     float end[app::kMaxAxes];
     std::copy(g_AxisPosition, g_AxisPosition + app::kMaxAxes, start);
@@ -205,7 +207,7 @@ void QueuePieces(int pieces) {
             CompensateSegmentEnd();
             ClampVerticalToLimits();
         }
-        const int lead = DeriveSteps();
+        const int lead = pieces > 1 ? DeriveSteps() : wholeLead;
         if (lead >= 0) {
             RateForShiftedLead(lead);
             const int mode = g_PlannerMode;
@@ -268,7 +270,7 @@ void PlanLinearMove() {
     const float length = std::sqrt(d1 * d1 + d2 * d2 + d3 * d3);
     const int pieces = PieceCount(length);
     SetStepRates(lead, length);
-    QueuePieces(pieces);
+    QueuePieces(pieces, lead);
 }
 
 void ResetLinearPlanner() {

@@ -69,20 +69,6 @@ void ClearRing(bool keepDisplayPos) {
 
 }  // namespace
 
-bool HaveMotionQueue() {
-    return g_SharedMemory != nullptr && g_MotionRecords != nullptr && g_MotionQueueLength > 0;
-}
-
-void* MotionRecordAt(int index) { return RecordAt(g_MotionRecords, g_MotionQueueLength, index); }
-
-int NextRingIndex(int index) { return index + 1 >= g_MotionQueueLength ? 0 : index + 1; }
-
-int PreviousRingIndex(int index) { return index <= 0 ? g_MotionQueueLength - 1 : index - 1; }
-
-void* CurrentMotionRecord() { return MotionRecordAt(g_MotionWriteIndex); }
-
-void* PreviousMotionRecord() { return MotionRecordAt(g_MotionPrevIndex); }
-
 int MotionQueueFreeCount() {
     if (!HaveMotionQueue()) return 0;
     int free = Load(g_SharedMemory, shm::ConsumerIndex) - g_MotionWriteIndex - 1;

@@ -9,20 +9,28 @@
 
 #include <cstdint>
 
+#include "data/shared/record_fields.h"
+#include "data/state/run_state.h"
+
 // The pause between two looks of a waiting writer: a 1 ms sleep. Tests replace it with a
 // step of a virtual clock or of a stand-in engine.
 using MotionQueuePauseFunction = void (*)();
 extern MotionQueuePauseFunction g_MotionQueuePause;
 
+// The accessors below are asked several times for every record written and dozens of
+// times by the planner's walks, so they are inline.
+
 // True when the ring and the shared block are there.
-bool HaveMotionQueue();
+inline bool HaveMotionQueue() {
+    return g_SharedMemory != nullptr && g_MotionRecords != nullptr && g_MotionQueueLength > 0;
+}
 // The record at a ring index (0 to length - 1), and its neighbours' indexes.
-void* MotionRecordAt(int index);
-int NextRingIndex(int index);
-int PreviousRingIndex(int index);
+inline void* MotionRecordAt(int index) { return RecordAt(g_MotionRecords, g_MotionQueueLength, index); }
+inline int NextRingIndex(int index) { return index + 1 >= g_MotionQueueLength ? 0 : index + 1; }
+inline int PreviousRingIndex(int index) { return index <= 0 ? g_MotionQueueLength - 1 : index - 1; }
 // The records at the write index and at the previous index.
-void* CurrentMotionRecord();
-void* PreviousMotionRecord();
+inline void* CurrentMotionRecord() { return MotionRecordAt(g_MotionWriteIndex); }
+inline void* PreviousMotionRecord() { return MotionRecordAt(g_MotionPrevIndex); }
 
 // Records that can still be written: consumer - write - 1, wrapped (0 to length - 1).
 int MotionQueueFreeCount();

@@ -45,19 +45,21 @@ constexpr int kShortRecordTicks = 2;
 constexpr double kWholeStepsNoise = 0.02;
 
 // Switch and probe moves run the engine with fewer card loops per interrupt; the first
-// ordinary move after them switches back.
-void SwitchSlowLoops() {
+// ordinary move after them switches back. True when a command record was queued.
+bool SwitchSlowLoops() {
     const int display = DisplayWritePosition();
     if (g_SlowLoopsNext == 0 && g_ProbeFlagsNext == 0) {
-        if (g_SlowModeActive == 0) return;
+        if (g_SlowModeActive == 0) return false;
         g_SlowModeActive = 0;
         QueueCommandRecord(motion::kCommandSlowLoops, g_LoopsPerInterrupt, kSlowModeOff[0], kSlowModeOff[1],
                            kSlowModeOff[2], kSlowModeOff[3], display);
-    } else if (g_SlowModeActive == 0) {
-        g_SlowModeActive = 1;
-        const int loops = g_SlowLoopsNext > 1 ? g_SlowLoopsNext : g_DefaultSlowLoops;
-        QueueCommandRecord(motion::kCommandSlowLoops, loops, loops, 0, g_ProbeEngineVar, 0, display);
+        return true;
     }
+    if (g_SlowModeActive != 0) return false;
+    g_SlowModeActive = 1;
+    const int loops = g_SlowLoopsNext > 1 ? g_SlowLoopsNext : g_DefaultSlowLoops;
+    QueueCommandRecord(motion::kCommandSlowLoops, loops, loops, 0, g_ProbeEngineVar, 0, display);
+    return true;
 }
 
 int AxisCount() { return std::clamp<int>(Load(g_SharedMemory, shm::AxisCount), 0, app::kMaxAxes); }
@@ -265,8 +267,8 @@ void QueueLinearMove(int displayPos) {
     if (!WaitForMotionRoom(PreviewWrite::Skip)) return;
     // A segment without steps would never count down to its end.
     if (!SegmentMoves()) return;
-    SwitchSlowLoops();
-    if (!WaitForMotionRoom(PreviewWrite::Skip)) return;
+    // Only a record queued since the first wait can have taken the room it found.
+    if (SwitchSlowLoops() && !WaitForMotionRoom(PreviewWrite::Skip)) return;
 
     void* r = CurrentMotionRecord();
     Store(r, rec::ProbeFlags, static_cast<std::uint8_t>(g_ProbeFlagsNext));

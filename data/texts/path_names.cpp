@@ -4,6 +4,7 @@
 // Separators and dots are single ASCII bytes that never occur inside a multi-byte
 // UTF-8 character, so plain byte searches are multi-byte safe.
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 
 #include "data/texts/app_object.h"
@@ -15,11 +16,25 @@ constexpr std::string_view kSeparators = "\\/";
 }  // namespace
 
 int CMorvexApp::UpperCaseOutsideQuotes(char* text) {
-    // A line without quotes, as nearly every job line is, is folded in one pass the
-    // compiler runs many characters at a time.
+    // A line without quotes, as nearly every job line is, is folded in one pass, eight
+    // characters a step: in each byte, its low seven bits plus (128 - 'a') reach the top
+    // bit from 'a' on, plus (128 - 'z' - 1) from past 'z', and neither sum carries into
+    // the next byte; a byte whose own top bit is set is no letter and stays as it is.
     const std::size_t size = std::strlen(text);
     if (std::memchr(text, '"', size) == nullptr) {
-        for (std::size_t i = 0; i < size; ++i) {
+        constexpr std::uint64_t kEachByte = 0x0101010101010101ull;
+        std::size_t i = 0;
+        for (; i + 8 <= size; i += 8) {
+            std::uint64_t bytes;
+            std::memcpy(&bytes, text + i, sizeof bytes);
+            const std::uint64_t low = bytes & (0x7F * kEachByte);
+            const std::uint64_t fromA = low + (0x80 - 'a') * kEachByte;
+            const std::uint64_t pastZ = low + (0x80 - 'z' - 1) * kEachByte;
+            const std::uint64_t letters = fromA & ~pastZ & ~bytes & (0x80 * kEachByte);
+            bytes ^= letters >> 2;  // 0x20 in each lower-case letter's byte
+            std::memcpy(text + i, &bytes, sizeof bytes);
+        }
+        for (; i < size; ++i) {
             const char c = text[i];
             text[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
         }

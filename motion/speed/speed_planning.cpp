@@ -118,15 +118,15 @@ void BackwardPass(int cap) {
 void Release(int cap) {
     MotionRecord* const ring = g_MotionRecords;
     const int length = g_MotionQueueLength;
-    const auto planned = [&](int index) { return Load(RecordAt(ring, length, index), rec::State) == kRecordPlanned; };
     int i = g_MotionPrevIndex;
     // The stop is the backward pass's (StopSpeedAfter), record by record.
-    if (!planned(i)) return;  // nothing planned; the engine may be running that record
-    const void* last = RecordAt(ring, length, i);
-    int v = g_StoppingSpeeds.StartFor(motion::kMinStepRate, Load(last, rec::Ticks), Load(last, rec::Accel), motion::kFallStep);
-    while (planned(i) && v < Load(RecordAt(ring, length, i), rec::StartSpeed)) {
+    const void* r = RecordAt(ring, length, i);
+    if (Load(r, rec::State) != kRecordPlanned) return;  // nothing planned; the engine may be running that record
+    int v = g_StoppingSpeeds.StartFor(motion::kMinStepRate, Load(r, rec::Ticks), Load(r, rec::Accel), motion::kFallStep);
+    while (v < Load(r, rec::StartSpeed)) {
         i = i <= 0 ? length - 1 : i - 1;
-        const void* r = RecordAt(ring, length, i);
+        r = RecordAt(ring, length, i);
+        if (Load(r, rec::State) != kRecordPlanned) break;
         v = g_StoppingSpeeds.StartFor(v, Load(r, rec::Ticks), Load(r, rec::Accel), motion::kFallStep);
     }
     for (int j = PreviousRingIndex(i); IsPlanned(j); j = PreviousRingIndex(j)) {

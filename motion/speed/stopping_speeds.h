@@ -42,11 +42,14 @@ private:
         std::int32_t accel = 0;
         std::int32_t start = 0;
     };
+    // The record's ticks and acceleration are mixed, the end speed goes in as it is: it is
+    // the answer of the look-up before, which this one waits on, and the speeds of a chain
+    // differ in their low bits already.
     static std::size_t Slot(int endSpeed, std::int32_t ticks, std::int32_t accel) {
-        const std::uint32_t mixed = static_cast<std::uint32_t>(endSpeed) * 0x9E3779B1u +
-                                    static_cast<std::uint32_t>(ticks) * 0x85EBCA77u +
-                                    static_cast<std::uint32_t>(accel) * 0xC2B2AE3Du;
-        return mixed >> (32 - kBits);
+        const std::uint32_t record =
+            (static_cast<std::uint32_t>(ticks) * 0x85EBCA77u + static_cast<std::uint32_t>(accel) * 0xC2B2AE3Du) >>
+            (32 - kBits);
+        return (static_cast<std::uint32_t>(endSpeed) ^ record) & ((std::uint32_t{1} << kBits) - 1);
     }
     // The whole table answers for one cap, which changes only with a setting.
     void ChangeCap(int cap);

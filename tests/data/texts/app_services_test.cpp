@@ -64,6 +64,24 @@ TEST(AppNames, UpperCaseLeavesQuotedTextAlone) {
     }
 }
 
+// Every byte but NUL and the quote, at every place of the eight-byte steps and of the
+// tail after them: only a to z change.
+TEST(AppNames, UpperCaseFoldsOnlyTheLetters) {
+    std::string all;
+    for (int b = 1; b < 256; ++b) {
+        if (b != '"') all += static_cast<char>(b);
+    }
+    for (std::size_t shift = 0; shift < 8; ++shift) {
+        std::string line = all.substr(shift) + all.substr(0, shift);
+        std::string expected = line;
+        for (char& c : expected) {
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        }
+        EXPECT_EQ(CMorvexApp::UpperCaseOutsideQuotes(line.data()), static_cast<int>(line.size()));
+        EXPECT_EQ(line, expected) << "shift " << shift;
+    }
+}
+
 TEST(AppNames, NumberTexts) {
     struct Case {
         const char* text;

@@ -132,7 +132,14 @@ bool CViewDispFile::Open(const char* jobPath, const DrawFileHeader& freshSetting
             m_DoNotReuse = 0;
             m_Header = fresh;
             m_File = OpenFileShared(m_Path.c_str(), "wb+");
-            if (m_File) std::fwrite(&m_Header, sizeof m_Header, 1, m_File);
+            if (m_File) {
+                // A job appends a record a move: a large buffer writes them out in a few
+                // calls rather than one every hundred moves. The screen's reads seek
+                // first, which writes out whatever the buffer holds.
+                if (!m_WriteBuffer) m_WriteBuffer = std::make_unique<char[]>(kAppendBufferBytes);
+                std::setvbuf(m_File, m_WriteBuffer.get(), _IOFBF, kAppendBufferBytes);
+                std::fwrite(&m_Header, sizeof m_Header, 1, m_File);
+            }
             m_Count = 0;
             m_Reused = 0;
         }
@@ -156,7 +163,8 @@ void CViewDispFile::Append(int kind, const float start[4], const float end[4]) {
     const DrawSegment segment{kind, {start[0], start[1], start[2]}, {end[0], end[1], end[2]}, start[3], end[3]};
     Lock();
     if (!m_AtEnd) std::fseek(m_File, 0, SEEK_END);
-    std::fwrite(&segment, sizeof segment, 1, m_File);
+    // Every use of the handle holds the draw file's own lock.
+    fwrite_unlocked(&segment, sizeof segment, 1, m_File);
     m_AtEnd = true;
     m_PositionUnknown = 1;
     ++m_Count;

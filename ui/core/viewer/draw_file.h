@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 inline constexpr int kDrawPathSize = 260;
@@ -99,7 +101,11 @@ private:
     void Lock();
     void Unlock() { m_Lock.store(0); }
 
+    static constexpr std::size_t kAppendBufferBytes = std::size_t{1} << 16;
+
     std::FILE* m_File = nullptr;
+    // The buffer of a handle opened for writing; it outlives every handle it serves.
+    std::unique_ptr<char[]> m_WriteBuffer;
     std::string m_Path;
     DrawFileHeader m_Header;
     std::atomic<int> m_DoNotReuse{0};
