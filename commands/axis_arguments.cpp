@@ -1,21 +1,24 @@
 // Argument parsing of the commands whose letters begin with the axis letters.
 #include "commands/axis_arguments.h"
 
-#include <cstring>
-
 #include "interp/command_values.h"
 #include "interp/parser.h"
 #include "interp/state.h"
 
 std::array<char, 32> AxisLetterList(const char* extra) {
     std::array<char, 32> letters{};
-    // A short letter text leaves the remaining slots blank, which no word matches.
-    const std::size_t given = strnlen(g_AxisLetters, app::kAxisLettersSize);
+    // A short letter text leaves the remaining slots blank, which no word matches. Every
+    // move asks for the list: plain loops, not library calls for a few characters.
+    bool ended = false;
     for (int slot = 0; slot < interp::kAxisArgumentSlots; ++slot) {
-        letters[slot] = static_cast<std::size_t>(slot) < given ? g_AxisLetters[slot] : ' ';
+        ended = ended || slot >= app::kAxisLettersSize || g_AxisLetters[slot] == '\0';
+        letters[slot] = ended ? ' ' : g_AxisLetters[slot];
     }
-    std::strncpy(letters.data() + interp::kAxisArgumentSlots, extra,
-                 letters.size() - interp::kAxisArgumentSlots - 1);
+    // The rest stays zero past the extra letters, and the last place always.
+    for (std::size_t place = interp::kAxisArgumentSlots; place + 1 < letters.size(); ++place) {
+        if (*extra == '\0') break;
+        letters[place] = *extra++;
+    }
     return letters;
 }
 

@@ -36,8 +36,11 @@ void PutFeedWordsLast(char* line, char* args) {
     MoveFeedWordsLast(args, interp::kLineLength - static_cast<std::size_t>(args - line));
 }
 
-// Line numbers, stray digits and points before a word.
-constexpr char kLeadingSkip[] = " N0123456789.\t\n";
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Line numbers, stray digits and points before a word. Every word asks: a test of the
+// character, not a walk through a set of fifteen.
+bool IsLeadingSkip(char c) { return IsDigit(c) || c == ' ' || c == 'N' || c == '.' || c == '\t' || c == '\n'; }
 
 // Letters whose word is a coordinate of the modal motion: the axis letters (not the
 // blanks that pad them), I and J.
@@ -45,12 +48,12 @@ bool IsCoordinateLetter(char c) {
     if (c == 'I' || c == 'J') {
         return true;
     }
-    return c != ' ' && c != '\0' && std::strchr(g_AxisLetters, c) != nullptr;
+    return c != ' ' && interp::InSet(c, g_AxisLetters);
 }
 
 void CutTrailing(char* line) {
     std::size_t length = std::strlen(line);
-    while (length > 0 && std::strchr(" \t\n\r", line[length - 1]) != nullptr) {
+    while (length > 0 && interp::InSet(line[length - 1], " \t\n\r")) {
         line[--length] = '\0';
     }
 }
@@ -64,15 +67,15 @@ void KeepRest(char* line, const char* rest) {
 // expression with its closing brace when the number was one.
 char* SkipCommandWord(char* word) {
     char* text = word + 1;
-    text += std::strspn(text, "0123456789.\t\n");
-    text += std::strspn(text, " \t\n");
+    while (IsDigit(*text) || *text == '.' || *text == '\t' || *text == '\n') ++text;
+    text = interp::Skip(text, " \t\n");
     if (*text == '{') {
         char* close = std::strchr(text, '}');
         if (close != nullptr) {
             text = close + 1;
         }
     }
-    return text + std::strspn(text, " \t\n");
+    return interp::Skip(text, " \t\n");
 }
 
 // The line becomes the macro's text, a blank and `rest`; error 46 when that would not fit
@@ -121,7 +124,8 @@ void CallHandler(CommandHandler handler, char* args, bool wholeWord) {
 void ExecuteWord(char* line) {
     CutTrailing(line);
     CMorvexApp::UpperCaseOutsideQuotes(line);
-    char* word = line + std::strspn(line, kLeadingSkip);
+    char* word = line;
+    while (IsLeadingSkip(*word)) ++word;
     if (*word == '\0' || interp::IsCommentChar(*word)) {
         line[0] = '\0';
         return;

@@ -83,7 +83,7 @@ char* ReadLetterValue(char* text, ValueWriter& writer, char*& value) {
         value = writer.Append(number, std::strlen(number));
         text = after;
     } else {
-        const std::size_t length = std::strspn(text, interp::kNumberChars);
+        const std::size_t length = interp::NumberLength(text);
         value = writer.Append(text, length);
         text += length;
     }
@@ -95,8 +95,9 @@ char* ReadLetterValue(char* text, ValueWriter& writer, char*& value) {
 char* ParseByLetter(char* text, const char* spec, ValueWriter& writer) {
     text = interp::Skip(text, kBlanks);
     while (*text != '\0') {
-        const char* place = std::strchr(spec, *text);
-        if (place == nullptr || place - spec >= kArgumentSlotCount) {
+        const char* place = spec;
+        while (*place != '\0' && *place != *text) ++place;
+        if (*place == '\0' || place - spec >= kArgumentSlotCount) {
             break;
         }
         char* value = nullptr;
@@ -179,7 +180,7 @@ char* ParseNumberArgument(char* text) {
             writer.Append(number, std::strlen(number));
         }
     } else {
-        writer.Append(start, std::strspn(start, interp::kNumberChars));
+        writer.Append(start, interp::NumberLength(start));
     }
     return g_ArgumentText;
 }

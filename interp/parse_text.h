@@ -21,6 +21,17 @@ inline bool InSet(char c, const char* set) {
     return false;
 }
 
+// Whether `c` is one of kNumberChars, without walking the set: numbers are most of a
+// line's characters.
+inline bool IsNumberChar(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; }
+
+// The length of the run of kNumberChars that `text` starts with.
+inline std::size_t NumberLength(const char* text) {
+    const char* end = text;
+    while (IsNumberChar(*end)) ++end;
+    return static_cast<std::size_t>(end - text);
+}
+
 // Whether `c` starts a comment (g_CommentChars). NUL never does.
 inline bool IsCommentChar(char c) { return InSet(c, g_CommentChars); }
 

@@ -22,10 +22,10 @@ bool MayStandAlone(char letter) {
     if (letter == 'I' || letter == 'J') {
         return true;
     }
-    return letter != ' ' && letter != '\0' && std::strchr(g_AxisLetters, letter) != nullptr;
+    return letter != ' ' && interp::InSet(letter, g_AxisLetters);
 }
 
-bool StartsNumber(char c) { return c != '\0' && std::strchr("{0123456789", c) != nullptr; }
+bool StartsNumber(char c) { return interp::InSet(c, "{0123456789"); }
 
 int Malformed(int quiet) {
     if (quiet == 0) {
@@ -42,10 +42,15 @@ int WordCode(const char* word, int quiet) {
         return Malformed(quiet);
     }
     // The number is read from a copy, so an expression's closing brace stays in the line
-    // for the word executor to step over.
+    // for the word executor to step over. A plain number is copied alone: nothing after
+    // it changes its reading, and the rest of the line is most of the line.
     char number[interp::kLineLength];
-    const std::size_t length = std::min(std::strcspn(word + 1, "\r\n"), sizeof number - 1);
-    std::memcpy(number, word + 1, length);
+    const char* digits = word + 1;
+    const std::size_t whole = interp::IsNumberChar(*digits)
+                                  ? interp::NumberLength(digits)
+                                  : std::strcspn(digits, "\r\n");
+    const std::size_t length = std::min(whole, sizeof number - 1);
+    std::memcpy(number, digits, length);
     number[length] = '\0';
     if (number[0] == '{') {
         const char* close = std::strchr(number, '}');
