@@ -1,6 +1,10 @@
 // Which configurations a program folder offers: the real sub-folders of its "Rigsel"
 // folder, sorted without regard to case; files, links and a missing or empty folder
 // offer none.
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "chooser/core/configuration_list.h"
@@ -72,18 +76,36 @@ TEST(ConfigurationList, AMissingProgramFolderIsNotAnEmptyOne) {
     EXPECT_EQ(rigsel::ListConfigurations(folder / "a file").status, Status::NoProgramFolder);
 }
 
-// Permission bits do not stop root, so the test needs another user to mean anything.
-TEST(ConfigurationList, AnUnreadableRigselFolderIsReportedNotTakenAsEmpty) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root reads every folder";
+// The listing of `folder` as a user without root's right to read every folder: root
+// lists in a child that has become the unprivileged user "nobody" (65534). The child
+// reports the status, plus 16 when it listed a name, as its exit code; -1 when it could
+// not run.
+int ListAsUnprivileged(const std::string& folder) {
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+             ::setresuid(65534, 65534, 65534) != 0)) {
+            ::_exit(99);
+        }
+        const ConfigurationList list = rigsel::ListConfigurations(folder);
+        ::_exit(static_cast<int>(list.status) + (list.names.empty() ? 0 : 16));
     }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST(ConfigurationList, AnUnreadableRigselFolderIsReportedNotTakenAsEmpty) {
     ProgramFolder folder;
     folder.MakeFolder("Rigsel/Router");
+    // The unprivileged lister must reach the program folder, only "Rigsel" is shut.
+    ::chmod(folder.Path().c_str(), 0755);
     ::chmod((folder / "Rigsel").c_str(), 0);
-    const ConfigurationList list = rigsel::ListConfigurations(folder.Path());
+    const int listed = ListAsUnprivileged(folder.Path());
     ::chmod((folder / "Rigsel").c_str(), 0755);
-    EXPECT_EQ(list.status, Status::Unreadable);
-    EXPECT_TRUE(list.names.empty());
+    EXPECT_EQ(listed, static_cast<int>(Status::Unreadable)) << "status + 16 when names were listed";
 }
 
 TEST(ConfigurationList, TheSampleFolderOffersItsTwoRouters) {
