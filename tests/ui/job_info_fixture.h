@@ -15,9 +15,16 @@
 #include "modal_driver.h"
 #include "ui/view/command_window.h"
 #include "ui/core/jobs/run_control_commands.h"
+#include "ui/dialogs/dialog_controls.h"
 #include "ui/view/message_list_widget.h"
 
 namespace uitest {
+
+// The text of a sheet page's edit field `id`, or "<none>" when the page has no such field.
+inline QString SheetFieldText(QWidget* page, int id) {
+    auto* field = ui::FindControlAs<QLineEdit>(page, id);
+    return field != nullptr ? field->text() : QString("<none>");
+}
 
 class JobInfoTest : public FrameTest {
 protected:

@@ -20,11 +20,6 @@ namespace {
 
 namespace cmd = uicore::cmd;
 
-QString Text(QWidget* page, int id) {
-    auto* field = ui::FindControlAs<QLineEdit>(page, id);
-    return field != nullptr ? field->text() : QString("<none>");
-}
-
 bool Shown(QWidget* page, int id) {
     QWidget* control = ui::FindControl(page, id);
     return control != nullptr && control->isVisibleTo(page);
@@ -44,14 +39,14 @@ TEST_F(PropertySheetsTest, TheLimitsPageShowsARowPerAxisAndOffWhereUnset) {
         QWidget* limits = sheet->Tabs()->widget(2);
         rows = 0;
         for (int i = 0; i < 8; ++i) rows += Shown(limits, ui::kPropLimits[0] + i) ? 1 : 0;
-        EXPECT_EQ(Text(limits, 56), "0.000");
-        EXPECT_EQ(Text(limits, 56 + 2), "-100.000");
-        EXPECT_EQ(Text(limits, 64), "600.000");
-        EXPECT_EQ(Text(limits, 72), "-5.000");
-        EXPECT_EQ(Text(limits, 72 + 1), "Off");
-        EXPECT_EQ(Text(limits, 80), "Off");
-        EXPECT_EQ(Text(sheet->Tabs()->widget(0), 32), QString::number(g_StepsPerUnit[0], 'f', 3));
-        EXPECT_EQ(Text(sheet->Tabs()->widget(1), 88 + 2), "18000.0");
+        EXPECT_EQ(SheetFieldText(limits, 56), "0.000");
+        EXPECT_EQ(SheetFieldText(limits, 56 + 2), "-100.000");
+        EXPECT_EQ(SheetFieldText(limits, 64), "600.000");
+        EXPECT_EQ(SheetFieldText(limits, 72), "-5.000");
+        EXPECT_EQ(SheetFieldText(limits, 72 + 1), "Off");
+        EXPECT_EQ(SheetFieldText(limits, 80), "Off");
+        EXPECT_EQ(SheetFieldText(sheet->Tabs()->widget(0), 32), QString::number(g_StepsPerUnit[0], 'f', 3));
+        EXPECT_EQ(SheetFieldText(sheet->Tabs()->widget(1), 88 + 2), "18000.0");
         SavePicture(sheet, "properties_sheet.png");
         sheet->accept();
     });
@@ -70,24 +65,24 @@ TEST_F(PropertySheetsTest, ARealSimulatePassShowsItsResultInTheChosenUnit) {
     bool minimumRed = false, maximumRed = true, localInches = false;
     ModalDriver<CViewSimSheet> driver([&](CViewSimSheet* sheet) {
         QWidget* absolute = sheet->Tabs()->widget(0);
-        status = Text(absolute, ui::kSimStatus);
-        EXPECT_EQ(Text(absolute, ui::kSimFileName), "ARC.NC") << "the job name as the job runner keeps it";
+        status = SheetFieldText(absolute, ui::kSimStatus);
+        EXPECT_EQ(SheetFieldText(absolute, ui::kSimFileName), "ARC.NC") << "the job name as the job runner keeps it";
         EXPECT_TRUE(Shown(absolute, ui::kSimMin + 2));
         EXPECT_FALSE(Shown(absolute, ui::kSimMin + 3)) << "three axes, three rows";
-        EXPECT_EQ(Text(absolute, ui::kSimMin + 2), "0.000");
+        EXPECT_EQ(SheetFieldText(absolute, ui::kSimMin + 2), "0.000");
         // G21 reads centimetres on this controller (G22 millimetres): 50 becomes 500 mm.
-        EXPECT_EQ(Text(absolute, ui::kSimMax + 1), "500.000");
-        EXPECT_EQ(Text(absolute, ui::kSimSize + 2), "500.000");
+        EXPECT_EQ(SheetFieldText(absolute, ui::kSimMax + 1), "500.000");
+        EXPECT_EQ(SheetFieldText(absolute, ui::kSimSize + 2), "500.000");
         EXPECT_EQ(TextColour(absolute, ui::kSimMax + 2), QColor(200, 0, 0)) << "Z passes its high limit at 50";
         minimumRed = TextColour(absolute, ui::kSimMin) == QColor(200, 0, 0);
         maximumRed = TextColour(absolute, ui::kSimMax) == QColor(200, 0, 0);
         SavePicture(sheet, "simulation_sheet.png");
         QTest::mouseClick(ui::FindControlAs<QRadioButton>(absolute, ui::kSimInches), Qt::LeftButton);
-        absoluteMax = Text(absolute, ui::kSimMax);
+        absoluteMax = SheetFieldText(absolute, ui::kSimMax);
         sheet->Tabs()->setCurrentIndex(1);
         QWidget* local = sheet->Tabs()->widget(1);
         localInches = ui::FindControlAs<QRadioButton>(local, ui::kSimInches)->isChecked();
-        localMax = Text(local, ui::kSimMax);
+        localMax = SheetFieldText(local, ui::kSimMax);
         SavePicture(sheet, "simulation_sheet_local.png");
         sheet->accept();
     });

@@ -25,11 +25,6 @@ namespace {
 
 namespace cmd = uicore::cmd;
 
-QString SimulateSheetText(QWidget* page, int id) {
-    auto* field = ui::FindControlAs<QLineEdit>(page, id);
-    return field != nullptr ? field->text() : QString("<none>");
-}
-
 class SimulateCommandTest : public JobInfoTest {
 protected:
     void SetUp() override {
@@ -90,10 +85,10 @@ TEST_F(SimulateCommandTest, MenuKeyAndButtonRunARealPassThatOpensTheSheet) {
         QString minimum[3], maximum[3], status;
         ModalDriver<CViewSimSheet> sheet([&](CViewSimSheet* shown) {
             QWidget* absolute = shown->Tabs()->widget(0);
-            status = SimulateSheetText(absolute, ui::kSimStatus);
+            status = SheetFieldText(absolute, ui::kSimStatus);
             for (int axis = 0; axis < 3; ++axis) {
-                minimum[axis] = SimulateSheetText(absolute, ui::kSimMin + axis);
-                maximum[axis] = SimulateSheetText(absolute, ui::kSimMax + axis);
+                minimum[axis] = SheetFieldText(absolute, ui::kSimMin + axis);
+                maximum[axis] = SheetFieldText(absolute, ui::kSimMax + axis);
             }
             shown->accept();
         });
